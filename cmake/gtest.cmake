@@ -1,0 +1,31 @@
+# GoogleTest from Debian's sources, built with our compiler (the MinGW cross
+# build cannot use the system's prebuilt libraries).
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+if(EXISTS /usr/src/googletest/CMakeLists.txt)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+# perimax_add_gtest(<name> SOURCES ... LIBS ... [GUI])
+# One test executable whose cases CTest discovers. GUI tests get Qt's
+# offscreen platform and a main that creates the QApplication.
+function(perimax_add_gtest name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  if(T_GUI)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test gmock gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  endif()
+  set(_props ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    list(APPEND _props FAIL_REGULAR_EXPRESSION "wine: Unhandled" FIXTURES_REQUIRED wineserver)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${_props})
+endfunction()

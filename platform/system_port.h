@@ -1,0 +1,32 @@
+#pragma once
+// Ports: what the logic needs from the operating system. Adapters report
+// failure through their result and never throw across these interfaces.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace perimax {
+
+// What the system reports of its own version (platform id 1 = 9x family,
+// 2 = NT family).
+struct SystemVersion {
+    std::uint32_t platformId = 0;
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+};
+
+class SystemPort {
+public:
+    virtual ~SystemPort() = default;
+    // Folder of the running program file, ending with a separator.
+    virtual std::filesystem::path programFolder() = 0;
+    // Nothing when the system does not report one of the listed versions.
+    virtual std::optional<SystemVersion> systemVersion() = 0;
+    virtual bool fileExists(const std::filesystem::path& file) = 0;
+    // Gives a file a new name; false when that failed.
+    virtual bool renameFile(const std::filesystem::path& from,
+                            const std::filesystem::path& to) = 0;
+};
+
+} // namespace perimax

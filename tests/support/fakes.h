@@ -1,0 +1,94 @@
+#pragma once
+// Fakes at the ports, for logic tests. Each records what it was asked.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/application_port.h"
+#include "platform/message_port.h"
+#include "platform/reader_port.h"
+#include "platform/settings_store_port.h"
+#include "platform/shell_port.h"
+#include "platform/system_port.h"
+#include "platform/utf8_path.h"
+
+namespace perimax::testing {
+
+struct FakeMessages : MessagePort {
+    std::vector<std::pair<MessageKind, std::string>> shown;
+    void showMessage(MessageKind kind, const std::string& text) override
+    {
+        shown.emplace_back(kind, text);
+    }
+};
+
+struct FakeReader : ReaderPort {
+    bool registered = true;
+    std::optional<std::string> command;
+    bool readerRegistered() override { return registered; }
+    std::optional<std::string> acrobatOpenCommand() override { return command; }
+};
+
+struct FakeShell : ShellPort {
+    bool standardHandlerWorks = true;
+    bool readerByNameWorks = true;
+    bool programWorks = true;
+    // "standard:<doc>", "reader:<doc>", "program:<program>|<doc>"
+    std::vector<std::string> calls;
+    bool openWithStandardHandler(const std::filesystem::path& document) override
+    {
+        calls.push_back("standard:" + utf8FromPath(document));
+        return standardHandlerWorks;
+    }
+    bool openWithReaderByName(const std::filesystem::path& document) override
+    {
+        calls.push_back("reader:" + utf8FromPath(document));
+        return readerByNameWorks;
+    }
+    bool startProgram(const std::string& program, const std::filesystem::path& document) override
+    {
+        calls.push_back("program:" + program + "|" + utf8FromPath(document));
+        return programWorks;
+    }
+};
+
+struct FakeApplication : ApplicationPort {
+    std::vector<std::string> steps;
+    bool isTerminated = false;
+    void initialize() override { steps.push_back("initialize"); }
+    void setMainFormOnTaskBar(bool on) override
+    {
+        steps.push_back(on ? "taskbar:on" : "taskbar:off");
+    }
+    void setTitle(const std::string& title) override { steps.push_back("title:" + title); }
+    void processMessages() override { steps.push_back("process"); }
+    bool terminated() override { return isTerminated; }
+    void terminate() override
+    {
+        steps.push_back("terminate");
+        isTerminated = true;
+    }
+    void createMainFormAndRun() override { steps.push_back("mainform"); }
+};
+
+struct FakeSettingsStore : SettingsStorePort {
+    StoredValue<std::int32_t> aufruf;
+    StoredValue<std::string> pfad;
+    bool writable = true;
+    StoredValue<std::int32_t> readAufruf() override { return aufruf; }
+    StoredValue<std::string> readAcrobatReaderPfad() override { return pfad; }
+    bool write(std::int32_t mode, const std::optional<std::string>& path) override
+    {
+        if (!writable)
+            return false;
+        aufruf = {ReadStatus::Ok, mode};
+        if (path)
+            pfad = {ReadStatus::Ok, *path};
+        return true;
+    }
+};
+
+} // namespace perimax::testing
