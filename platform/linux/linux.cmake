@@ -1,1 +1,16 @@
-# filled in by its subsystem
+# Linux adapters: program folder and file operations, the PDF reader and the
+# desktop's default applications through GIO, programs started with
+# posix_spawnp. No Qt here.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+find_package(Threads REQUIRED)
+
+add_library(perimax_platform_linux STATIC
+  platform/linux/linux_system.cpp
+  platform/linux/gio_reader.cpp
+  platform/linux/gio_shell.cpp
+)
+target_include_directories(perimax_platform_linux PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(perimax_platform_linux
+  PUBLIC perimax_logic
+  PRIVATE PkgConfig::GIO Threads::Threads)

@@ -1,0 +1,35 @@
+#include "platform/linux/linux_system.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace perimax {
+
+std::filesystem::path LinuxSystem::programFolder()
+{
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || program.empty())
+        return {};
+    // An empty last element makes the path end with the separator.
+    return program.parent_path() / "";
+}
+
+std::optional<SystemVersion> LinuxSystem::systemVersion()
+{
+    return std::nullopt;
+}
+
+bool LinuxSystem::fileExists(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+bool LinuxSystem::renameFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace perimax
