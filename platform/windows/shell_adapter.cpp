@@ -1,0 +1,47 @@
+#include <string>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/windows/win_text.h"
+#include "platform/windows/windows_adapters.h"
+
+namespace perimax::windows {
+
+namespace {
+
+bool shellOpen(void* owner, const std::wstring& file, const std::wstring* parameters)
+{
+    const HINSTANCE result =
+        ShellExecuteW(static_cast<HWND>(owner), L"open", file.c_str(),
+                      parameters ? parameters->c_str() : nullptr, nullptr, SW_SHOW);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+// One argument for the started program, blanks and all.
+std::wstring quoted(const std::filesystem::path& document)
+{
+    return L"\"" + document.wstring() + L"\"";
+}
+
+} // namespace
+
+bool ShellExecuteShell::openWithStandardHandler(const std::filesystem::path& document)
+{
+    return shellOpen(owner_, document.wstring(), nullptr);
+}
+
+bool ShellExecuteShell::openWithReaderByName(const std::filesystem::path& document)
+{
+    const std::wstring parameters = quoted(document);
+    return shellOpen(owner_, L"AcroRd32.exe", &parameters);
+}
+
+bool ShellExecuteShell::startProgram(const std::string& program,
+                                     const std::filesystem::path& document)
+{
+    const std::wstring parameters = quoted(document);
+    return shellOpen(owner_, wideFromUtf8(program), &parameters);
+}
+
+} // namespace perimax::windows

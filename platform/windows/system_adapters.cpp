@@ -1,0 +1,70 @@
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "platform/windows/windows_adapters.h"
+
+namespace perimax::windows {
+
+std::filesystem::path Win32System::programFolder()
+{
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            break;
+        }
+        // Cut short: the path is longer than the buffer.
+        name.resize(name.size() * 2);
+    }
+    const auto slash = name.find_last_of(L"\\/");
+    return std::filesystem::path(slash == std::wstring::npos ? std::wstring()
+                                                             : name.substr(0, slash + 1));
+}
+
+std::optional<SystemVersion> Win32System::systemVersion()
+{
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExW(&info))
+        return std::nullopt;
+    return SystemVersion{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion};
+}
+
+bool Win32System::fileExists(const std::filesystem::path& file)
+{
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32System::renameFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return MoveFileW(from.c_str(), to.c_str()) != 0;
+}
+
+std::optional<FixedFileVersion> Win32VersionRecord::readFixedVersion(
+    const std::filesystem::path& file)
+{
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &handle);
+    if (size == 0)
+        return std::nullopt;
+    std::vector<BYTE> record(size);
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, record.data()))
+        return std::nullopt;
+    void* fixedPart = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(record.data(), L"\\", &fixedPart, &length) || length == 0 ||
+        !fixedPart)
+        return std::nullopt;
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(fixedPart);
+    return FixedFileVersion{fixed->dwFileVersionMS, fixed->dwFileVersionLS,
+                            fixed->dwProductVersionMS, fixed->dwProductVersionLS};
+}
+
+} // namespace perimax::windows
