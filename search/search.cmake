@@ -1,0 +1,22 @@
+# Search across all codes. The query logic has no Qt and joins the logic
+# library; the SQLite index, the PDF text reader and the background indexer
+# form perimax_search.
+find_package(SQLite3 REQUIRED)
+
+target_sources(perimax_logic PRIVATE search/query.cpp)
+
+add_library(perimax_search STATIC
+  search/search_index.cpp
+  search/pdf_text.cpp
+  search/search_service.cpp
+)
+target_include_directories(perimax_search PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(perimax_search PUBLIC perimax_logic Qt6::Core Qt6::Gui Qt6::Pdf SQLite::SQLite3)
+
+# Sample codes for the tests and the benchmark.
+add_library(perimax_search_samples STATIC EXCLUDE_FROM_ALL search/sample_codes.cpp)
+target_link_libraries(perimax_search_samples PUBLIC perimax_search Qt6::Gui)
+
+# Query time, indexing time and index size, against pdfgrep.
+add_executable(search_bench bench/search_bench.cpp)
+target_link_libraries(search_bench PRIVATE perimax_search perimax_search_samples)

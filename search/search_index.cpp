@@ -1,0 +1,418 @@
+#include "search/search_index.h"
+
+#include <map>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <sqlite3.h>
+
+namespace perimax::search {
+namespace {
+
+// Page rows are numbered document << 16 | page: rowid order is table order,
+// and a document's pages form one range.
+constexpr int kPageBits = 16;
+constexpr std::int64_t kMaxPages = std::int64_t{1} << kPageBits;
+
+std::int64_t pageRow(int document, std::int64_t page) { return (std::int64_t{document} << kPageBits) | page; }
+
+// One prepared statement, finalised on every path.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            stmt_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    Statement& bind(int i, std::int64_t v)
+    {
+        sqlite3_bind_int64(stmt_, i, v);
+        return *this;
+    }
+    Statement& bind(int i, std::string_view v)
+    {
+        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+    bool run()
+    {
+        const int rc = step();
+        sqlite3_reset(stmt_);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+    void reset()
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+    std::string_view text(int col) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+                 : std::string_view();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// A transaction rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db), open_(exec(db, "BEGIN IMMEDIATE")) {}
+    ~Transaction()
+    {
+        if (open_)
+            exec(db_, "ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool ok() const { return open_; }
+    bool commit()
+    {
+        open_ = false;
+        return exec(db_, "COMMIT");
+    }
+
+private:
+    sqlite3* db_;
+    bool open_;
+};
+
+constexpr const char* kSchema = R"(
+CREATE TABLE documents(
+  id INTEGER PRIMARY KEY,
+  file TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  mtime INTEGER NOT NULL,
+  pages INTEGER NOT NULL,
+  status INTEGER NOT NULL);
+CREATE TABLE pages(id INTEGER PRIMARY KEY, text TEXT NOT NULL);
+CREATE VIRTUAL TABLE pages_fts USING fts5(
+  text, content='pages', content_rowid='id', tokenize='trigram', detail='none');
+CREATE TABLE headings(
+  doc INTEGER NOT NULL,
+  page INTEGER NOT NULL,
+  pos INTEGER NOT NULL,
+  title TEXT NOT NULL);
+CREATE INDEX headings_at ON headings(doc, page, pos);
+)";
+
+// Why the file is no usable index; empty when it is one.
+std::string checkIndex(sqlite3* db)
+{
+    Statement version(db, "PRAGMA user_version");
+    if (!version || version.step() != SQLITE_ROW)
+        return sqlite3_errmsg(db);
+    if (version.integer(0) != kSchemaVersion)
+        return "schema version " + std::to_string(version.integer(0));
+    Statement tables(db, "SELECT count(*) FROM sqlite_master WHERE name IN "
+                         "('documents','pages','pages_fts','headings')");
+    if (!tables || tables.step() != SQLITE_ROW || tables.integer(0) != 4)
+        return "tables missing";
+    Statement check(db, "PRAGMA quick_check");
+    if (!check || check.step() != SQLITE_ROW || check.text(0) != "ok")
+        return "quick_check failed";
+    // The FTS tables' own structure is read by a query.
+    Statement probe(db, "SELECT count(*) FROM pages_fts WHERE pages_fts MATCH '\"abc\"'");
+    if (!probe || probe.step() != SQLITE_ROW)
+        return sqlite3_errmsg(db);
+    return {};
+}
+
+void removeIndexFiles(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(file.string() + suffix, ec);
+}
+
+sqlite3* openFile(const std::filesystem::path& file, int flags, std::string* why)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.string().c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        if (why)
+            *why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+DocumentRecord readRecord(const Statement& s)
+{
+    DocumentRecord r;
+    r.id = static_cast<int>(s.integer(0));
+    r.fileName = std::string(s.text(1));
+    r.size = s.integer(2);
+    r.mtime = s.integer(3);
+    r.pageCount = static_cast<int>(s.integer(4));
+    r.status = static_cast<DocumentStatus>(s.integer(5));
+    return r;
+}
+
+} // namespace
+
+std::optional<FileFacts> ReadFileFacts(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec)
+        return std::nullopt;
+    const auto time = std::filesystem::last_write_time(file, ec);
+    if (ec)
+        return std::nullopt;
+    return FileFacts{static_cast<std::int64_t>(size),
+                     static_cast<std::int64_t>(time.time_since_epoch().count())};
+}
+
+bool NeedsIndexing(const std::optional<DocumentRecord>& stored, const std::string& fileName,
+                   const std::optional<FileFacts>& now)
+{
+    if (!stored || stored->fileName != fileName)
+        return true;
+    if (!now)
+        return stored->status != DocumentStatus::Missing;
+    return stored->status == DocumentStatus::Missing || stored->size != now->size ||
+           stored->mtime != now->mtime;
+}
+
+SearchIndex::~SearchIndex() { sqlite3_close(db_); }
+
+std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file, Mode mode,
+                                               std::string* why, bool* rebuilt)
+{
+    if (rebuilt)
+        *rebuilt = false;
+    if (mode == Mode::Read) {
+        sqlite3* db = openFile(file, SQLITE_OPEN_READWRITE, why);
+        if (!db)
+            return nullptr;
+        std::unique_ptr<SearchIndex> index(new SearchIndex(db));
+        // Only the tables' presence and version: the writer has checked the rest.
+        Statement version(db, "PRAGMA user_version");
+        if (!version || version.step() != SQLITE_ROW || version.integer(0) != kSchemaVersion) {
+            if (why)
+                *why = "no index of this version";
+            return nullptr;
+        }
+        exec(db, "PRAGMA query_only=1");
+        return index;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const bool existed = std::filesystem::exists(file, ec);
+    sqlite3* db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+    if (db && existed) {
+        const std::string problem = checkIndex(db);
+        if (!problem.empty()) {
+            sqlite3_close(db);
+            removeIndexFiles(file);
+            if (rebuilt)
+                *rebuilt = true;
+            db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+        } else {
+            exec(db, "PRAGMA synchronous=NORMAL");
+            return std::unique_ptr<SearchIndex>(new SearchIndex(db));
+        }
+    } else if (!db && existed) {
+        // Not even openable (a folder, a file without read rights): start afresh.
+        removeIndexFiles(file);
+        if (rebuilt)
+            *rebuilt = true;
+        db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+    }
+    if (!db)
+        return nullptr;
+    std::unique_ptr<SearchIndex> index(new SearchIndex(db));
+    const std::string create = std::string("PRAGMA journal_mode=WAL; BEGIN;") + kSchema +
+                               "PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+    if (!exec(db, create.c_str())) {
+        if (why)
+            *why = sqlite3_errmsg(db);
+        return nullptr;
+    }
+    exec(db, "PRAGMA synchronous=NORMAL");
+    return index;
+}
+
+std::vector<DocumentRecord> SearchIndex::documents() const
+{
+    std::vector<DocumentRecord> out;
+    Statement s(db_, "SELECT id, file, size, mtime, pages, status FROM documents ORDER BY id");
+    while (s.step() == SQLITE_ROW)
+        out.push_back(readRecord(s));
+    return out;
+}
+
+std::optional<DocumentRecord> SearchIndex::document(int id) const
+{
+    Statement s(db_, "SELECT id, file, size, mtime, pages, status FROM documents WHERE id = ?");
+    s.bind(1, id);
+    if (s.step() != SQLITE_ROW)
+        return std::nullopt;
+    return readRecord(s);
+}
+
+namespace {
+
+// Takes a document's pages out of the full-text index and the tables. An
+// external-content FTS5 table forgets a row only when told its old text.
+bool dropPages(sqlite3* db, int id)
+{
+    Statement fts(db, "INSERT INTO pages_fts(pages_fts, rowid, text) "
+                      "SELECT 'delete', id, text FROM pages WHERE id BETWEEN ?1 AND ?2");
+    Statement pages(db, "DELETE FROM pages WHERE id BETWEEN ?1 AND ?2");
+    Statement headings(db, "DELETE FROM headings WHERE doc = ?1");
+    const std::int64_t lo = pageRow(id, 0), hi = pageRow(id, kMaxPages - 1);
+    return fts.bind(1, lo).bind(2, hi).run() && pages.bind(1, lo).bind(2, hi).run() &&
+           headings.bind(1, id).run();
+}
+
+bool putRecord(sqlite3* db, const DocumentRecord& r)
+{
+    Statement s(db, "INSERT OR REPLACE INTO documents(id, file, size, mtime, pages, status) "
+                    "VALUES(?, ?, ?, ?, ?, ?)");
+    return s.bind(1, r.id)
+        .bind(2, r.fileName)
+        .bind(3, r.size)
+        .bind(4, r.mtime)
+        .bind(5, r.pageCount)
+        .bind(6, static_cast<std::int64_t>(r.status))
+        .run();
+}
+
+} // namespace
+
+bool SearchIndex::store(const DocumentRecord& record, const DocumentContent& content)
+{
+    Transaction t(db_);
+    if (!t.ok() || !dropPages(db_, record.id) || !putRecord(db_, record))
+        return false;
+    Statement page(db_, "INSERT INTO pages(id, text) VALUES(?, ?)");
+    Statement fts(db_, "INSERT INTO pages_fts(rowid, text) VALUES(?, ?)");
+    const std::size_t count = std::min<std::size_t>(content.pages.size(), kMaxPages);
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::int64_t row = pageRow(record.id, static_cast<std::int64_t>(p));
+        if (!page.bind(1, row).bind(2, content.pages[p]).run() ||
+            !fts.bind(1, row).bind(2, content.pages[p]).run())
+            return false;
+    }
+    Statement heading(db_, "INSERT INTO headings(doc, page, pos, title) VALUES(?, ?, ?, ?)");
+    for (const Heading& h : content.headings) {
+        if (h.page < 0 || h.page >= static_cast<int>(count))
+            continue;
+        if (!heading.bind(1, record.id)
+                 .bind(2, h.page)
+                 .bind(3, static_cast<std::int64_t>(h.pos))
+                 .bind(4, h.title)
+                 .run())
+            return false;
+    }
+    return t.commit();
+}
+
+bool SearchIndex::storeWithoutContent(const DocumentRecord& record)
+{
+    Transaction t(db_);
+    return t.ok() && dropPages(db_, record.id) && putRecord(db_, record) && t.commit();
+}
+
+bool SearchIndex::remove(int id)
+{
+    Transaction t(db_);
+    Statement s(db_, "DELETE FROM documents WHERE id = ?");
+    return t.ok() && dropPages(db_, id) && s.bind(1, id).run() && t.commit();
+}
+
+bool SearchIndex::optimize() { return exec(db_, "INSERT INTO pages_fts(pages_fts) VALUES('optimize')"); }
+
+std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
+                                                     std::size_t maxHitsPerDocument) const
+{
+    IndexSearchResult result;
+    if (query.empty())
+        return result;
+
+    // Candidates from the trigram index, each checked against its text:
+    // trigrams say nothing of order, and terms under three characters have
+    // none.
+    const std::string expression = TrigramMatchExpression(query);
+    Statement s(db_, expression.empty()
+                         ? "SELECT id, text FROM pages ORDER BY id"
+                         : "SELECT rowid, text FROM pages_fts WHERE pages_fts MATCH ? ORDER BY rowid");
+    if (!s)
+        return std::nullopt;
+    if (!expression.empty())
+        s.bind(1, expression);
+
+    struct Pending {
+        std::size_t documentIndex;
+        std::size_t hitIndex;
+        std::size_t pos;
+    };
+    std::vector<Pending> pending; // hits whose heading is still to be found
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        const std::int64_t row = s.integer(0);
+        const int document = static_cast<int>(row >> kPageBits);
+        const int page = static_cast<int>(row & (kMaxPages - 1));
+        const std::string_view text = s.text(1);
+        const std::vector<Range> ranges = FindMatches(query, FoldCase(text));
+        if (ranges.empty())
+            continue;
+        if (result.documents.empty() || result.documents.back().document != document)
+            result.documents.push_back({document, 0, {}});
+        IndexDocumentHits& hits = result.documents.back();
+        ++hits.pageCount;
+        if (hits.hits.size() >= maxHitsPerDocument)
+            continue;
+        hits.hits.push_back({page, {}, MakeSnippet(text, ranges), static_cast<int>(ranges.size())});
+        pending.push_back({result.documents.size() - 1, hits.hits.size() - 1, ranges.front().begin});
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+
+    // Headings of the documents with hits.
+    Statement h(db_, "SELECT page, pos, title FROM headings WHERE doc = ? ORDER BY page, pos");
+    std::map<int, std::vector<Heading>> headings;
+    for (const IndexDocumentHits& d : result.documents) {
+        auto& list = headings[d.document];
+        h.reset();
+        h.bind(1, d.document);
+        while (h.step() == SQLITE_ROW)
+            list.push_back({static_cast<int>(h.integer(0)), static_cast<std::size_t>(h.integer(1)),
+                            std::string(h.text(2))});
+    }
+    for (const Pending& p : pending) {
+        IndexDocumentHits& d = result.documents[p.documentIndex];
+        IndexHit& hit = d.hits[p.hitIndex];
+        if (const Heading* nearest = NearestHeading(headings[d.document], hit.page, p.pos))
+            hit.heading = nearest->title;
+    }
+    return result;
+}
+
+std::int64_t SearchIndex::textBytes() const
+{
+    Statement s(db_, "SELECT coalesce(sum(length(CAST(text AS BLOB))), 0) FROM pages");
+    return s.step() == SQLITE_ROW ? s.integer(0) : 0;
+}
+
+} // namespace perimax::search

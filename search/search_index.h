@@ -1,0 +1,120 @@
+#pragma once
+// The full-text index of the codes' page texts: one SQLite file with an FTS5
+// trigram index (substring matching), the page texts it was built from, the
+// section headings and what was indexed of each document. No Qt.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "search/query.h"
+
+struct sqlite3;
+
+namespace perimax::search {
+
+// Raised whenever the tables change meaning; an index of another version is
+// deleted and built anew.
+inline constexpr int kSchemaVersion = 1;
+
+enum class DocumentStatus : int {
+    Indexed = 0,
+    Missing = 1,    // no file
+    Unreadable = 2, // not a PDF, damaged, locked with a password, unreadable
+};
+
+struct DocumentRecord {
+    int id = 0; // the state's index in the document table
+    std::string fileName;
+    std::int64_t size = 0;
+    std::int64_t mtime = 0; // file time, as the file system counts it
+    int pageCount = 0;
+    DocumentStatus status = DocumentStatus::Missing;
+    bool operator==(const DocumentRecord&) const = default;
+};
+
+// What the file looks like now; nothing when it does not exist.
+struct FileFacts {
+    std::int64_t size = 0;
+    std::int64_t mtime = 0;
+};
+std::optional<FileFacts> ReadFileFacts(const std::filesystem::path& file);
+
+// Whether a document must be read again: never seen, another file name,
+// another size or time, or missing before and there now. A damaged file
+// that has not changed is not tried again.
+bool NeedsIndexing(const std::optional<DocumentRecord>& stored, const std::string& fileName,
+                   const std::optional<FileFacts>& now);
+
+struct DocumentContent {
+    std::vector<std::string> pages; // normalised text of each page
+    std::vector<Heading> headings;  // sorted by page and position
+};
+
+struct IndexHit {
+    int page = 0;        // 0-based
+    std::string heading; // empty when no heading comes before the hit
+    std::string snippet; // with kHitBegin / kHitEnd around the hits
+    int matches = 0;     // places on the page where a term occurs
+};
+
+struct IndexDocumentHits {
+    int document = 0;
+    int pageCount = 0;          // pages with hits
+    std::vector<IndexHit> hits; // the first of them, in page order
+};
+
+struct IndexSearchResult {
+    std::vector<IndexDocumentHits> documents; // by id, only those with hits
+};
+
+class SearchIndex {
+public:
+    enum class Mode {
+        Write, // creates the file; one that is no index of this version is replaced
+        Read,  // for searching; fails on a missing or damaged file
+    };
+
+    ~SearchIndex();
+    SearchIndex(const SearchIndex&) = delete;
+    SearchIndex& operator=(const SearchIndex&) = delete;
+
+    // Nothing when the file cannot be opened (Read: also when it is no
+    // valid index); `why` then says what went wrong. In Write mode a damaged
+    // file, a file of another schema or garbage is deleted first;
+    // `rebuilt` tells whether that happened.
+    static std::unique_ptr<SearchIndex> open(const std::filesystem::path& file, Mode mode,
+                                             std::string* why = nullptr, bool* rebuilt = nullptr);
+
+    std::vector<DocumentRecord> documents() const;
+    std::optional<DocumentRecord> document(int id) const;
+
+    // Replaces what is stored for the document. Only the first 65536 pages
+    // are kept.
+    bool store(const DocumentRecord& record, const DocumentContent& content);
+    // Records a document without text (missing or unreadable); drops its pages.
+    bool storeWithoutContent(const DocumentRecord& record);
+    bool remove(int id);
+    // Merges the index's segments: smaller and faster afterwards.
+    bool optimize();
+
+    // Pages on which every term occurs. Counts cover all pages; hits are
+    // kept for the first `maxHitsPerDocument` of each document. Nothing
+    // when the index could not be read (damaged).
+    std::optional<IndexSearchResult> search(
+        const Query& query,
+        std::size_t maxHitsPerDocument = std::numeric_limits<std::size_t>::max()) const;
+
+    // Bytes of page text stored.
+    std::int64_t textBytes() const;
+
+private:
+    explicit SearchIndex(sqlite3* db) : db_(db) {}
+    sqlite3* db_;
+};
+
+} // namespace perimax::search

@@ -1,0 +1,100 @@
+#pragma once
+// Search across all sixteen codes: keeps the full-text index in the user's
+// cache folder up to date in a background thread and answers queries on the
+// calling (user-interface) thread.
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QThread;
+
+namespace perimax::search {
+
+class SearchIndex;
+
+// Shown beside a state whose document could not be searched.
+inline const QString kNotSearchableText = QStringLiteral("nicht durchsuchbar");
+
+struct SearchHit {
+    int state = 0;    // index in kStateDocuments
+    int page = 0;     // 0-based, as QPdfDocument counts; shown as page + 1
+    QString heading;  // nearest section heading before the hit; may be empty
+    QString snippet;  // text around the hit; hits between QChar(1) and QChar(2)
+    int matches = 0;  // places on the page where a term occurs
+    int shownPage() const { return page + 1; }
+};
+
+struct StateResults {
+    int state = 0;
+    QString stateName;
+    int count = 0;          // pages with hits in this code
+    QList<SearchHit> hits;  // in page order; at most SearchService::kMaxHitsPerState
+};
+
+struct SearchResults {
+    QString query;
+    QList<StateResults> states; // table order; only states with hits
+    QList<int> unsearchable;    // states whose document is missing or unreadable
+    bool complete = false;      // false: indexing still runs, more hits may come
+    bool indexAvailable = true; // false: the index file cannot be opened at all
+    int totalCount() const;
+};
+
+// The snippet as rich text: escaped, hits in <b>.
+QString SnippetToHtml(const QString& snippet);
+
+class SearchService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxHitsPerState = 200;
+
+    // The index lives in $XDG_CACHE_HOME/Tolvane/Perimax2016/search.sqlite.
+    explicit SearchService(QObject* parent = nullptr);
+    // Tests and the benchmark give their own file.
+    explicit SearchService(const QString& indexFile, QObject* parent = nullptr);
+    ~SearchService() override; // stops indexing and waits for it
+
+    static QString defaultIndexFile();
+    QString indexFile() const { return indexFile_; }
+
+    // Brings the index up to date with the documents of `documentFolder` (the
+    // program's "Gesetze" folder) in a background thread and returns at once.
+    // Call after the window is shown. Calling again restarts.
+    void start(const QString& documentFolder);
+    bool isIndexing() const;
+    // Stops indexing and waits for the thread; what was stored stays.
+    void stop();
+
+    // Searches what is indexed so far. Words must all occur on a page; text
+    // in double quotes is one phrase; case does not matter; any fragment of
+    // a word matches. Never throws; an empty or blank query finds nothing.
+    SearchResults search(const QString& text);
+
+signals:
+    // Before each document, and once more at the end with done == total.
+    void progress(int done, int total, const QString& stateName);
+    // A document's entry in the index changed: a search shown may be redone.
+    void updated();
+    // Indexing has ended (all documents seen, or stopped).
+    void finished();
+
+private:
+    void run(const QString& folder, bool rebuild);
+    void post(std::function<void()> fn);
+
+    QString indexFile_;
+    QString folder_;
+    QThread* thread_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ready_{false};    // the writer has checked the file
+    std::atomic<bool> complete_{false}; // the last run saw every document
+    std::atomic<bool> available_{true};
+    bool damaged_ = false;              // a search failed on the stored file
+    std::unique_ptr<SearchIndex> reader_;
+};
+
+} // namespace perimax::search
