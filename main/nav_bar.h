@@ -1,0 +1,100 @@
+#pragma once
+// The navigation panel of the main window ("dxNavBar1"): one group of links
+// to the maker's other programs, each a large picture above its caption.
+//
+// Use: put a NavBar into PanelLinks filling it and connect itemClicked(tag)
+// to the window's NavBarItemClick, which shows the page (ShowProductPage in
+// main/product_pages.h builds the address).
+#include <QAbstractButton>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QVector>
+
+namespace perimax {
+
+// One link: picture above caption, highlighted under the mouse. Carries the
+// page table index as its integer dynamic property "Tag".
+class NavBarItem : public QAbstractButton {
+    Q_OBJECT
+public:
+    NavBarItem(int tag, const QString& caption, int pictureIndex, QWidget* parent = nullptr);
+
+    int tag() const;
+    int pictureIndex() const { return pictureIndex_; }
+    const QPixmap& picture() const { return picture_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QRect captionRect(int width) const;
+
+    int pictureIndex_;
+    QPixmap picture_;
+    bool hovered_ = false;
+};
+
+// The group's header: bold caption and a chevron; a click folds the group.
+class NavBarGroupHeader : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit NavBarGroupHeader(const QString& caption, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool hovered_ = false;
+};
+
+// A group: header and the links below it.
+class NavBarGroup : public QWidget {
+    Q_OBJECT
+public:
+    NavBarGroup(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+
+    NavBarGroupHeader* header() const { return header_; }
+    void addItem(NavBarItem* item);
+    const QVector<NavBarItem*>& items() const { return items_; }
+
+    bool isExpanded() const;
+    void setExpanded(bool expanded);
+
+signals:
+    void expandedChanged(bool expanded);
+
+private:
+    NavBarGroupHeader* header_;
+    QWidget* body_;
+    QVector<NavBarItem*> items_;
+};
+
+class NavBar : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit NavBar(QWidget* parent = nullptr);
+
+    // "NavBarGroupProgramme", caption "Weitere Programme".
+    NavBarGroup* group() const { return group_; }
+    // The link with this Tag; nullptr outside the table.
+    NavBarItem* item(int tag) const;
+
+signals:
+    // A link was clicked (or pressed with the keyboard): its Tag.
+    void itemClicked(int tag);
+
+private:
+    NavBarGroup* group_;
+};
+
+} // namespace perimax
