@@ -1,1 +1,21 @@
-# filled in by its subsystem
+# The main window: ribbon, splitter, background and browser panels.
+add_library(perimax_main_views STATIC
+  main/main_form.cpp
+  main/main_form.h
+  main/ribbon.cpp
+  main/ribbon.h
+  main/splitter.cpp
+  main/splitter.h
+  main/background_panel.cpp
+  main/background_panel.h
+  main/browser_panel.cpp
+  main/browser_panel.h
+)
+target_include_directories(perimax_main_views PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(perimax_main_views PUBLIC
+  perimax_logic perimax_qt_adapters
+  Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets Qt6::WebEngineWidgets)
+if(TARGET perimax_resources)
+  target_link_libraries(perimax_main_views PUBLIC perimax_resources)
+  target_compile_definitions(perimax_main_views PRIVATE PERIMAX_HAVE_RESOURCES=1)
+endif()

@@ -1,0 +1,195 @@
+#pragma once
+// A ribbon of our own, drawn below the window's normal title bar: an
+// application button, a quick-access toolbar, tabs holding groups of large
+// buttons. Each command is one QAction that its ribbon button, its
+// quick-access copy and the application menu share.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QToolButton>
+#include <QWidget>
+
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSettings;
+class QStackedWidget;
+class QTabBar;
+
+namespace perimax {
+
+// Heights of the ribbon's rows; with the quick-access toolbar above, the
+// ribbon is 127 pixels high.
+inline constexpr int kRibbonCaptionRowHeight = 24;
+inline constexpr int kRibbonTabRowHeight = 24;
+inline constexpr int kRibbonPanelHeight = 79;
+inline constexpr int kRibbonQuickAccessRowHeight = 26;
+inline constexpr int kRibbonHeight =
+    kRibbonCaptionRowHeight + kRibbonTabRowHeight + kRibbonPanelHeight;
+
+// Button with a 32 × 32 picture above a caption of one or two lines.
+class RibbonLargeButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit RibbonLargeButton(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The caption as drawn: one line, or two broken after a hyphen or at a
+    // blank, whichever is narrowest.
+    QStringList captionLines() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Vertical line that opens a new group of buttons inside a bar.
+class RibbonSeparator : public QWidget {
+    Q_OBJECT
+public:
+    explicit RibbonSeparator(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A bar: a row of buttons with its caption below.
+class RibbonGroup : public QWidget {
+    Q_OBJECT
+public:
+    RibbonGroup(const QString& name, const QString& caption, QWidget* parent = nullptr);
+    QString caption() const;
+    QLabel* captionLabel() const { return caption_; }
+    void addSeparator();
+    void addButton(QWidget* button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QHBoxLayout* row_ = nullptr;
+    QLabel* caption_ = nullptr;
+    int separators_ = 0;
+};
+
+// A tab's page: its groups side by side.
+class RibbonTab : public QWidget {
+    Q_OBJECT
+public:
+    RibbonTab(const QString& name, const QString& caption, QWidget* parent = nullptr);
+    QString caption() const { return caption_; }
+    RibbonGroup* addGroup(const QString& name, const QString& caption);
+    QList<RibbonGroup*> groups() const { return groups_; }
+
+private:
+    QString caption_;
+    QHBoxLayout* row_ = nullptr;
+    QList<RibbonGroup*> groups_;
+};
+
+// The round button in the top left corner that opens the application menu.
+class RibbonApplicationButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit RibbonApplicationButton(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class Ribbon : public QWidget {
+    Q_OBJECT
+public:
+    explicit Ribbon(QWidget* parent = nullptr);
+
+    RibbonTab* addTab(const QString& name, const QString& caption);
+    // A command: its action (shared by every place it shows up) and its
+    // large button in `group`, named `name`.
+    QAction* addLargeButton(RibbonGroup* group, const QString& name, const QString& caption,
+                            const QString& hint, int imageIndex, bool beginGroup = false);
+    QAction* item(const QString& name) const;
+    QToolButton* largeButton(const QString& name) const;
+
+    QMenu* applicationMenu() const { return applicationMenu_; }
+    RibbonApplicationButton* applicationButton() const { return applicationButton_; }
+    QTabBar* tabBar() const { return tabBar_; }
+    QList<RibbonTab*> tabs() const { return tabs_; }
+    RibbonTab* activeTab() const;
+    void setActiveTab(RibbonTab* tab);
+    // Brings a button of the active tab into view when the window is too
+    // narrow for all of them.
+    void ensureVisible(QWidget* button);
+    QToolButton* scrollLeftButton() const { return scrollLeft_; }
+    QToolButton* scrollRightButton() const { return scrollRight_; }
+
+    // Quick-access toolbar: item names in order, and its place.
+    QStringList quickAccessItems() const { return quickAccess_; }
+    void setQuickAccessItems(const QStringList& names);
+    void addToQuickAccess(const QString& name);
+    void removeFromQuickAccess(const QString& name);
+    bool quickAccessBelow() const { return quickAccessBelow_; }
+    void setQuickAccessBelow(bool below);
+    QWidget* quickAccessToolbar() const { return quickAccessBar_; }
+
+    // Bar layout in the group the caller opened.
+    void saveLayout(QSettings& settings) const;
+    void restoreLayout(QSettings& settings);
+
+    // The context menu for a place on the ribbon (a button, a quick-access
+    // button, or anywhere else); the caller owns it.
+    QMenu* createContextMenu(QWidget* target);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void quickAccessChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Item {
+        QString name;
+        QAction* action = nullptr;
+        RibbonLargeButton* button = nullptr;
+    };
+
+    void rebuildQuickAccess();
+    void placeQuickAccess();
+    void updateScrollButtons();
+    void scrollBy(int dx);
+    QScrollArea* currentArea() const;
+    QString itemNameOf(QWidget* widget) const;
+    void showContextMenu(QWidget* target, const QPoint& globalPos);
+
+    QList<Item> items_;
+    QList<RibbonTab*> tabs_;
+    QStringList quickAccess_;
+    bool quickAccessBelow_ = false;
+
+    RibbonApplicationButton* applicationButton_ = nullptr;
+    QMenu* applicationMenu_ = nullptr;
+    QWidget* captionRow_ = nullptr;
+    QHBoxLayout* captionRowLayout_ = nullptr;
+    QWidget* tabRow_ = nullptr;
+    QTabBar* tabBar_ = nullptr;
+    QWidget* panel_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QToolButton* scrollLeft_ = nullptr;
+    QToolButton* scrollRight_ = nullptr;
+    QWidget* bottomRow_ = nullptr;
+    QHBoxLayout* bottomRowLayout_ = nullptr;
+    QWidget* quickAccessBar_ = nullptr;
+    QHBoxLayout* quickAccessLayout_ = nullptr;
+};
+
+// The large and small pictures of an image index (":/pictures/large/NN.png",
+// ":/pictures/small/NN.png"); an empty icon when they are missing.
+QIcon ribbonIcon(int imageIndex);
+
+} // namespace perimax
