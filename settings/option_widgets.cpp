@@ -94,7 +94,7 @@ void ButtonEdit::resizeEvent(QResizeEvent* event)
     // short of it.
     const int frame = 2;
     const int h = height() - 2 * frame;
-    const int w = std::max(h - 2, 15);
+    const int w = std::max(h, 17);
     button_->setGeometry(width() - frame - w, frame, w, h);
     setTextMargins(0, 0, w, 0);
 }

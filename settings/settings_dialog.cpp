@@ -28,6 +28,8 @@ QFont formFont()
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    // Set, not inherited: the group box around the choices is bold.
+    font.setWeight(QFont::Normal);
     return font;
 }
 

@@ -1,0 +1,421 @@
+// The settings dialog on the offscreen platform, with the real settings
+// file in a private XDG_CONFIG_HOME; messages and the file dialog are
+// replaced at their ports.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "gui/settings_test_support.h"
+#include "platform/qt/qt_file_dialog.h"
+#include "resources/resources.h"
+#include "settings/display_settings.h"
+#include "settings/qsettings_store.h"
+#include "settings/settings_dialog.h"
+#include "support/fakes.h"
+
+namespace perimax {
+namespace {
+
+using testing::ConfigHomeTest;
+using testing::FileSizeLimit;
+using testing::FakeMessages;
+using testing::FakeReader;
+
+const std::string kPlaceholder = "<Pfad auswählen...>";
+
+struct FakeFileDialog : FileDialogPort {
+    std::optional<std::string> answer;
+    std::vector<std::pair<std::string, std::string>> asked; // preset, filter
+    std::optional<std::string> chooseFile(const std::string& preset,
+                                          const std::string& filter) override
+    {
+        asked.emplace_back(preset, filter);
+        return answer;
+    }
+};
+
+// The dialog as the main window opens it: its fields loaded from the
+// store, handed to Init, shown.
+class SettingsDialogTest : public ConfigHomeTest {
+protected:
+    void SetUp() override
+    {
+        ConfigHomeTest::SetUp();
+        static const bool pictures = (perimaxInitResources(), true);
+        (void)pictures;
+    }
+
+    void open()
+    {
+        FakeReader reader;
+        LoadSettings(store, reader, aufrufArt, acroReaderPfad);
+        form = std::make_unique<TEinstellungenForm>(store, messages, files);
+        form->Init(aufrufArt, acroReaderPfad);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    template <class T>
+    T* find(const char* name) const
+    {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QRadioButton* radio(const char* name) const { return find<QRadioButton>(name); }
+    QLineEdit* pathField() const { return find<QLineEdit>("ButtonEditPfad"); }
+    std::string pathText() const { return pathField()->text().toStdString(); }
+
+    // Clicks the option's explanation, not its first line: the whole
+    // caption chooses it.
+    void choose(const char* name) const
+    {
+        QRadioButton* r = radio(name);
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->width() / 2, r->height() - 12));
+    }
+    void clickOK() const { QTest::mouseClick(find<QPushButton>("ButtonOK"), Qt::LeftButton); }
+    void browse() const
+    {
+        QTest::mouseClick(find<QToolButton>("ButtonEditPfadButton"), Qt::LeftButton);
+    }
+    void typePath(const std::string& text) const
+    {
+        pathField()->selectAll();
+        QTest::keyClick(pathField(), Qt::Key_Delete);
+        QTest::keyClicks(pathField(), QString::fromStdString(text));
+    }
+
+    // What the main window holds after loading the store again.
+    std::pair<std::int32_t, std::string> reloaded()
+    {
+        QSettingsStore fresh;
+        FakeReader reader;
+        LoadSettings(fresh, reader, aufrufArt, acroReaderPfad);
+        return {aufrufArt, acroReaderPfad};
+    }
+
+    std::filesystem::path someFile(const char* name, const char* text = "kein Programm") const
+    {
+        const auto file = home() / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    QSettingsStore store;
+    FakeMessages messages;
+    FakeFileDialog files;
+    std::int32_t aufrufArt = 0;
+    std::string acroReaderPfad;
+    std::unique_ptr<TEinstellungenForm> form;
+};
+
+TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
+{
+    open();
+    EXPECT_EQ(form->objectName(), "EinstellungenForm");
+    EXPECT_EQ(form->windowTitle(), "Einstellungen");
+    EXPECT_EQ(form->size(), QSize(536, 349));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(find<QGroupBox>("GroupBoxAufruf")->title(), "Anzeige der Landesbauordnungen: ");
+    EXPECT_TRUE(find<QGroupBox>("GroupBoxAufruf")->font().bold());
+
+    struct Option {
+        const char* name;
+        int tag;
+        bool visible;
+        bool checked;
+        const char* firstLine;
+    };
+    const Option options[] = {
+        {"RadioButton_SHELLREGISTRY", 3, true, true, "Standardaufruf"},
+        {"RadioButton_PFAD", 2, true, false, "Manueller Aufruf"},
+        {"RadioButton_REGISTRY", 1, false, false,
+         "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen."},
+        {"RadioButton_NORMAL", 0, false, false, "Programmoberfläche benutzen"},
+    };
+    for (const auto& o : options) {
+        QRadioButton* r = radio(o.name);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->property("Tag").toInt(), o.tag) << o.name;
+        EXPECT_EQ(r->isVisible(), o.visible) << o.name;
+        EXPECT_EQ(r->isChecked(), o.checked) << o.name;
+        EXPECT_EQ(r->text().section('\n', 0, 0).toStdString(), o.firstLine) << o.name;
+        EXPECT_FALSE(r->font().bold()) << o.name;
+        EXPECT_EQ(r->accessibleName().toStdString(), o.firstLine) << o.name;
+        // Two lines at least, and all of the caption inside 457 x 49.
+        const QRect text = r->fontMetrics().boundingRect(QRect(20, 0, r->width() - 20, 1000),
+                                                         Qt::TextWordWrap, r->text());
+        EXPECT_GE(text.height(), 2 * r->fontMetrics().height()) << o.name;
+        EXPECT_LE(text.height(), r->height()) << o.name;
+    }
+    EXPECT_FALSE(find<QLabel>("cxLabel1")->isVisible());
+    EXPECT_EQ(find<QLabel>("cxLabel2")->text(), "Öffnen mit Adobe Acrobat Reader:");
+    EXPECT_EQ(find<QLabel>("LabelHinweis")->text(), "Allgemeine Programmeinstellungen");
+    EXPECT_FALSE(pathField()->isEnabled());
+    EXPECT_EQ(pathText(), kPlaceholder);
+    EXPECT_TRUE(pathField()->placeholderText().isEmpty());
+    EXPECT_EQ(find<QPushButton>("ButtonOK")->text(), "OK");
+    EXPECT_EQ(find<QPushButton>("cxButtonCancel")->text(), "Abbrechen");
+    EXPECT_EQ(find<QLabel>("ImageHeader")->pixmap().size(), QSize(75, 72));
+}
+
+TEST_F(SettingsDialogTest, ChoosingManualEnablesThePathFieldAndKeepsItsText)
+{
+    open();
+    choose("RadioButton_PFAD");
+    EXPECT_TRUE(radio("RadioButton_PFAD")->isChecked());
+    EXPECT_FALSE(radio("RadioButton_SHELLREGISTRY")->isChecked());
+    EXPECT_TRUE(pathField()->isEnabled());
+    EXPECT_TRUE(find<QToolButton>("ButtonEditPfadButton")->isEnabled());
+    typePath("/usr/bin/okular");
+
+    choose("RadioButton_SHELLREGISTRY");
+    EXPECT_FALSE(radio("RadioButton_PFAD")->isChecked());
+    EXPECT_FALSE(pathField()->isEnabled());
+    EXPECT_FALSE(find<QToolButton>("ButtonEditPfadButton")->isEnabled());
+    EXPECT_EQ(pathText(), "/usr/bin/okular");
+}
+
+TEST_F(SettingsDialogTest, BrowsingPresetsTheFieldAndKeepsItOnCancel)
+{
+    open();
+    choose("RadioButton_PFAD");
+    browse();
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_EQ(files.asked[0].first, "");
+    EXPECT_EQ(files.asked[0].second, "Programme (*)");
+    EXPECT_EQ(pathText(), kPlaceholder);
+
+    const auto reader = someFile("leser");
+    files.answer = reader.string();
+    browse();
+    EXPECT_EQ(pathText(), reader.string());
+
+    files.answer.reset();
+    browse();
+    EXPECT_EQ(files.asked.back().first, reader.string());
+    EXPECT_EQ(pathText(), reader.string());
+}
+
+TEST_F(SettingsDialogTest, AnyExistingFilePassesAndIsStored)
+{
+    open();
+    choose("RadioButton_PFAD");
+    const auto file = someFile("notizen.txt");
+    typePath(file.string());
+    clickOK();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(reloaded(), std::make_pair(std::int32_t{2}, file.string()));
+}
+
+TEST_F(SettingsDialogTest, InvalidPathWarnsAndKeepsTheDialogOpen)
+{
+    const std::string missing = (home() / "fehlt" / "leser").string();
+    const std::string folder = home().string();
+    // The placeholder first, as the field shows it after the first use.
+    const std::string cases[] = {kPlaceholder, "", missing, folder};
+    open();
+    choose("RadioButton_PFAD");
+    for (const auto& text : cases) {
+        messages.shown.clear();
+        if (text != kPlaceholder)
+            typePath(text);
+        ASSERT_EQ(pathText(), text);
+        clickOK();
+        ASSERT_EQ(messages.shown.size(), 1u) << text;
+        EXPECT_EQ(messages.shown[0].first, MessageKind::Warning);
+        EXPECT_EQ(messages.shown[0].second, "Bitte überprüfen Sie die Pfadeingabe.");
+        EXPECT_TRUE(form->isVisible()) << text;
+        EXPECT_FALSE(std::filesystem::exists(settingsFile())) << text;
+    }
+}
+
+TEST_F(SettingsDialogTest, UnknownStoredModeShowsStandardAndStoresIt)
+{
+    writeSettingsText("[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=7\n");
+    open();
+    EXPECT_TRUE(radio("RadioButton_SHELLREGISTRY")->isChecked());
+    EXPECT_FALSE(pathField()->isEnabled());
+    clickOK();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(reloaded().first, 3);
+}
+
+TEST_F(SettingsDialogTest, ManualAfterwardsStandardKeepsTheStoredPath)
+{
+    writeSettingsText("[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n");
+    open();
+    EXPECT_TRUE(radio("RadioButton_PFAD")->isChecked());
+    EXPECT_TRUE(pathField()->isEnabled());
+    EXPECT_EQ(pathText(), "/usr/bin/okular");
+    choose("RadioButton_SHELLREGISTRY");
+    clickOK();
+    QSettingsStore fresh;
+    EXPECT_EQ(fresh.readAufruf().value, 3);
+    EXPECT_EQ(fresh.readAcrobatReaderPfad().value, "/usr/bin/okular");
+}
+
+TEST_F(SettingsDialogTest, HiddenModesRoundTripAndGiveWayToAVisibleChoice)
+{
+    struct Case {
+        int mode;
+        const char* hidden;
+    };
+    for (const Case c : {Case{0, "RadioButton_NORMAL"}, Case{1, "RadioButton_REGISTRY"}}) {
+        SCOPED_TRACE(c.hidden);
+        writeSettingsText("[Einstellungen]\nAufruf=" + std::to_string(c.mode) + "\n");
+        open();
+        EXPECT_TRUE(radio(c.hidden)->isChecked());
+        EXPECT_FALSE(radio("RadioButton_SHELLREGISTRY")->isChecked());
+        EXPECT_FALSE(radio("RadioButton_PFAD")->isChecked());
+        EXPECT_FALSE(pathField()->isEnabled());
+        clickOK();
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(reloaded().first, c.mode);
+
+        // The hidden choice must let go when a visible one is taken.
+        open();
+        choose("RadioButton_SHELLREGISTRY");
+        EXPECT_FALSE(radio(c.hidden)->isChecked());
+        clickOK();
+        EXPECT_EQ(reloaded().first, 3);
+    }
+}
+
+TEST_F(SettingsDialogTest, CancelWritesNothing)
+{
+    const std::string before = "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n";
+    writeSettingsText(before);
+    open();
+    choose("RadioButton_SHELLREGISTRY");
+    QTest::mouseClick(find<QPushButton>("cxButtonCancel"), Qt::LeftButton);
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(settingsText(), before);
+
+    open();
+    choose("RadioButton_SHELLREGISTRY");
+    form->close();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(settingsText(), before);
+}
+
+TEST_F(SettingsDialogTest, SettingsFolderThatCannotBeCreatedWarnsAndCloses)
+{
+    // A file where the folder belongs: root cannot create it either.
+    std::ofstream(home() / "Tolvane") << "kein Ordner";
+    open();
+    choose("RadioButton_PFAD");
+    typePath(someFile("leser").string());
+    clickOK();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].first, MessageKind::Warning);
+    EXPECT_EQ(messages.shown[0].second, "Die Einstellungen konnten nicht gespeichert werden.");
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(reloaded(), std::make_pair(std::int32_t{3}, std::string()));
+}
+
+TEST_F(SettingsDialogTest, FailedWriteWarnsAndLosesNothingStored)
+{
+    const std::string before = "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n";
+    writeSettingsText(before);
+    open();
+    choose("RadioButton_SHELLREGISTRY");
+    {
+        FileSizeLimit limit(8);
+        clickOK();
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].second, "Die Einstellungen konnten nicht gespeichert werden.");
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(settingsText(), before);
+    EXPECT_EQ(reloaded(), std::make_pair(std::int32_t{2}, std::string("/usr/bin/okular")));
+}
+
+TEST_F(SettingsDialogTest, CentredOnTheOwnerUntilAPlacementIsStored)
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 900, 700);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    auto first = std::make_unique<TEinstellungenForm>(store, messages, files, &owner);
+    EXPECT_LE((first->geometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+    first->show();
+    first->move(40, 60);
+    first->reject();
+
+    TEinstellungenForm second(store, messages, files, &owner);
+    EXPECT_EQ(second.pos(), QPoint(40, 60));
+    EXPECT_EQ(second.size(), QSize(536, 349));
+}
+
+// The Qt file dialog behind the port.
+TEST(QtFileDialogFilter, TurnsWindowsFiltersIntoQtOnes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Exe-Dateien (*.exe)|*.exe", "Exe-Dateien (*.exe)"},
+        {"Programme (*)", "Programme (*)"},
+        {"Programme|*", "Programme (*)"},
+        {"Bilder|*.png;*.jpg|Alle Dateien (*.*)|*.*", "Bilder (*.png *.jpg);;Alle Dateien (*.*)"},
+    };
+    for (const auto& [windows, qt] : cases)
+        EXPECT_EQ(QtFileDialog::qtFilter(windows).toStdString(), qt) << windows;
+}
+
+using QtFileDialogTest = ConfigHomeTest;
+
+TEST_F(QtFileDialogTest, ReturnsTheChosenFileOrNothing)
+{
+    const auto file = home() / "leser";
+    std::ofstream(file) << "#!/bin/sh\n";
+    // Answers the modal file dialog once it is up.
+    QStringList seenFilters;
+    QString seenTitle;
+    QStringList seenSelection;
+    auto answer = [&](bool accept) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&, timer, accept] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->deleteLater();
+            seenFilters = dialog->nameFilters();
+            seenTitle = dialog->windowTitle();
+            seenSelection = dialog->selectedFiles();
+            if (accept)
+                static_cast<QDialog*>(dialog)->accept(); // the file dialog checks the choice
+            else
+                dialog->reject();
+        });
+        timer->start(20);
+    };
+
+    QtFileDialog port;
+    answer(true);
+    EXPECT_EQ(port.chooseFile(file.string(), "Exe-Dateien (*.exe)|*.exe"), file.string());
+    EXPECT_EQ(seenFilters, QStringList{QStringLiteral("Exe-Dateien (*.exe)")});
+    EXPECT_EQ(seenTitle, "Öffnen");
+    EXPECT_EQ(seenSelection, QStringList{QString::fromStdString(file.string())});
+
+    answer(false);
+    EXPECT_EQ(port.chooseFile(file.string(), "Programme (*)"), std::nullopt);
+}
+
+} // namespace
+} // namespace perimax

@@ -1,0 +1,80 @@
+#pragma once
+// A private settings folder per test: XDG_CONFIG_HOME for child processes,
+// QSettings' user path for this one (Qt reads the variable only once per
+// process).
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace perimax::testing {
+
+class ConfigHomeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        setenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit().constData(), 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
+    }
+
+    std::filesystem::path home() const { return home_.path().toStdString(); }
+    std::filesystem::path settingsFile() const
+    {
+        return home() / "Tolvane" / "Perimax2012.conf";
+    }
+
+    // The settings file as a user or an older run left it.
+    void writeSettingsText(const std::string& text) const
+    {
+        std::filesystem::create_directories(settingsFile().parent_path());
+        std::ofstream(settingsFile(), std::ios::binary) << text;
+    }
+
+    std::string settingsText() const
+    {
+        std::ifstream in(settingsFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    QTemporaryDir home_;
+};
+
+// Lowers the largest file this process may write, so that writing a file
+// fails for root as well; the signal that would end the process is ignored
+// meanwhile. Keep the scope short: it holds for the test's own output too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+} // namespace perimax::testing
