@@ -279,6 +279,7 @@ TEST_F(SettingsDialogTest, HiddenModesRoundTripAndGiveWayToAVisibleChoice)
     };
     for (const Case c : {Case{0, "RadioButton_NORMAL"}, Case{1, "RadioButton_REGISTRY"}}) {
         SCOPED_TRACE(c.hidden);
+        freshHome();
         writeSettingsText("[Einstellungen]\nAufruf=" + std::to_string(c.mode) + "\n");
         open();
         EXPECT_TRUE(radio(c.hidden)->isChecked());

@@ -70,16 +70,10 @@ TEST_F(SettingsFileTest, LoadSettingsFollowsTheFile)
         {"other group only", "[MainMenu]\nAufruf=2\n", {}, 3, "/bisher"},
         {"damaged file", "[Einstellungen\n\x01\x02garbage\n", {}, 3, "/bisher"},
     };
-    int n = 0;
     for (const auto& c : cases) {
-        // A folder of its own per case: Qt caches what it parsed per file.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString((home() / std::to_string(n++)).string()));
-        if (c.fileText) {
-            const auto file = home() / std::to_string(n - 1) / "Tolvane" / "Perimax2012.conf";
-            std::filesystem::create_directories(file.parent_path());
-            std::ofstream(file, std::ios::binary) << c.fileText;
-        }
+        freshHome();
+        if (c.fileText)
+            writeSettingsText(c.fileText);
         QSettingsStore store;
         FakeReader reader;
         reader.command = c.acrobatCommand;

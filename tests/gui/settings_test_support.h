@@ -23,12 +23,16 @@ class ConfigHomeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        setenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit().constData(), 1);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
+        ASSERT_TRUE(root_.isValid());
+        useHome(root_.path().toStdString());
     }
 
-    std::filesystem::path home() const { return home_.path().toStdString(); }
+    // Moves on to a new, empty settings folder. Qt caches what it parsed
+    // per file and notices a change by size and time only: a file written
+    // again by hand within the same millisecond would be read stale.
+    void freshHome() { useHome(root_.path().toStdString() + "/" + std::to_string(++homes_)); }
+
+    std::filesystem::path home() const { return home_; }
     std::filesystem::path settingsFile() const
     {
         return home() / "Tolvane" / "Perimax2012.conf";
@@ -48,7 +52,18 @@ protected:
     }
 
 private:
-    QTemporaryDir home_;
+    void useHome(const std::filesystem::path& dir)
+    {
+        std::filesystem::create_directories(dir);
+        home_ = dir;
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(dir.string()));
+    }
+
+    QTemporaryDir root_;
+    std::filesystem::path home_;
+    int homes_ = 0;
 };
 
 // Lowers the largest file this process may write, so that writing a file
