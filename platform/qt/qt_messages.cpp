@@ -1,6 +1,7 @@
 #include "platform/qt/qt_messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 
 namespace perimax {
@@ -8,9 +9,13 @@ namespace perimax {
 void QtMessages::showMessage(MessageKind kind, const std::string& text)
 {
     const bool warning = kind == MessageKind::Warning;
+    // Over an open modal dialog the box must not open behind it.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = parent_;
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information,
                     warning ? QStringLiteral("Warnung") : QStringLiteral("Informationen"),
-                    QString::fromStdString(text), QMessageBox::Ok, parent_);
+                    QString::fromStdString(text), QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("MessageDlg"));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
