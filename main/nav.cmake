@@ -1,7 +1,4 @@
-# The product pages: the page table (logic, Qt-free) and the navigation
-# panel that lists them.
-target_sources(perimax_logic PRIVATE main/product_pages.cpp)
-
+# The navigation panel listing the product pages (their table is logic).
 if(PERIMAX_BUILD_VIEWS)
   add_library(perimax_nav_views STATIC main/nav_bar.cpp main/nav_bar.h)
   target_include_directories(perimax_nav_views PUBLIC ${CMAKE_SOURCE_DIR})

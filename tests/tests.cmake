@@ -4,6 +4,7 @@ perimax_add_gtest(logic_tests
     tests/logic/documents_test.cpp
     tests/logic/display_settings_test.cpp
     tests/logic/version_text_test.cpp
+    tests/logic/product_pages_test.cpp
   LIBS perimax_logic)
 
 if(WIN32)
