@@ -1,0 +1,74 @@
+#include "app/program.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QIcon>
+
+#include "app/startup.h"
+#include "main/main_form.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_messages.h"
+#include "resources/resources.h"
+
+#ifdef _WIN32
+#include "platform/windows/windows_adapters.h"
+#else
+#include <unistd.h>
+
+#include "platform/linux/elf_version_record.h"
+#include "platform/linux/gio_reader.h"
+#include "platform/linux/gio_shell.h"
+#include "platform/linux/linux_system.h"
+#include "settings/qsettings_store.h"
+#endif
+
+namespace perimax {
+
+int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& onMainFormCreated)
+{
+#ifndef _WIN32
+    // The web engine refuses to start as root with its sandbox on.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    // The web engine is created on first use only; it needs this set before
+    // the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication qtApp(argc, argv);
+    perimaxInitResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/perimax.png")));
+
+#ifdef _WIN32
+    Win32System system;
+    RegistryReader reader;
+    ShellExecuteShell shell;
+    RegistrySettingsStore store;
+    Win32VersionRecord records;
+#else
+    LinuxSystem system;
+    GioReader reader;
+    GioShell shell;
+    QSettingsStore store;
+    ElfVersionRecord records;
+#endif
+    QtMessages messages;
+    QtFileDialog fileDialog;
+    const MainFormPorts ports{system, shell, messages, reader, store, records, fileDialog};
+
+    std::unique_ptr<TMainForm> mainForm;
+    QtApplication app([&] {
+        mainForm = std::make_unique<TMainForm>(ports);
+        messages.setParent(mainForm.get());
+        if (onMainFormCreated)
+            onMainFormCreated(*mainForm);
+        mainForm->show();
+    });
+    const int exitCode = RunProgram(app, system, reader, messages);
+    // The window stores its bar layout when it is destroyed.
+    mainForm.reset();
+    return exitCode;
+}
+
+} // namespace perimax

@@ -1,0 +1,14 @@
+#pragma once
+#include <functional>
+
+namespace perimax {
+
+class TMainForm;
+
+// The whole program: the application object, the platform's adapters, the
+// start-up sequence and the main window. onMainFormCreated sees the window
+// right after it was created, before it is shown (benchmarks hook in there).
+int RunPerimax(int& argc, char** argv,
+               const std::function<void(TMainForm&)>& onMainFormCreated = {});
+
+} // namespace perimax
