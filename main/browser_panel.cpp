@@ -19,10 +19,11 @@
 namespace perimax {
 namespace {
 
+// Anything with a scheme other than file:, except a Windows drive letter.
 bool isWebAddress(const QString& address)
 {
     const QString scheme = QUrl(address).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    return scheme.size() > 1 && scheme != QLatin1String("file");
 }
 
 // A path as the program builds it, or a file: URL.

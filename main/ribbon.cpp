@@ -88,14 +88,14 @@ void drawVerticalRule(QPainter& p, int x, int top, int bottom)
 }
 
 // Tahoma is a narrow face; the sans font that stands in for it on Linux is
-// wider, so it is narrowed to keep all sixteen state buttons on the ribbon
-// at the window's design width.
+// wider, so it is narrowed to keep all sixteen state buttons and the
+// "Programm" group on the ribbon at the window's design width.
 QFont ribbonFont()
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     if (QFontInfo(font).family() != QLatin1String("Tahoma"))
-        font.setStretch(QFont::SemiCondensed);
+        font.setStretch(80);
     return font;
 }
 
@@ -156,7 +156,7 @@ QSize RibbonLargeButton::sizeHint() const
     int width = 0;
     for (const QString& line : captionLines())
         width = std::max(width, fontMetrics().horizontalAdvance(line));
-    return {std::max(kButtonMinWidth, width + 2 * kButtonPadding + 2), kButtonHeight};
+    return {std::max(kButtonMinWidth, width + 2 * kButtonPadding), kButtonHeight};
 }
 
 QSize RibbonLargeButton::minimumSizeHint() const { return sizeHint(); }
@@ -447,6 +447,8 @@ QAction* Ribbon::addLargeButton(RibbonGroup* group, const QString& name, const Q
 {
     auto* action = new QAction(ribbonIcon(imageIndex), caption, this);
     action->setObjectName(name + QStringLiteral("Action"));
+    // Set apart so that the buttons keep a caption's trailing "...".
+    action->setIconText(caption);
     action->setToolTip(hint);
     action->setProperty("ImageIndex", imageIndex);
 

@@ -1,0 +1,785 @@
+// The main window on the offscreen platform: ribbon, opening a state's
+// building code, background picture, splitter, browser panel, and what the
+// window keeps between runs (in a temporary XDG_CONFIG_HOME).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "main/browser_panel.h"
+#include "main/main_form.h"
+#include "main/ribbon.h"
+#include "main/splitter.h"
+#include "support/fakes.h"
+
+namespace perimax::testing {
+namespace {
+
+// ------------------------------------------------------------ environment
+
+// QSettings reads XDG_CONFIG_HOME once per process: point it at a private
+// folder before anything touches the settings.
+QTemporaryDir* configHome = nullptr;
+
+class ConfigHomeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        configHome = new QTemporaryDir;
+        ASSERT_TRUE(configHome->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome->path()));
+    }
+    void TearDown() override
+    {
+        delete configHome;
+        configHome = nullptr;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
+
+// ------------------------------------------------------------------ fakes
+
+struct StubSystem : SystemPort {
+    std::filesystem::path folder;
+    std::filesystem::path programFolder() override { return folder; }
+    std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
+    bool fileExists(const std::filesystem::path& file) override
+    {
+        return std::filesystem::exists(file);
+    }
+    bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
+    {
+        return false;
+    }
+};
+
+struct StubRecords : VersionRecordPort {
+    std::optional<FixedFileVersion> readFixedVersion(const std::filesystem::path&) override
+    {
+        return std::nullopt;
+    }
+};
+
+struct StubFileDialog : FileDialogPort {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
+// Stands in for the dialogs and the product pages the window hands off to.
+class ProbeForm : public TMainForm {
+public:
+    using TMainForm::TMainForm;
+    int settingsDialogs = 0;
+    int aboutBoxes = 0;
+    std::vector<int> productPages;
+    void OpenSettingsDialog() override { ++settingsDialogs; }
+    void OpenAboutBox() override { ++aboutBoxes; }
+    void ShowProductPage(int index) override { productPages.push_back(index); }
+};
+
+// Notes the addresses instead of loading them: no web engine in these tests.
+class RecordingBrowser : public BrowserPanel {
+public:
+    QStringList addresses;
+    void navigate(const QString& address) override { addresses << address; }
+};
+
+// A small but complete PDF with blank A4 pages.
+void writePdf(const std::filesystem::path& file, int pages)
+{
+    std::vector<std::string> objects;
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(3 + i) + " 0 R ";
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int i = 0; i < pages; ++i)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[21];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << pdf;
+}
+
+QStringList menuTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator() && action->isVisible())
+            texts << action->text();
+    return texts;
+}
+
+bool messageBoxShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
+// The context menu a right click on `widget` brings up, or null.
+QMenu* rightClick(QWidget* widget)
+{
+    const QPoint pos = widget->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// ---------------------------------------------------------------- fixture
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(configHome, nullptr);
+        // Each case starts without stored placement or bar layout.
+        QDir(configHome->path() + QStringLiteral("/Tolvane")).removeRecursively();
+        ASSERT_TRUE(programDir_.isValid());
+        system_.folder = std::filesystem::path(programDir_.path().toStdString()) / "";
+        store_.aufruf = {ReadStatus::Ok, 3};
+    }
+
+    void TearDown() override
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    MainFormPorts ports()
+    {
+        return {system_, shell_, messages_, reader_, store_, records_, fileDialog_};
+    }
+
+    std::unique_ptr<ProbeForm> openWindow()
+    {
+        auto form = std::make_unique<ProbeForm>(ports());
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+        return form;
+    }
+
+    template <class T>
+    static T* find(const QWidget& form, const QString& name)
+    {
+        T* child = form.findChild<T*>(name);
+        EXPECT_NE(child, nullptr) << name.toStdString();
+        return child;
+    }
+
+    static void resizeTo(QWidget& form, QSize size)
+    {
+        form.resize(size);
+        QApplication::processEvents();
+    }
+
+    std::string document(const char* fileName) const
+    {
+        return utf8FromPath(system_.folder / "Gesetze" / fileName);
+    }
+
+    QTemporaryDir programDir_;
+    StubSystem system_;
+    FakeShell shell_;
+    FakeMessages messages_;
+    FakeReader reader_;
+    FakeSettingsStore store_;
+    StubRecords records_;
+    StubFileDialog fileDialog_;
+};
+
+// ------------------------------------------------------------------ window
+
+TEST_F(MainWindowTest, WindowAtItsDesignSize)
+{
+    auto form = openWindow();
+    EXPECT_EQ(form->objectName(), "MainForm");
+    EXPECT_EQ(form->windowTitle(), "Perimax 2016");
+    EXPECT_EQ(form->size(), QSize(958, 641));
+    EXPECT_EQ(form->font().family(), "Tahoma");
+    EXPECT_EQ(form->font().pointSize(), 8);
+    EXPECT_NE(form->minimumSize(), form->maximumSize()) << "sizeable";
+    EXPECT_EQ(form->FAufrufArt, 3) << "LoadSettings ran";
+
+    EXPECT_EQ(find<Ribbon>(*form, "dxRibbon1")->height(), 127);
+    EXPECT_EQ(find<QStatusBar>(*form, "dxRibbonStatusBar1")->height(), 23);
+    QWidget* hintergrund = find<QWidget>(*form, "PanelHintergrund");
+    EXPECT_EQ(hintergrund->size(), QSize(958, 641 - 127 - 23));
+    EXPECT_EQ(hintergrund->palette().color(QPalette::Window), QColor(146, 146, 146));
+    EXPECT_EQ(find<QWidget>(*form, "PanelLinks")->geometry(), QRect(0, 0, 201, 491));
+    EXPECT_EQ(find<QWidget>(*form, "cxSplitter1")->geometry(), QRect(201, 0, 8, 491));
+    EXPECT_EQ(form->panelLinks(), form->findChild<QWidget*>("PanelLinks"));
+    EXPECT_FALSE(find<QWidget>(*form, "PanelBrowser")->isVisible());
+    QLabel* image = find<QLabel>(*form, "Image1");
+    EXPECT_EQ(image->size(), QSize(640, 480));
+    EXPECT_EQ(image->parentWidget(), hintergrund);
+    // No web engine until a web page is shown.
+    EXPECT_EQ(form->findChild<QWidget*>("WebBrowser1"), nullptr);
+}
+
+TEST_F(MainWindowTest, WithoutStoredPlacementTheWindowIsCentredOnTheScreen)
+{
+    auto form = openWindow();
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_EQ(form->pos(), screen.center() - QPoint(958 / 2, 641 / 2));
+}
+
+// ------------------------------------------------------------------ ribbon
+
+struct RibbonRow {
+    const char* tab;
+    const char* group;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    int tag;
+    int image;
+    bool separatorBefore;
+};
+
+const RibbonRow kRibbon[] = {
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton1", "Baden-Württemberg", "Baden-Württemberg", 0, 0, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton2", "Bayern", "Bayern", 1, 1, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton3", "Berlin", "Berlin", 2, 2, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton4", "Brandenburg", "Brandenburg", 3, 3, true},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton5", "Bremen", "Bremen", 4, 4, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton6", "Hamburg", "Hamburg", 5, 5, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton7", "Hessen", "Hessen", 6, 6, true},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton8", "Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", 7, 7, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton9", "Niedersachsen", "Niedersachsen", 8, 8, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton10", "Nordrhein-Westfalen", "Nordrhein-Westfalen", 9, 9, true},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton11", "Rheinland-Pfalz", "Rheinland-Pfalz", 10, 10, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton12", "Saarland", "Saarland", 11, 11, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton13", "Sachsen", "Sachsen", 12, 12, true},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton14", "Sachsen-Anhalt", "Sachsen-Anhalt", 13, 13, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton15", "Schleswig-Hollstein", "Schleswig-Holstein", 14, 14, false},
+    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton16", "Thüringen", "Thüringen", 15, 15, false},
+    {"RibbonTabBauordnungen", "BarProgramm", "MenuProgrammEnde", "Beenden", "Beenden", 0, 18, false},
+    {"RibbonTabExtras", "BarExtras", "MenuEinstellungen", "Einstellungen", "Einstellungen", 0, 17, false},
+    {"RibbonTabExtras", "BarExtras", "MenuAbout", "Über...", "Über", 0, 16, true},
+};
+
+template <class T>
+T* ancestorOf(QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* hit = qobject_cast<T*>(w))
+            return hit;
+    return nullptr;
+}
+
+// The button or separator drawn just left of `button` in its group.
+QWidget* leftNeighbour(QWidget* button)
+{
+    QWidget* best = nullptr;
+    for (QWidget* w : button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const bool item = qobject_cast<QToolButton*>(w) || qobject_cast<RibbonSeparator*>(w);
+        if (item && w->geometry().right() < button->x() && (!best || w->x() > best->x()))
+            best = w;
+    }
+    return best;
+}
+
+TEST_F(MainWindowTest, RibbonButtonsGroupsAndTabs)
+{
+    auto form = openWindow();
+    Ribbon* ribbon = form->ribbon();
+    ASSERT_EQ(ribbon->tabs().size(), 2);
+    EXPECT_EQ(ribbon->tabBar()->tabText(0), "Landesbauordnungen");
+    EXPECT_EQ(ribbon->tabBar()->tabText(1), "Extras");
+    EXPECT_EQ(ribbon->activeTab()->objectName(), "RibbonTabBauordnungen");
+    EXPECT_EQ(find<RibbonGroup>(*form, "BarLaender")->caption(), "Landesbauordnungen");
+    EXPECT_EQ(find<RibbonGroup>(*form, "BarProgramm")->caption(), "Programm");
+    EXPECT_EQ(find<RibbonGroup>(*form, "BarExtras")->caption(), "Extras");
+    EXPECT_GT(find<RibbonGroup>(*form, "BarProgramm")->x(), find<RibbonGroup>(*form, "BarLaender")->x());
+
+    for (const RibbonRow& row : kRibbon) {
+        SCOPED_TRACE(row.name);
+        auto* button = find<QToolButton>(*form, row.name);
+        ASSERT_NE(button, nullptr);
+        auto* tab = ancestorOf<RibbonTab>(button);
+        ASSERT_NE(tab, nullptr);
+        ribbon->setActiveTab(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(tab->objectName(), row.tab);
+        EXPECT_EQ(ancestorOf<RibbonGroup>(button)->objectName(), row.group);
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.hint));
+        EXPECT_EQ(button->property("Tag"), QVariant(row.tag));
+        EXPECT_EQ(button->property("ImageIndex"), QVariant(row.image));
+        EXPECT_EQ(button->iconSize(), QSize(32, 32));
+        EXPECT_FALSE(button->icon().pixmap(32, 32).isNull()) << "picture " << row.image;
+        EXPECT_EQ(button->property("BeginGroup").toBool(), row.separatorBefore);
+        QWidget* neighbour = leftNeighbour(button);
+        EXPECT_EQ(neighbour && qobject_cast<RibbonSeparator*>(neighbour), row.separatorBefore);
+    }
+}
+
+TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
+{
+    auto form = openWindow();
+    auto* button = find<QToolButton>(*form, "RibbonApplicationButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->size(), QSize(48, 48));
+    EXPECT_FALSE(button->icon().pixmap(48, 48).isNull());
+    EXPECT_FALSE(button->accessibleName().isEmpty());
+    auto* menu = find<QMenu>(*form, "dxBarApplicationMenu1");
+    ASSERT_EQ(button->menu(), menu);
+    EXPECT_EQ(menuTexts(menu), (QStringList{"Einstellungen", "Über...", "Beenden"}));
+
+    menu->actions()[0]->trigger();
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(form->settingsDialogs, 1);
+    EXPECT_EQ(form->aboutBoxes, 1);
+    menu->actions()[2]->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainWindowTest, ExtrasButtonsCallTheDialogsAndNavigationItemsTheProductPages)
+{
+    auto form = openWindow();
+    form->ribbon()->setActiveTab(find<RibbonTab>(*form, "RibbonTabExtras"));
+    QApplication::processEvents();
+    QTest::mouseClick(find<QToolButton>(*form, "MenuEinstellungen"), Qt::LeftButton);
+    QTest::mouseClick(find<QToolButton>(*form, "MenuAbout"), Qt::LeftButton);
+    EXPECT_EQ(form->settingsDialogs, 1);
+    EXPECT_EQ(form->aboutBoxes, 1);
+
+    form->NavBarItemClick(4);
+    EXPECT_EQ(form->productPages, std::vector<int>{4});
+}
+
+TEST_F(MainWindowTest, AllButtonsFitAtDesignWidthAndStayReachableWhenNarrower)
+{
+    auto form = openWindow();
+    Ribbon* ribbon = form->ribbon();
+    auto fullyShown = [&](const char* name) {
+        QWidget* button = form->findChild<QWidget*>(name);
+        auto* area = ancestorOf<QScrollArea>(button);
+        const QRect onViewport(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+        QRect free = area->viewport()->rect();
+        // The scroll arrows lie on top of the groups.
+        if (ribbon->scrollLeftButton()->isVisible())
+            free.setLeft(ribbon->scrollLeftButton()->geometry().right() + 1);
+        if (ribbon->scrollRightButton()->isVisible())
+            free.setRight(ribbon->scrollRightButton()->x() - 1);
+        return free.contains(onViewport);
+    };
+
+    for (int i = 0; i < 17; ++i)
+        EXPECT_TRUE(fullyShown(kRibbon[i].name)) << kRibbon[i].name;
+    EXPECT_FALSE(ribbon->scrollLeftButton()->isVisible());
+    EXPECT_FALSE(ribbon->scrollRightButton()->isVisible());
+
+    resizeTo(*form, QSize(560, 500));
+    EXPECT_FALSE(fullyShown("MenuProgrammEnde"));
+    ASSERT_TRUE(ribbon->scrollRightButton()->isVisible());
+    EXPECT_FALSE(ribbon->scrollLeftButton()->isVisible());
+    for (int clicks = 0; clicks < 40 && ribbon->scrollRightButton()->isVisible(); ++clicks)
+        QTest::mouseClick(ribbon->scrollRightButton(), Qt::LeftButton);
+    EXPECT_TRUE(fullyShown("dxBarLargeButton16"));
+    EXPECT_TRUE(fullyShown("MenuProgrammEnde"));
+    EXPECT_TRUE(ribbon->scrollLeftButton()->isVisible());
+
+    // Scrolled right, a state button can be clicked there.
+    QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton16"), Qt::LeftButton);
+    EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document("Th1.pdf")});
+}
+
+TEST_F(MainWindowTest, ContextMenuOffersOnlyTheQuickAccessEntries)
+{
+    auto form = openWindow();
+    Ribbon* ribbon = form->ribbon();
+    auto* bayern = find<QToolButton>(*form, "dxBarLargeButton2");
+
+    QMenu* menu = rightClick(bayern);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(menu), (QStringList{"&Add to Quick Access Toolbar",
+                                            "&Show Quick Access Toolbar Below the Ribbon"}));
+    menu->actions().first()->trigger();
+    menu->close();
+    EXPECT_EQ(ribbon->quickAccessItems(), QStringList{"dxBarLargeButton2"});
+
+    menu = rightClick(bayern);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(menu), (QStringList{"&Remove from Quick Access Toolbar",
+                                            "&Show Quick Access Toolbar Below the Ribbon"}));
+    menu->close();
+
+    // On the toolbar's own button, and away from any button.
+    QApplication::processEvents();
+    menu = rightClick(find<QToolButton>(*form, "QuickAccess_dxBarLargeButton2"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(menu).first(), "&Remove from Quick Access Toolbar");
+    menu->close();
+    menu = rightClick(ribbon->tabBar());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(menu), QStringList{"&Show Quick Access Toolbar Below the Ribbon"});
+    menu->actions().first()->trigger();
+    menu->close();
+    EXPECT_TRUE(ribbon->quickAccessBelow());
+    QApplication::processEvents();
+    EXPECT_EQ(ribbon->height(), 127 + kRibbonQuickAccessRowHeight);
+
+    menu = rightClick(ribbon->tabBar());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(menu), QStringList{"&Show Quick Access Toolbar Above the Ribbon"});
+    menu->close();
+}
+
+TEST_F(MainWindowTest, DoubleClickingATabDoesNotMinimiseTheRibbon)
+{
+    auto form = openWindow();
+    Ribbon* ribbon = form->ribbon();
+    QTabBar* tabs = ribbon->tabBar();
+    const QPoint extras = tabs->tabRect(1).center();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, extras);
+    QTest::mouseDClick(tabs, Qt::LeftButton, {}, extras);
+    QTest::mouseRelease(tabs, Qt::LeftButton, {}, extras);
+    QApplication::processEvents();
+    EXPECT_EQ(ribbon->activeTab()->objectName(), "RibbonTabExtras");
+    EXPECT_EQ(ribbon->height(), 127);
+    EXPECT_TRUE(find<QWidget>(*form, "MenuAbout")->isVisible());
+}
+
+// ----------------------------------------------------------------- opening
+
+TEST_F(MainWindowTest, EachStateButtonOpensItsDocument)
+{
+    const char* const files[16] = {"Bw1.pdf", "By1.pdf",  "Bln1.pdf", "Bbg1.pdf", "Brem1.pdf", "Hh1.pdf",
+                                   "Hs1.pdf", "Mv1.pdf",  "Ns1.pdf",  "Nw1.pdf",  "Rp1.pdf",   "Saa1.pdf",
+                                   "Sa1.pdf", "Lsa1.pdf", "Sh1.pdf",  "Th1.pdf"};
+    auto form = openWindow();
+    for (int tag = 0; tag < 16; ++tag) {
+        SCOPED_TRACE(tag);
+        shell_.calls.clear();
+        QTest::mouseClick(find<QToolButton>(*form, QStringLiteral("dxBarLargeButton%1").arg(tag + 1)),
+                          Qt::LeftButton);
+        EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document(files[tag])});
+    }
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(find<QWidget>(*form, "PanelBrowser")->isHidden());
+}
+
+TEST_F(MainWindowTest, TagsOutsideTheTableDoNothing)
+{
+    store_.aufruf = {ReadStatus::Ok, 0};
+    auto form = openWindow();
+    form->OpenStateDocument(16);
+    form->OpenStateDocument(-1);
+    QObject noTag;
+    form->MenuBauordnungenClick(&noTag);
+    form->MenuBauordnungenClick(nullptr);
+    EXPECT_TRUE(shell_.calls.empty());
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(form->browserPanel()->isHidden());
+}
+
+TEST_F(MainWindowTest, ModeZeroShowsTheDocumentInsideTheWindow)
+{
+    store_.aufruf = {ReadStatus::Ok, 0};
+    writePdf(system_.folder / "Gesetze" / "By1.pdf", 3);
+    writePdf(system_.folder / "Gesetze" / "Bln1.pdf", 1);
+    auto form = openWindow();
+    BrowserPanel* panel = form->browserPanel();
+    QSignalSpy navigated(panel, &BrowserPanel::navigated);
+
+    QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton2"), Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry(), QRect(209, 0, 958 - 209, 491));
+    ASSERT_EQ(panel->showing(), BrowserPanel::Showing::Pdf);
+    EXPECT_EQ(panel->pdfDocument()->pageCount(), 3);
+    EXPECT_EQ(panel->pdfView()->pageMode(), QPdfView::PageMode::MultiPage);
+    EXPECT_TRUE(panel->pdfView()->isVisible());
+
+    // The next click replaces the document in the same panel.
+    QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton3"), Qt::LeftButton);
+    EXPECT_EQ(panel->pdfDocument()->pageCount(), 1);
+    ASSERT_EQ(navigated.size(), 2);
+    EXPECT_EQ(navigated[0][0].toString().toStdString(), document("By1.pdf"));
+    EXPECT_EQ(navigated[1][0].toString().toStdString(), document("Bln1.pdf"));
+    EXPECT_TRUE(shell_.calls.empty());
+    EXPECT_EQ(form->findChild<QWidget*>("WebBrowser1"), nullptr) << "PDFs need no web engine";
+}
+
+TEST_F(MainWindowTest, MissingOrBrokenPdfShowsAnErrorInsideThePanel)
+{
+    store_.aufruf = {ReadStatus::Ok, 0};
+    std::filesystem::create_directories(system_.folder / "Gesetze");
+    std::ofstream(system_.folder / "Gesetze" / "Hh1.pdf") << "not a PDF at all";
+    auto form = openWindow();
+    BrowserPanel* panel = form->browserPanel();
+
+    struct Case {
+        const char* button;
+        const char* file;
+        const char* says;
+    } const cases[] = {
+        {"dxBarLargeButton1", "Bw1.pdf", "wurde nicht gefunden"},
+        {"dxBarLargeButton6", "Hh1.pdf", "kein lesbares PDF-Dokument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTest::mouseClick(find<QToolButton>(*form, c.button), Qt::LeftButton);
+        EXPECT_TRUE(panel->isVisible());
+        ASSERT_EQ(panel->showing(), BrowserPanel::Showing::Error);
+        EXPECT_TRUE(panel->errorText().contains(QString::fromStdString(document(c.file))))
+            << panel->errorText().toStdString();
+        EXPECT_TRUE(panel->errorText().contains(QString::fromUtf8(c.says)));
+        EXPECT_TRUE(find<QLabel>(*form, "BrowserErrorPage")->isVisible());
+        EXPECT_TRUE(messages_.shown.empty());
+        EXPECT_FALSE(messageBoxShown());
+    }
+}
+
+TEST_F(MainWindowTest, WebPagesGoToAWebViewMadeOnFirstUse)
+{
+    const QString page = programDir_.path() + QStringLiteral("/seite.htm");
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Perimax</h1></body></html>");
+    }
+    auto form = openWindow();
+    BrowserPanel* panel = form->browserPanel();
+    EXPECT_EQ(panel->webView(), nullptr);
+
+    form->ShowInBrowser(page);
+    QWidget* web = form->findChild<QWidget*>("WebBrowser1");
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(panel->webView(), web);
+    EXPECT_EQ(panel->showing(), BrowserPanel::Showing::Web);
+    QSignalSpy loaded(web, SIGNAL(loadFinished(bool)));
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.first().first().toBool());
+    EXPECT_TRUE(web->isVisible());
+}
+
+TEST_F(MainWindowTest, ExternalOpeningLeavesAShownPageAsItIs)
+{
+    auto form = openWindow();
+    auto* browser = new RecordingBrowser;
+    form->setBrowserPanel(browser);
+    EXPECT_EQ(form->browserPanel(), browser);
+    EXPECT_TRUE(browser->isHidden());
+
+    form->ShowInBrowser(QStringLiteral("https://www.example.org/htm/page.htm"));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->objectName(), "PanelBrowser");
+
+    QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton2"), Qt::LeftButton);
+    EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document("By1.pdf")});
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->addresses, QStringList{"https://www.example.org/htm/page.htm"});
+}
+
+TEST_F(MainWindowTest, ExternalOpeningThatFailsWarnsOnce)
+{
+    shell_.standardHandlerWorks = false;
+    shell_.readerByNameWorks = false;
+    auto form = openWindow();
+    QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton5"), Qt::LeftButton);
+    EXPECT_EQ(shell_.calls, (std::vector<std::string>{"standard:" + document("Brem1.pdf"),
+                                                      "reader:" + document("Brem1.pdf")}));
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].first, MessageKind::Warning);
+}
+
+// -------------------------------------------------------------- background
+
+struct CentreCase {
+    QSize window;
+    bool collapsed;
+    QPoint expected;
+};
+
+TEST_F(MainWindowTest, BackgroundStaysCentredRightOfTheNavigationPanel)
+{
+    // Background panel = window less ribbon (127) and status bar (23).
+    const CentreCase cases[] = {
+        {{958, 641}, false, {259, 5}},     // (958 + 201) / 2 - 320, 491 / 2 - 240
+        {{1200, 800}, false, {380, 85}},
+        {{801, 600}, false, {181, -15}},   // odd sizes truncate
+        {{500, 400}, false, {30, -115}},   // narrower and lower than the picture
+        {{958, 641}, true, {159, 5}},      // panel collapsed: centred on the whole width
+        {{400, 300}, true, {-120, -165}},  // clipped on both sides
+    };
+    auto form = openWindow();
+    QWidget* image = find<QWidget>(*form, "Image1");
+    Splitter* splitter = form->splitter();
+    for (const CentreCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2%3")
+                         .arg(c.window.width())
+                         .arg(c.window.height())
+                         .arg(c.collapsed ? " collapsed" : "")
+                         .toStdString());
+        if (splitter->isClosed() != c.collapsed)
+            splitter->toggle();
+        resizeTo(*form, c.window);
+        ASSERT_EQ(form->panelHintergrund()->size(), c.window - QSize(0, 150));
+        EXPECT_EQ(image->pos(), c.expected);
+    }
+}
+
+TEST_F(MainWindowTest, OnceSomethingIsShownResizingNoLongerMovesThePicture)
+{
+    auto form = openWindow();
+    form->setBrowserPanel(new RecordingBrowser);
+    QWidget* image = find<QWidget>(*form, "Image1");
+    const QPoint before = image->pos();
+    form->ShowInBrowser(QStringLiteral("https://www.example.org/"));
+    resizeTo(*form, QSize(1200, 800));
+    form->splitter()->toggle();
+    EXPECT_EQ(image->pos(), before);
+    EXPECT_EQ(form->browserPanel()->geometry(), QRect(8, 0, 1192, 650));
+}
+
+// ---------------------------------------------------------------- splitter
+
+TEST_F(MainWindowTest, SplitterHotZoneCollapsesAndExpandsTheNavigationPanel)
+{
+    auto form = openWindow();
+    Splitter* splitter = form->splitter();
+    QWidget* links = form->panelLinks();
+    QWidget* image = find<QWidget>(*form, "Image1");
+    QStringList events;
+    QObject::connect(splitter, &Splitter::moved, form.get(),
+                     [&] { events << QStringLiteral("moved %1").arg(links->width()); });
+    QObject::connect(splitter, &Splitter::afterClose, form.get(), [&] { events << "afterClose"; });
+    QObject::connect(splitter, &Splitter::afterOpen, form.get(), [&] { events << "afterOpen"; });
+
+    QTest::mouseClick(splitter, Qt::LeftButton, {}, splitter->hotZone().center());
+    EXPECT_EQ(events, (QStringList{"moved 0", "afterClose"}));
+    EXPECT_EQ(links->width(), 0);
+    EXPECT_EQ(splitter->x(), 0);
+    EXPECT_EQ(image->x(), 958 / 2 - 320);
+    EXPECT_EQ(splitter->shadowStartColor(), QColor(Qt::red));
+    EXPECT_EQ(splitter->lightColor(), QColor(Qt::red));
+
+    events.clear();
+    QTest::mouseClick(splitter, Qt::LeftButton, {}, splitter->hotZone().center());
+    EXPECT_EQ(events, (QStringList{"moved 201", "afterOpen"}));
+    EXPECT_EQ(links->width(), 201);
+    EXPECT_EQ(splitter->x(), 201);
+    EXPECT_EQ(image->x(), (958 + 201) / 2 - 320);
+    EXPECT_EQ(splitter->shadowStartColor(), QColor(205, 230, 245));
+    EXPECT_EQ(splitter->lightColor(), form->palette().color(QPalette::Base));
+}
+
+TEST_F(MainWindowTest, DraggingTheSplitterResizesLive)
+{
+    auto form = openWindow();
+    Splitter* splitter = form->splitter();
+    QWidget* links = form->panelLinks();
+    QWidget* image = find<QWidget>(*form, "Image1");
+    const QPoint grip(4, 5);
+    ASSERT_FALSE(splitter->hotZone().contains(grip));
+
+    QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(splitter, grip + QPoint(60, 0));
+    // Before the button is let go.
+    EXPECT_EQ(links->width(), 261);
+    EXPECT_EQ(image->x(), (958 + 261) / 2 - 320);
+    QTest::mouseMove(splitter, grip + QPoint(-400, 0));
+    EXPECT_EQ(links->width(), 0);
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(-400, 0));
+    EXPECT_EQ(splitter->x(), 0);
+    EXPECT_FALSE(splitter->isClosed()) << "only the hot zone closes";
+}
+
+// ------------------------------------------------------------- persistence
+
+TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
+{
+    {
+        auto form = openWindow();
+        form->move(123, 87);
+        form->resize(1010, 700);
+        form->ribbon()->addToQuickAccess(QStringLiteral("dxBarLargeButton2"));
+        form->ribbon()->addToQuickAccess(QStringLiteral("MenuAbout"));
+        form->ribbon()->setQuickAccessBelow(true);
+        QApplication::processEvents();
+        form->close();
+    }
+    EXPECT_TRUE(QFile::exists(configHome->path() + "/Tolvane/Perimax2016.conf"));
+    EXPECT_TRUE(QFile::exists(configHome->path() + "/Tolvane/Perimax2012.conf"));
+    {
+        QSettings bars(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2012");
+        EXPECT_TRUE(bars.fileName().startsWith(configHome->path())) << "XDG_CONFIG_HOME is used";
+        EXPECT_TRUE(bars.childGroups().contains("MainMenu"));
+    }
+
+    auto form = openWindow();
+    EXPECT_EQ(form->pos(), QPoint(123, 87));
+    EXPECT_EQ(form->size(), QSize(1010, 700));
+    Ribbon* ribbon = form->ribbon();
+    EXPECT_EQ(ribbon->quickAccessItems(), (QStringList{"dxBarLargeButton2", "MenuAbout"}));
+    EXPECT_TRUE(ribbon->quickAccessBelow());
+    EXPECT_EQ(ribbon->height(), 127 + kRibbonQuickAccessRowHeight);
+    auto* quick = find<QToolButton>(*form, "QuickAccess_dxBarLargeButton2");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_TRUE(quick->isVisible());
+    EXPECT_EQ(quick->accessibleName(), "Bayern");
+    QTest::mouseClick(quick, Qt::LeftButton);
+    EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document("By1.pdf")});
+    QTest::mouseClick(find<QToolButton>(*form, "QuickAccess_MenuAbout"), Qt::LeftButton);
+    EXPECT_EQ(form->aboutBoxes, 1);
+}
+
+TEST_F(MainWindowTest, DamagedBarLayoutIsIgnoredWhereItCannotBeRead)
+{
+    {
+        QSettings bars(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2012");
+        bars.beginGroup("MainMenu");
+        bars.setValue("QuickAccessItems", QStringList{"NoSuchButton", "dxBarLargeButton3", "dxBarLargeButton3"});
+        bars.setValue("QuickAccessBelow", "vielleicht");
+    }
+    auto form = openWindow();
+    EXPECT_EQ(form->ribbon()->quickAccessItems(), QStringList{"dxBarLargeButton3"});
+    EXPECT_FALSE(form->ribbon()->quickAccessBelow());
+    EXPECT_EQ(form->ribbon()->height(), 127);
+}
+
+} // namespace
+} // namespace perimax::testing
