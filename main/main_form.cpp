@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "main/background_panel.h"
 #include "main/browser_panel.h"
@@ -194,6 +195,10 @@ void TMainForm::buildContent()
     linksPalette.setColor(QPalette::Window, QColor(0xDF, 0xE9, 0xF5));
     panelLinks_->setPalette(linksPalette);
     panelLinks_->resize(kLinksWidth, panelLinks_->height());
+    // Empty here; the navigation panel goes into this layout.
+    auto* linksLayout = new QVBoxLayout(panelLinks_);
+    linksLayout->setContentsMargins(0, 0, 0, 0);
+    linksLayout->setSpacing(0);
 
     splitter_ = new Splitter(panelLinks_, panelHintergrund_);
     splitter_->setObjectName(QStringLiteral("cxSplitter1"));

@@ -69,7 +69,7 @@ public:
     virtual void ShowProductPage(int Index);
 
     Ribbon* ribbon() const { return ribbon_; }
-    // Holds the navigation panel.
+    // Holds the navigation panel: add it to this widget's (empty) layout.
     QWidget* panelLinks() const { return panelLinks_; }
     QWidget* panelHintergrund() const;
     QLabel* image1() const { return image1_; }

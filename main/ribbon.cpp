@@ -166,11 +166,13 @@ void RibbonLargeButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect r = rect();
-    if (isEnabled() && (isDown() || underMouse()))
+    if (isEnabled() && (isDown() || underMouse())) {
         fillButtonBackground(p, r, isDown());
-    else if (hasFocus())
-        p.setPen(kBorder), p.setBrush(Qt::NoBrush),
-            p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+    } else if (hasFocus()) {
+        p.setPen(kBorder);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+    }
 
     const QPixmap pixmap = icon().pixmap(QSize(kLargeIcon, kLargeIcon),
                                          isEnabled() ? QIcon::Normal : QIcon::Disabled);
