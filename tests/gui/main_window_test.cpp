@@ -533,6 +533,18 @@ TEST_F(MainWindowTest, ModeZeroShowsTheDocumentInsideTheWindow)
     EXPECT_EQ(panel->pdfView()->pageMode(), QPdfView::PageMode::MultiPage);
     EXPECT_TRUE(panel->pdfView()->isVisible());
 
+    // Zooming goes on from the fitted size the user sees.
+    QPdfView* view = panel->pdfView();
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    const double pageWidth = 595.0 * view->logicalDpiX() / 72.0;
+    QTest::mouseClick(find<QToolButton>(*form, "PdfZoomIn"), Qt::LeftButton);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    const QMargins m = view->documentMargins();
+    const double fitted = (view->viewport()->width() - m.left() - m.right()) / pageWidth;
+    EXPECT_NEAR(view->zoomFactor(), fitted * 1.25, 0.05);
+    QTest::mouseClick(find<QToolButton>(*form, "PdfFitWidth"), Qt::LeftButton);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+
     // The next click replaces the document in the same panel.
     QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton3"), Qt::LeftButton);
     EXPECT_EQ(panel->pdfDocument()->pageCount(), 1);
