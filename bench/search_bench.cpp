@@ -1,1 +1,271 @@
-int main() { return 0; }
+// Search across all codes: indexing time, the longest pause of the event
+// loop while indexing runs, index size against the extracted text, and query
+// times against pdfgrep over the same files.
+//
+//   search_bench [--documents DIR] [--debian DIR] [--runs N]
+//
+// Without --documents it writes sixteen sample codes of 100 pages each into
+// a temporary folder. --debian names a folder holding l2kurz.pdf and
+// microtype-DE.pdf (texlive-lang-german's documentation, see
+// search/fetch_debian_pdfs.sh); without it the usual places are tried.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "main/documents.h"
+#include "search/sample_codes.h"
+#include "search/search_index.h"
+#include "search/search_service.h"
+
+using namespace perimax;
+using namespace perimax::search;
+
+namespace {
+
+constexpr int kSamplePages = 100;
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+QString stateName(int i) { return QString::fromUtf8(kStateDocuments[static_cast<std::size_t>(i)].state.data()); }
+QString fileName(int i)
+{
+    return QString::fromUtf8(kStateDocuments[static_cast<std::size_t>(i)].fileName.data());
+}
+
+struct IndexRun {
+    double seconds = 0;
+    double longestPauseMs = 0;
+};
+
+// Indexes the folder from scratch and waits, ticking a 5 ms timer on this
+// thread to see how long the event loop is held up.
+IndexRun indexFolder(SearchService& service, const QString& folder)
+{
+    IndexRun run;
+    QEventLoop loop;
+    QObject::connect(&service, &SearchService::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer tick;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        run.longestPauseMs = std::max(run.longestPauseMs, tick.nsecsElapsed() / 1e6);
+        tick.restart();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    tick.start();
+    timer.start();
+    service.start(folder);
+    loop.exec();
+    timer.stop();
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    service.stop();
+    return run;
+}
+
+struct IndexFigures {
+    int pages = 0;
+    double text = 0; // bytes of extracted text
+    double size = 0; // bytes of index file
+};
+
+IndexFigures indexFigures(const QString& indexFile)
+{
+    IndexFigures f;
+    const auto index = SearchIndex::open(indexFile.toStdString(), SearchIndex::Mode::Read);
+    if (!index)
+        return f;
+    f.text = static_cast<double>(index->textBytes());
+    f.size = static_cast<double>(QFileInfo(indexFile).size() + QFileInfo(indexFile + "-wal").size());
+    for (const DocumentRecord& r : index->documents())
+        f.pages += r.pageCount;
+    return f;
+}
+
+std::vector<double> queryTimes(SearchService& service, const QString& query, int runs, int* pages)
+{
+    std::vector<double> ms;
+    for (int k = 0; k < runs; ++k) {
+        QElapsedTimer t;
+        t.start();
+        const SearchResults r = service.search(query);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        *pages = r.totalCount();
+    }
+    return ms;
+}
+
+// pdfgrep -i -F over the files, whole process; the median of a few runs.
+double pdfgrepMs(const QStringList& files, const QString& word, int runs, int* lines)
+{
+    std::vector<double> ms;
+    for (int k = 0; k < runs; ++k) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start("pdfgrep", QStringList{"-i", "-F", "--page-number", word} + files);
+        if (!p.waitForFinished(600000))
+            return -1;
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        *lines = static_cast<int>(p.readAllStandardOutput().count('\n'));
+    }
+    return percentile(ms, 0.5);
+}
+
+// The file directly in the folder, or where the package puts it below.
+QString debianFile(const QString& folder, const QString& name, const QString& sub)
+{
+    return QFile::exists(folder + "/" + name) ? folder + "/" + name : folder + "/" + sub + "/" + name;
+}
+
+QString findDebianFolder(const QString& given)
+{
+    QStringList candidates;
+    if (!given.isEmpty())
+        candidates << given;
+    candidates << qEnvironmentVariable("PERIMAX_DEBIAN_PDFS")
+               << QCoreApplication::applicationDirPath() + "/debian-pdfs";
+    candidates << "/usr/share/doc/texlive-doc/latex";
+    for (const QString& c : candidates) {
+        if (!c.isEmpty() && QFile::exists(debianFile(c, "l2kurz.pdf", "lshort-german")) &&
+            QFile::exists(debianFile(c, "microtype-DE.pdf", "microtype-de")))
+            return c;
+    }
+    return {};
+}
+
+void report(const char* label, double value, const char* unit, double target, bool lowerIsBetter = true)
+{
+    const bool held = lowerIsBetter ? value <= target : value >= target;
+    std::printf("| %-58s | %10.3f %-3s | %8.3g | %s |\n", label, value, unit, target, held ? "held" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    QString documents, debian;
+    int runs = 200;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--documents")
+            documents = args[++i];
+        else if (args[i] == "--debian")
+            debian = args[++i];
+        else if (args[i] == "--runs")
+            runs = std::max(1, args[++i].toInt());
+    }
+
+    QTemporaryDir work;
+    if (documents.isEmpty()) {
+        documents = work.filePath("Gesetze");
+        QDir().mkpath(documents);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 16; ++i) {
+            if (!WriteSamplePdf(documents + "/" + fileName(i),
+                                SampleCodePages(1000 + i, kSamplePages, "Landesbauordnung " + stateName(i)))) {
+                std::fprintf(stderr, "cannot write the sample codes\n");
+                return 1;
+            }
+        }
+        std::printf("Wrote 16 sample codes of %d pages in %.1f s\n", kSamplePages, t.nsecsElapsed() / 1e9);
+    }
+    QStringList files;
+    for (int i = 0; i < 16; ++i) {
+        if (QFile::exists(documents + "/" + fileName(i)))
+            files << documents + "/" + fileName(i);
+    }
+    std::printf("Documents: %s (%lld files)\n", qPrintable(documents), static_cast<long long>(files.size()));
+
+    const QString indexFile = work.filePath("cache/search.sqlite");
+    SearchService service(indexFile);
+    const IndexRun cold = indexFolder(service, documents);
+    const IndexRun warm = indexFolder(service, documents); // nothing changed: only checks
+    const IndexFigures figures = indexFigures(indexFile);
+    const double text = figures.text, size = figures.size;
+    std::printf("Indexed %d pages, %.0f kB of text, index file %.0f kB\n\n", figures.pages, text / 1024,
+                size / 1024);
+
+    std::printf("| %-58s | %14s | %8s | %s |\n", "figure", "measured", "target", "");
+    std::printf("|%s|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
+                std::string(10, '-').c_str(), "------");
+    report("indexing all codes from scratch", cold.seconds, "s", 10);
+    report("longest event-loop pause while indexing", cold.longestPauseMs, "ms", 50);
+    report("checking an unchanged index at start", warm.seconds, "s", 1);
+    report("index size / extracted text", text > 0 ? size / text : 0, "x", 5);
+
+    const QStringList queries = {"Abstandsfl", "brandschutz", "\"äussere wände\"", "Stellplätze Rettungsweg",
+                                 "der", "zu"};
+    std::vector<double> all;
+    for (const QString& q : queries) {
+        int pages = 0;
+        const std::vector<double> ms = queryTimes(service, q, runs, &pages);
+        all.insert(all.end(), ms.begin(), ms.end());
+        const QByteArray label = QStringLiteral("query %1 (%2 pages), p95").arg(q).arg(pages).toUtf8();
+        report(label.constData(), percentile(ms, 0.95), "ms", 30);
+    }
+    report("all queries above, p95", percentile(all, 0.95), "ms", 30);
+
+    int pdfgrepLines = 0, pages = 0;
+    const std::vector<double> ours = queryTimes(service, "Abstandsfl", runs, &pages);
+    const double grep = pdfgrepMs(files, "Abstandsfl", 3, &pdfgrepLines);
+    std::printf("\npdfgrep -i over the same files: %.0f ms (%d lines); in-process p95 %.3f ms\n", grep,
+                pdfgrepLines, percentile(ours, 0.95));
+    if (grep > 0)
+        report("query \"Abstandsfl\" p95 / pdfgrep -i", percentile(ours, 0.95) / grep, "", 0.05);
+
+    // The two real PDFs of Debian's German TeX documentation, as two codes.
+    const QString deb = findDebianFolder(debian);
+    if (deb.isEmpty()) {
+        std::printf("\nDebian PDFs not found (search/fetch_debian_pdfs.sh fetches them): skipped\n");
+        return 0;
+    }
+    const QString realFolder = work.filePath("real");
+    QDir().mkpath(realFolder);
+    const QString l2kurz = debianFile(deb, "l2kurz.pdf", "lshort-german");
+    const QString microtype = debianFile(deb, "microtype-DE.pdf", "microtype-de");
+    QFile::copy(l2kurz, realFolder + "/" + fileName(0));
+    QFile::copy(microtype, realFolder + "/" + fileName(1));
+    SearchService real(work.filePath("cache/real.sqlite"));
+    const IndexRun realRun = indexFolder(real, realFolder);
+    const IndexFigures realFigures = indexFigures(work.filePath("cache/real.sqlite"));
+    std::printf("\nDebian PDFs (l2kurz.pdf, microtype-DE.pdf): %d pages, %.0f kB of text indexed in %.2f s; "
+                "index %.0f kB = %.2f x the text\n",
+                realFigures.pages, realFigures.text / 1024, realRun.seconds, realFigures.size / 1024,
+                realFigures.text > 0 ? realFigures.size / realFigures.text : 0);
+    for (const QString& q : {QStringLiteral("schrift"), QStringLiteral("Abschnitt"), QStringLiteral("\"mit dem\"")}) {
+        int hitPages = 0, lines = 0;
+        const std::vector<double> ms = queryTimes(real, q, runs, &hitPages);
+        QString word = q;
+        word.remove('"');
+        const double g = pdfgrepMs({l2kurz, microtype}, word, 3, &lines);
+        std::printf("  %-12s %3d pages, p95 %.3f ms; pdfgrep %.0f ms; ratio %.5f\n", qPrintable(q), hitPages,
+                    percentile(ms, 0.95), g, g > 0 ? percentile(ms, 0.95) / g : 0);
+    }
+    return 0;
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <set>
 
 namespace perimax::search {
@@ -140,27 +142,52 @@ constexpr std::size_t kMaxHeadingBytes = 120;
 
 std::string FoldCase(std::string_view utf8)
 {
-    std::string out(utf8);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const u8 b = static_cast<u8>(out[i]);
-        if (b >= 'A' && b <= 'Z') {
-            out[i] = static_cast<char>(b + 32);
-        } else if ((b == 0xC3 || b == 0xC4 || b == 0xC5) && i + 1 < out.size() &&
-                   isContinuation(static_cast<u8>(out[i + 1]))) {
-            const u8 c = static_cast<u8>(out[i + 1]);
-            if (b == 0xC3) {
-                if (c >= 0x80 && c <= 0x9E && c != 0x97) // À..Þ except ×
-                    out[i + 1] = static_cast<char>(c + 0x20);
-            } else {
-                const char32_t cp = (char32_t(b & 0x1F) << 6) | (c & 0x3F);
-                const char32_t f = foldExtendedA(cp);
-                out[i] = static_cast<char>(0xC0 | (f >> 6));
-                out[i + 1] = static_cast<char>(0x80 | (f & 0x3F));
+    std::string out;
+    FoldCaseInto(utf8, out);
+    return out;
+}
+
+void FoldCaseInto(std::string_view utf8, std::string& out)
+{
+    out.resize(utf8.size());
+    const auto* s = reinterpret_cast<const u8*>(utf8.data());
+    auto* d = reinterpret_cast<u8*>(out.data());
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Mostly ASCII: eight bytes at a time, 'A'..'Z' get bit 0x20.
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+            if ((w & kHigh) == 0) {
+                const std::uint64_t atLeastA = w + 0x3F3F3F3F3F3F3F3FULL; // high bit: byte >= 'A'
+                const std::uint64_t pastZ = w + 0x2525252525252525ULL;    // high bit: byte > 'Z'
+                w |= ((atLeastA & ~pastZ) & kHigh) >> 2;
+                std::memcpy(d + i, &w, 8);
+                i += 8;
+                continue;
             }
-            ++i;
+        }
+        // A block holding other bytes goes byte by byte.
+        for (const std::size_t blockEnd = std::min(n, i + 8); i < blockEnd; ++i) {
+            const u8 b = s[i];
+            d[i] = (b >= 'A' && b <= 'Z') ? static_cast<u8>(b + 32) : b;
+            if ((b == 0xC3 || b == 0xC4 || b == 0xC5) && i + 1 < n && isContinuation(s[i + 1])) {
+                const u8 c = s[i + 1];
+                d[i + 1] = c;
+                if (b == 0xC3) {
+                    if (c >= 0x80 && c <= 0x9E && c != 0x97) // À..Þ except ×
+                        d[i + 1] = static_cast<u8>(c + 0x20);
+                } else {
+                    const char32_t f = foldExtendedA((char32_t(b & 0x1F) << 6) | (c & 0x3F));
+                    d[i] = static_cast<u8>(0xC0 | (f >> 6));
+                    d[i + 1] = static_cast<u8>(0x80 | (f & 0x3F));
+                }
+                ++i;
+            }
         }
     }
-    return out;
 }
 
 std::size_t CodePointCount(std::string_view utf8)

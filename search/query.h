@@ -20,6 +20,8 @@ inline constexpr char kHitEnd = '\x02';
 // blocks are left as they are; SQLite's trigram tokenizer folds a superset
 // of these, so its candidates never miss a page this folding would match.
 std::string FoldCase(std::string_view utf8);
+// The same into a buffer that is reused.
+void FoldCaseInto(std::string_view utf8, std::string& out);
 
 // Number of code points (bytes that do not continue a UTF-8 sequence).
 std::size_t CodePointCount(std::string_view utf8);

@@ -41,6 +41,9 @@ bool WriteSamplePdf(const QString& file, const std::vector<SamplePage>& pages)
         return false;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(9);
+    // No ligatures: "fl" stays two letters for every text extractor
+    // (poppler would report "ﬂ" where pdfium reports "fl").
+    font.setStyleStrategy(QFont::PreferNoShaping);
     painter.setFont(font);
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0 && !writer.newPage())
@@ -76,18 +79,13 @@ std::vector<SamplePage> SampleCodePages(int seed, int pageCount, const QString& 
             if (!line.isEmpty())
                 page << line;
             line.clear();
+            // Now and then a section starts, or a line opens with a reference.
+            if (random() % 25 == 0)
+                page << QStringLiteral("§ %1 %2").arg(section++).arg(pick(kTitles));
+            else if (random() % 40 == 0)
+                page << QStringLiteral("§ %1 Abs. 2 gilt entsprechend.").arg(1 + random() % 60);
         };
         while (page.size() < kLinesPerPage) {
-            if (random() % 14 == 0) {
-                flush();
-                page << QStringLiteral("§ %1 %2").arg(section++).arg(pick(kTitles));
-                continue;
-            }
-            if (random() % 40 == 0) {
-                flush();
-                page << QStringLiteral("§ %1 Abs. 2 gilt entsprechend.").arg(1 + random() % 60);
-                continue;
-            }
             QString word = pick(kCommon);
             if (!rareHere.isEmpty() && random() % 9 == 0)
                 word = rareHere.takeFirst();

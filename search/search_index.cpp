@@ -211,7 +211,8 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
                 *why = "no index of this version";
             return nullptr;
         }
-        exec(db, "PRAGMA query_only=1");
+        // Searches read every candidate page: mapped, not copied.
+        exec(db, "PRAGMA query_only=1; PRAGMA mmap_size=268435456");
         return index;
     }
 
@@ -368,13 +369,15 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
         std::size_t pos;
     };
     std::vector<Pending> pending; // hits whose heading is still to be found
+    std::string folded;
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {
         const std::int64_t row = s.integer(0);
         const int document = static_cast<int>(row >> kPageBits);
         const int page = static_cast<int>(row & (kMaxPages - 1));
         const std::string_view text = s.text(1);
-        const std::vector<Range> ranges = FindMatches(query, FoldCase(text));
+        FoldCaseInto(text, folded);
+        const std::vector<Range> ranges = FindMatches(query, folded);
         if (ranges.empty())
             continue;
         if (result.documents.empty() || result.documents.back().document != document)
