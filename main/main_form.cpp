@@ -3,6 +3,7 @@
 #include <array>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -11,14 +12,18 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "about/about_box.h"
 #include "main/background_panel.h"
 #include "main/browser_panel.h"
 #include "main/documents.h"
+#include "main/nav_bar.h"
+#include "main/product_pages.h"
 #include "main/ribbon.h"
 #include "main/splitter.h"
 #include "platform/qt/placement.h"
 #include "platform/utf8_path.h"
 #include "settings/display_settings.h"
+#include "settings/settings_dialog.h"
 
 #ifdef PERIMAX_HAVE_RESOURCES
 #include "resources/resources.h"
@@ -198,6 +203,9 @@ void TMainForm::buildContent()
     // Empty here; the navigation panel goes into this layout.
     auto* linksLayout = new QVBoxLayout(panelLinks_);
     linksLayout->setContentsMargins(0, 0, 0, 0);
+    auto* navBar = new NavBar(panelLinks_);
+    linksLayout->addWidget(navBar);
+    connect(navBar, &NavBar::itemClicked, this, [this](int tag) { NavBarItemClick(tag); });
     linksLayout->setSpacing(0);
 
     splitter_ = new Splitter(panelLinks_, panelHintergrund_);
@@ -308,11 +316,33 @@ void TMainForm::SplitterAfterClose(QObject* Sender)
 
 void TMainForm::NavBarItemClick(int Tag) { ShowProductPage(Tag); }
 
-void TMainForm::OpenSettingsDialog() {}
+void TMainForm::OpenSettingsDialog()
+{
+    try {
+        TEinstellungenForm dialog(ports_.store, ports_.messages, ports_.fileDialog, this);
+        dialog.Init(FAufrufArt, FAcroReaderPfad);
+        if (dialog.exec() == QDialog::Accepted)
+            LoadSettings(ports_.store, ports_.reader, FAufrufArt, FAcroReaderPfad);
+    } catch (...) {
+    }
+}
 
-void TMainForm::OpenAboutBox() {}
+void TMainForm::OpenAboutBox()
+{
+    try {
+        TAboutBox box(pathFromUtf8(QCoreApplication::applicationFilePath().toStdString()),
+                      ports_.system, ports_.records, this);
+        box.exec();
+    } catch (...) {
+    }
+}
 
-void TMainForm::ShowProductPage(int) {}
+void TMainForm::ShowProductPage(int Index)
+{
+    perimax::ShowProductPage(Index, [this](const std::string& address) {
+        ShowInBrowser(QString::fromStdString(address));
+    });
+}
 
 // ----------------------------------------------------------------- opening
 

@@ -1,0 +1,143 @@
+// The main window together with its dialogs and the navigation panel: the
+// commands reach the real settings dialog, About box and product pages.
+#include <filesystem>
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "main/browser_panel.h"
+#include "main/main_form.h"
+#include "platform/linux/elf_version_record.h"
+#include "platform/linux/linux_system.h"
+#include "settings/qsettings_store.h"
+#include "support/fakes.h"
+
+namespace perimax::testing {
+namespace {
+
+struct NoFileDialog : FileDialogPort {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
+class RecordingBrowser : public BrowserPanel {
+public:
+    QStringList addresses;
+    void navigate(const QString& address) override { addresses << address; }
+};
+
+// Runs `act` on the modal dialog once it is shown, then leaves.
+void whenModalShown(const std::function<void(QWidget*)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            whenModalShown(act);
+            return;
+        }
+        act(modal);
+    });
+}
+
+class Wiring : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+    QTemporaryDir config;
+    LinuxSystem system;
+    FakeShell shell;
+    FakeMessages messages;
+    FakeReader reader;
+    QSettingsStore store;
+    ElfVersionRecord records;
+    NoFileDialog files;
+    MainFormPorts ports{system, shell, messages, reader, store, records, files};
+};
+
+TEST_F(Wiring, ManualProgramChosenInTheDialogOpensTheNextCodeAndSurvivesARestart)
+{
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    {
+        TMainForm form(ports);
+        EXPECT_EQ(form.FAufrufArt, 3); // empty store: the standard handler
+        whenModalShown([&](QWidget* dialog) {
+            EXPECT_EQ(dialog->objectName(), "EinstellungenForm");
+            dialog->findChild<QRadioButton*>("RadioButton_PFAD")->click();
+            dialog->findChild<QLineEdit*>("ButtonEditPfad")->setText(QString::fromStdString(program));
+            dialog->findChild<QAbstractButton*>("ButtonOK")->click();
+        });
+        form.findChild<QAbstractButton*>("MenuEinstellungen")->click();
+        EXPECT_EQ(form.FAufrufArt, 2);
+        EXPECT_EQ(form.FAcroReaderPfad, program);
+
+        form.findChild<QAbstractButton*>("dxBarLargeButton2")->click(); // Bayern
+        ASSERT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(shell.calls[0], "program:" + program + "|" +
+                                      utf8FromPath(system.programFolder() / "Gesetze" / "By1.pdf"));
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    TMainForm restarted(ports);
+    EXPECT_EQ(restarted.FAufrufArt, 2);
+    EXPECT_EQ(restarted.FAcroReaderPfad, program);
+}
+
+TEST_F(Wiring, CancelledDialogChangesNothing)
+{
+    TMainForm form(ports);
+    whenModalShown([](QWidget* dialog) {
+        dialog->findChild<QRadioButton*>("RadioButton_PFAD")->click();
+        dialog->findChild<QAbstractButton*>("cxButtonCancel")->click();
+    });
+    form.MenuEinstellungenClick();
+    EXPECT_EQ(form.FAufrufArt, 3);
+    EXPECT_EQ(store.readAufruf().status, ReadStatus::Absent);
+}
+
+TEST_F(Wiring, AboutShowsTheProgramFilesVersion)
+{
+    TMainForm form(ports);
+    QString version;
+    whenModalShown([&](QWidget* box) {
+        EXPECT_EQ(box->objectName(), "AboutBox");
+        version = box->findChild<QLabel*>("LabelExeVersion")->text();
+        static_cast<QDialog*>(box)->accept();
+    });
+    form.findChild<QAbstractButton*>("MenuAbout")->click();
+    // This test program carries the same version note as the program.
+    EXPECT_EQ(version, "Dateiversion: 3.2.0.0");
+}
+
+TEST_F(Wiring, NavigationItemShowsItsProductPageInTheWindow)
+{
+    TMainForm form(ports);
+    auto* browser = new RecordingBrowser;
+    form.setBrowserPanel(browser);
+    form.resize(958, 641);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* item = form.findChild<QAbstractButton*>("NavBarItem6");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(form.panelLinks()->isAncestorOf(item));
+    item->click();
+    ASSERT_EQ(browser->addresses.size(), 1);
+    EXPECT_TRUE(browser->addresses[0].startsWith("https://www.tolvane.example/htm/Software_"))
+        << browser->addresses[0].toStdString();
+    EXPECT_TRUE(browser->isVisible());
+}
+
+} // namespace
+} // namespace perimax::testing
