@@ -3,7 +3,7 @@
 # Idempotent: quiet and fast when everything is already there.
 set -euo pipefail
 
-what=${1:-all}   # "run" or "all"
+what=${1:-all}   # "run", "bench" or "all"
 
 run_pkgs=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-webengine-dev
@@ -15,6 +15,7 @@ i386_pkgs=(wine wine32:i386)
 
 want=("${run_pkgs[@]}")
 if [ "$what" = all ]; then want+=("${test_pkgs[@]}" "${i386_pkgs[@]}"); fi
+if [ "$what" = bench ]; then want+=(xvfb); fi
 
 missing=()
 for p in "${want[@]}"; do
