@@ -1,0 +1,187 @@
+// Runs the program's real start-up (the same adapters, checks and main
+// window as `perimax`) and measures it from inside through the start-up hook:
+//
+//   bench_perimax --mode 0|3 --handler PATH [--state N] [--settle-ms N]
+//                 [--spawn-ns N] [--cache DIR]
+//
+// Each run has a desktop of its own: temporary XDG folders in which PATH
+// (bench_started) is the default application for PDF files, and a settings
+// file holding the display mode. The program itself reads neither options nor
+// environment; the environment is how its real adapters find that desktop.
+//
+// Printed, one "key value" a line:
+//   first_paint_ms   process start → end of the main window's first repaint
+//   rss_rest_kb      peak RSS once the window has stood idle for --settle-ms
+//   mode 0: open_ms  click on the state button → end of the repaint that shows
+//                    the code's first page rendered; rss_open_kb peak RSS after
+//                    another --settle-ms; pdfview_size, pages, page_ink_pct
+//   mode 3: external_ms  click → the handler's main() runs
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/program.h"
+#include "bench/bench_probe.h"
+#include "main/main_form.h"
+
+namespace fs = std::filesystem;
+using namespace perimax;
+using namespace perimax::bench;
+
+namespace {
+
+void writeFile(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+// Temporary XDG folders with the handler as the one PDF application and a
+// settings file; removed when the run ends.
+class Desktop {
+public:
+    Desktop(const std::string& handler, int mode, const std::string& cache)
+    {
+        char pattern[] = "/tmp/perimax-bench-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            std::perror("mkdtemp");
+            std::exit(2);
+        }
+        root_ = pattern;
+        const fs::path data = root_ / "data";
+        const fs::path config = root_ / "config";
+        const fs::path systemData = root_ / "system-data";
+        const fs::path runtime = root_ / "runtime";
+        for (const fs::path& folder : {data / "applications", config, systemData, root_ / "system-config", runtime})
+            fs::create_directories(folder);
+        fs::permissions(runtime, fs::perms::owner_all);
+        // The type database stays; the applications installed here do not.
+        fs::create_directory_symlink("/usr/share/mime", systemData / "mime");
+
+        writeFile(data / "applications" / "perimax-bench-viewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Perimax Benchbetrachter\n"
+                  "Exec=\"" + handler + "\" \"" + stampFile().string() + "\" %f\n"
+                  "MimeType=application/pdf;\nNoDisplay=true\n");
+        writeFile(config / "mimeapps.list",
+                  "[Default Applications]\napplication/pdf=perimax-bench-viewer.desktop\n");
+        writeFile(config / "Tolvane" / "Perimax2012.conf",
+                  "[Einstellungen]\nAufruf=" + std::to_string(mode) + "\n");
+
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("XDG_DATA_DIRS", systemData.c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (root_ / "system-config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("XDG_CACHE_HOME", cache.empty() ? (root_ / "cache").c_str() : cache.c_str(), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+    }
+    ~Desktop()
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    fs::path stampFile() const { return root_ / "started"; }
+
+private:
+    fs::path root_;
+};
+
+// bench_started writes "<its clock at main()> <argument>" and renames it in
+// place, so a file that exists is complete.
+long long readStamp(const fs::path& file)
+{
+    std::ifstream in(file);
+    long long ns = 0;
+    in >> ns;
+    return ns;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options(argc, argv);
+    const std::int64_t start = processStartNs(options);
+    const int mode = int(options.number("mode", 0));
+    const int state = int(options.number("state", 1));
+    const int settleMs = int(options.number("settle-ms", 300));
+    const std::string handler = options.get("handler");
+    if (handler.empty() || (mode != 0 && mode != 3)) {
+        std::fprintf(stderr, "usage: bench_perimax --mode 0|3 --handler PATH [--state N] "
+                             "[--settle-ms N] [--spawn-ns N] [--cache DIR]\n");
+        return 2;
+    }
+    Desktop desktop(handler, mode, options.get("cache"));
+
+    PaintProbe* probe = nullptr;
+    int failed = 0;
+    auto fail = [&failed](const char* why) {
+        std::fprintf(stderr, "bench_perimax: %s\n", why);
+        failed = 1;
+        QCoreApplication::exit(1);
+    };
+
+    const int code = RunPerimax(argc, argv, [&](TMainForm& form) {
+        report("platform", QGuiApplication::platformName().toStdString());
+        probe = new PaintProbe(&form);
+        // A run that hangs is a failed run, never a long one.
+        QTimer::singleShot(60000, &form, [&] { fail("no result within 60 s"); });
+
+        probe->watchWindow(&form, [&, start](std::int64_t painted) {
+            report("first_paint_ms", msBetween(start, painted));
+            QTimer::singleShot(settleMs, &form, [&] {
+                report("rss_rest_kb", peakRssKb());
+                const QString name = QStringLiteral("dxBarLargeButton%1").arg(state + 1);
+                auto* button = form.findChild<QToolButton*>(name);
+                if (!button || !button->isVisible())
+                    return fail("state button not found or hidden");
+
+                if (mode == 0) {
+                    const std::int64_t t0 = nowNs();
+                    probe->watchFirstPage([&, t0](std::int64_t shown) {
+                        report("open_ms", msBetween(t0, shown));
+                        QTimer::singleShot(settleMs, &form, [&] {
+                            report("rss_open_kb", peakRssKb());
+                            QPdfView* view = probe->pageView();
+                            report("pdfview_size", std::to_string(view->width()) + "x" +
+                                                       std::to_string(view->height()));
+                            report("page_image", std::to_string(probe->pageImageSize().width()) + "x" +
+                                                     std::to_string(probe->pageImageSize().height()));
+                            report("pages", long(view->document()->pageCount()));
+                            report("page_ink_pct", pageInkPercent(view));
+                            report("unwrapped_paints", long(probe->unwrappedPaints()));
+                            form.close();
+                        });
+                    });
+                    QTest::mouseClick(button, Qt::LeftButton);
+                } else {
+                    const std::int64_t t0 = nowNs();
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    auto* poll = new QTimer(&form);
+                    QObject::connect(poll, &QTimer::timeout, &form, [&, t0, poll] {
+                        const long long started = readStamp(desktop.stampFile());
+                        if (started <= 0)
+                            return;
+                        poll->stop();
+                        report("external_ms", msBetween(t0, started));
+                        report("unwrapped_paints", long(probe->unwrappedPaints()));
+                        form.close();
+                    });
+                    poll->start(1);
+                }
+            });
+        });
+    });
+    return failed ? 1 : code;
+}

@@ -1,0 +1,333 @@
+#pragma once
+// What the bench programs share: one clock, the process's start, its peak
+// memory, and the moment a window — or the first page of a PDF view — is
+// painted and handed to the screen.
+//
+// "Painted" is the end of the repaint pass in which it was drawn: the pass
+// starts with the window's expose or update request, paints every dirty
+// widget and flushes the backing store to the platform. The probe wraps those
+// events and takes the time when the outermost one returns, so the painting
+// of every widget in the window and the flush are inside the figure, for our
+// window and for the baselines alike.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPdfDocument>
+#include <QPdfPageRenderer>
+#include <QPdfView>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace perimax::bench {
+
+// One clock for every bench program and for the launcher: time since boot,
+// which is also what /proc/<pid>/stat counts a process's start in.
+inline std::int64_t nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+inline double msBetween(std::int64_t from, std::int64_t to) { return double(to - from) / 1e6; }
+
+// The process's start from /proc/self/stat, in clock ticks (10 ms here):
+// a cross-check of the launcher's clock, too coarse to be the figure.
+inline std::int64_t statStartNs()
+{
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f)
+        return 0;
+    char buf[1024] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // The command name may hold blanks and parentheses: count from the last ')'.
+    const char* p = std::strrchr(buf, ')');
+    if (!p)
+        return 0;
+    // Field 3 follows ") "; the start time is field 22.
+    int field = 2;
+    for (; *p && field < 22; ++p)
+        if (*p == ' ')
+            ++field;
+    const long long ticks = std::strtoll(p, nullptr, 10);
+    return ticks * 1'000'000'000LL / sysconf(_SC_CLK_TCK);
+}
+
+// Peak resident set size so far, in kB (VmHWM).
+inline long peakRssKb()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kb = std::strtol(line + 6, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb;
+}
+
+// One result line for the launcher: "key value".
+inline void report(const char* key, const std::string& value)
+{
+    std::printf("%s %s\n", key, value.c_str());
+    std::fflush(stdout);
+}
+inline void report(const char* key, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    report(key, std::string(text));
+}
+inline void report(const char* key, long value) { report(key, std::to_string(value)); }
+
+// The bench programs' own options ("--name value"); they are taken out of
+// argv so that what follows sees only what it would see anyway.
+class Options {
+public:
+    Options(int& argc, char** argv)
+    {
+        int out = 1;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strncmp(argv[i], "--", 2) == 0 && i + 1 < argc) {
+                names_.emplace_back(argv[i] + 2);
+                values_.emplace_back(argv[i + 1]);
+                ++i;
+            } else {
+                argv[out++] = argv[i];
+            }
+        }
+        argc = out;
+        argv[out] = nullptr;
+    }
+    std::string get(const std::string& name, const std::string& fallback = {}) const
+    {
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (names_[i] == name)
+                return values_[i];
+        return fallback;
+    }
+    long long number(const std::string& name, long long fallback) const
+    {
+        const std::string v = get(name);
+        return v.empty() ? fallback : std::strtoll(v.c_str(), nullptr, 10);
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::vector<std::string> values_;
+};
+
+// The start the figures count from: the launcher's clock right before it
+// spawned this process (--spawn-ns), or /proc/self/stat without a launcher.
+inline std::int64_t processStartNs(const Options& options)
+{
+    const long long spawn = options.number("spawn-ns", 0);
+    return spawn > 0 ? spawn : statStartNs();
+}
+
+// Watches repaint passes (see the top of this file). Install once the
+// QApplication exists; it is an application-wide event filter.
+class PaintProbe : public QObject {
+public:
+    explicit PaintProbe(QObject* parent = nullptr) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintProbe() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+    // The first pass that paints this top-level widget.
+    void watchWindow(QWidget* window, std::function<void(std::int64_t)> painted)
+    {
+        window_ = window;
+        windowPainted_ = std::move(painted);
+        windowDone_ = false;
+    }
+
+    // From now on: the first pass that paints the first page of any QPdfView
+    // with that page's rendered image (QPdfView renders pages in a worker
+    // thread and paints white boxes until an image arrives).
+    void watchFirstPage(std::function<void(std::int64_t)> painted)
+    {
+        pagePainted_ = std::move(painted);
+        pageArmed_ = true;
+        pageDone_ = false;
+        pageImage_ = {};
+        pageView_ = nullptr;
+    }
+
+    // The view whose first page was painted, and the size of that page's
+    // image as rendered.
+    QPdfView* pageView() const { return pageView_; }
+    QSize pageImageSize() const { return pageImage_; }
+    // Paints of a watched widget seen outside any wrapped pass; these are
+    // timed when their own paint ends (without the flush). Should be 0.
+    int unwrappedPaints() const { return unwrapped_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event == current_)
+            return false; // the wrapped delivery itself: let it through
+        const QEvent::Type type = event->type();
+
+        if (type == QEvent::Paint)
+            notePaint(watched);
+
+        const bool startsPass =
+            (type == QEvent::Expose || type == QEvent::UpdateRequest) &&
+            ((watched->isWindowType()) ||
+             (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()));
+        const bool lonePaint = type == QEvent::Paint && depth_ == 0 && isWatchedPaint(watched);
+        if (depth_ != 0 || !(startsPass || lonePaint))
+            return false;
+
+        if (lonePaint)
+            ++unwrapped_;
+        current_ = event;
+        ++depth_;
+        // Deliver it now, through the other filters and the receiver, then
+        // note the time: the pass (painting and flushing) has finished.
+        qApp->notify(watched, event);
+        --depth_;
+        current_ = nullptr;
+        finishPass();
+        return true;
+    }
+
+private:
+    bool isPdfViewport(QObject* o, QPdfView** view) const
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        auto* v = w ? qobject_cast<QPdfView*>(w->parentWidget()) : nullptr;
+        if (!v || v->viewport() != w)
+            return false;
+        *view = v;
+        return true;
+    }
+
+    bool isWatchedPaint(QObject* o) const
+    {
+        QPdfView* v = nullptr;
+        return (o == window_ && !windowDone_) || (pageArmed_ && !pageDone_ && isPdfViewport(o, &v));
+    }
+
+    void notePaint(QObject* o)
+    {
+        if (o == window_ && window_ && !windowDone_)
+            windowSeen_ = true;
+        QPdfView* view = nullptr;
+        if (!pageArmed_ || pageDone_ || !isPdfViewport(o, &view))
+            return;
+        hookRenderer(view);
+        if (readyView_ == view && view->document() &&
+            view->document()->status() == QPdfDocument::Status::Ready)
+            pageSeen_ = view;
+    }
+
+    // The renderer is the view's child; its results reach the view queued,
+    // so this hears of page 0 no later than the view does.
+    void hookRenderer(QPdfView* view)
+    {
+        if (hooked_.contains(view))
+            return;
+        hooked_.append(view);
+        auto* renderer = view->findChild<QPdfPageRenderer*>();
+        if (!renderer)
+            return;
+        QPointer<QPdfView> guard(view);
+        connect(renderer, &QPdfPageRenderer::pageRendered, this,
+                [this, guard](int page, QSize size, const QImage&, QPdfDocumentRenderOptions, quint64) {
+                    if (page == 0 && guard) {
+                        readyView_ = guard;
+                        pageImage_ = size;
+                    }
+                });
+    }
+
+    void finishPass()
+    {
+        const std::int64_t t = nowNs();
+        if (windowSeen_ && !windowDone_) {
+            windowDone_ = true;
+            if (windowPainted_)
+                windowPainted_(t);
+        }
+        if (pageSeen_ && !pageDone_) {
+            pageDone_ = true;
+            pageView_ = pageSeen_;
+            if (pagePainted_)
+                pagePainted_(t);
+        }
+        windowSeen_ = false;
+        pageSeen_ = nullptr;
+    }
+
+    QEvent* current_ = nullptr;
+    int depth_ = 0;
+    int unwrapped_ = 0;
+
+    QPointer<QWidget> window_;
+    std::function<void(std::int64_t)> windowPainted_;
+    bool windowSeen_ = false;
+    bool windowDone_ = true;
+
+    std::function<void(std::int64_t)> pagePainted_;
+    bool pageArmed_ = false;
+    bool pageDone_ = false;
+    QList<QPdfView*> hooked_;
+    QPointer<QPdfView> readyView_;
+    QPointer<QPdfView> pageSeen_;
+    QPointer<QPdfView> pageView_;
+    QSize pageImage_;
+};
+
+// Share of the first page's area in a fresh grab of the view that is neither
+// white nor the view's background: a check that the page painted shows
+// printed matter, not a blank box. In per cent.
+inline double pageInkPercent(QPdfView* view)
+{
+    if (!view)
+        return -1;
+    const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = view->palette().color(QPalette::Dark).rgb();
+    const QMargins m = view->documentMargins();
+    const QRect area = image.rect().adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    long ink = 0;
+    long all = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = row[x];
+            ++all;
+            if (p != background && qGray(p) < 200)
+                ++ink;
+        }
+    }
+    return all ? 100.0 * double(ink) / double(all) : 0;
+}
+
+} // namespace perimax::bench

@@ -1,0 +1,146 @@
+// The web engine is large: start-up must neither load nor initialise it.
+// Its libraries appear in this process's memory map only once a web page is
+// shown inside the window; showing the window, or a code inside it, leaves
+// them out.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "main/browser_panel.h"
+#include "main/main_form.h"
+#include "support/fakes.h"
+
+namespace perimax::testing {
+namespace {
+
+// Which of the web engine's libraries are mapped into this process now.
+std::vector<std::string> webEngineLibrariesMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::vector<std::string> found;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const auto slash = line.rfind('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string file = line.substr(slash + 1);
+        if (file.rfind("libQt6WebEngine", 0) == 0 &&
+            (found.empty() || found.back() != file))
+            found.push_back(file);
+    }
+    return found;
+}
+
+bool webEngineCoreMapped()
+{
+    for (const std::string& file : webEngineLibrariesMapped())
+        if (file.rfind("libQt6WebEngineCore.so", 0) == 0)
+            return true;
+    return false;
+}
+
+struct StubSystem : SystemPort {
+    std::filesystem::path folder;
+    std::filesystem::path programFolder() override { return folder; }
+    std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
+    bool fileExists(const std::filesystem::path& file) override { return std::filesystem::exists(file); }
+    bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
+};
+
+struct StubRecords : VersionRecordPort {
+    std::optional<FixedFileVersion> readFixedVersion(const std::filesystem::path&) override
+    {
+        return std::nullopt;
+    }
+};
+
+struct StubFileDialog : FileDialogPort {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
+// One blank A4 page.
+void writePdf(const std::filesystem::path& file)
+{
+    const std::vector<std::string> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << pdf;
+}
+
+TEST(WebEngineLazy, LoadedWithTheFirstWebPageOnly)
+{
+    // The window stores its placement: keep that out of the user's folder.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QTemporaryDir programDir;
+    ASSERT_TRUE(programDir.isValid());
+    const std::filesystem::path folder = std::filesystem::path(programDir.path().toStdString()) / "";
+    writePdf(folder / "Gesetze" / "By1.pdf");
+
+    EXPECT_FALSE(webEngineCoreMapped()) << "linked into the program, loaded before main()";
+
+    StubSystem system;
+    system.folder = folder;
+    FakeShell shell;
+    FakeMessages messages;
+    FakeReader reader;
+    FakeSettingsStore store;
+    store.aufruf = {ReadStatus::Ok, 0};
+    StubRecords records;
+    StubFileDialog fileDialog;
+    TMainForm form(MainFormPorts{system, shell, messages, reader, store, records, fileDialog});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    EXPECT_FALSE(webEngineCoreMapped()) << "loaded by the main window";
+
+    // A code shown inside the window goes to QtPdf: still no web engine.
+    form.OpenStateDocument(1);
+    ASSERT_EQ(form.browserPanel()->showing(), BrowserPanel::Showing::Pdf);
+    QTest::qWait(50);
+    EXPECT_FALSE(webEngineCoreMapped()) << "loaded by showing a code";
+
+    // There is no network here: the engine shows its error page.
+    form.ShowInBrowser(QStringLiteral("https://www.tolvane.example/htm/"));
+    QWidget* web = form.browserPanel()->webView();
+    ASSERT_NE(web, nullptr);
+    QSignalSpy loaded(web, SIGNAL(loadFinished(bool)));
+    ASSERT_TRUE(loaded.isValid());
+    // Whether the error page came in time is not this test's matter; the
+    // wait only keeps a slow engine from being cut off mid-start.
+    loaded.wait(30000);
+    EXPECT_TRUE(webEngineCoreMapped());
+    form.close();
+}
+
+} // namespace
+} // namespace perimax::testing
