@@ -114,7 +114,7 @@ std::vector<double> queryTimes(SearchService& service, const QString& query, int
     return ms;
 }
 
-// pdfgrep -i -F over the files, whole process; the median of a few runs.
+// pdfgrep -i over the files, whole process; the median of a few runs.
 double pdfgrepMs(const QStringList& files, const QString& word, int runs, int* lines)
 {
     std::vector<double> ms;
@@ -125,7 +125,7 @@ double pdfgrepMs(const QStringList& files, const QString& word, int runs, int* l
         p.setProcessEnvironment(env);
         QElapsedTimer t;
         t.start();
-        p.start("pdfgrep", QStringList{"-i", "-F", "--page-number", word} + files);
+        p.start("pdfgrep", QStringList{"-i", "--page-number", word} + files);
         if (!p.waitForFinished(600000))
             return -1;
         ms.push_back(t.nsecsElapsed() / 1e6);

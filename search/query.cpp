@@ -337,10 +337,13 @@ PageText NormalizePageText(std::string_view raw, int page)
             lines.push_back(std::move(line));
         line.clear();
     };
+    constexpr std::string_view kJoinedHyphen = "\xEF\xBF\xBE"; // U+FFFE
     for (std::size_t i = 0; i < raw.size();) {
         if (raw[i] == '\n' || raw[i] == '\r') {
             endLine();
             ++i;
+        } else if (raw.substr(i, 3) == kJoinedHyphen) {
+            i += 3;
         } else if (const std::size_t b = blankAt(raw, i)) {
             if (!line.empty() && line.back() != ' ')
                 line += ' ';

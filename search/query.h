@@ -82,7 +82,9 @@ struct PageText {
 };
 
 // Collapses every run of blanks, line ends and control characters into one
-// blank and finds the section headings: a line starting with "§ <number>"
+// blank, joins a word that pdfium reports hyphenated at a line end (it puts
+// U+FFFE for the hyphen and no line end: "Gebäude\uFFFEbrandschutz" becomes
+// "Gebäudebrandschutz"), and finds the section headings: a line starting with "§ <number>"
 // that is not a reference ("§ 6 Abs. 2 gilt …"). A line holding only
 // "§ 6" takes the next line as its title.
 PageText NormalizePageText(std::string_view raw, int page);

@@ -98,7 +98,8 @@ std::vector<SamplePage> SampleCodePages(int seed, int pageCount, const QString& 
             page << QStringLiteral("Siehe auch %1.").arg(w);
         if (p == 2) {
             page << QStringLiteral("Für den vorbeugenden Gebäude-");
-            page << QStringLiteral("brandschutz gelten die Vorschriften entsprechend.");
+            page << QStringLiteral("brandschutz gelten die Vorschriften entsprechend. Rettungswege müssen");
+            page << QStringLiteral("jederzeit benutzbar sein.");
         }
         pages.push_back(page);
     }

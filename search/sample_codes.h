@@ -16,9 +16,9 @@ bool WriteSamplePdf(const QString& file, const std::vector<SamplePage>& pages);
 
 // `pageCount` pages of about 3.5 kB of text each, the same for the same
 // seed. Some words are on most pages, others ("Gebäudebrandschutz",
-// "Stellplätze", "ÄUSSERE WÄNDE") on a few; page 2 (when there are three or
-// more pages) ends a line with "Gebäude-" and starts the next with
-// "brandschutz".
+// "Stellplätze", "ÄUSSERE WÄNDE") on a few. The third page (0-based page 2)
+// ends a line with "Gebäude-" and starts the next with "brandschutz", and
+// ends a line with "müssen" before one starting "jederzeit".
 std::vector<SamplePage> SampleCodePages(int seed, int pageCount, const QString& title);
 
 } // namespace perimax::search

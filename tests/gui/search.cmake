@@ -1,0 +1,10 @@
+# Search across the codes: the query logic alone, then the index and the
+# background indexer with real PDFs and pdfgrep as the peer.
+perimax_add_gtest(search_query_tests
+  SOURCES tests/logic/search_query_test.cpp
+  LIBS perimax_logic)
+
+perimax_add_gtest(search_tests GUI
+  SOURCES tests/gui/search_test.cpp
+  LIBS perimax_search perimax_search_samples Qt6::Widgets)
+target_compile_definitions(search_tests PRIVATE PERIMAX_BUILD_DIR="${CMAKE_BINARY_DIR}")
