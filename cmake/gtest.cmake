@@ -25,7 +25,10 @@ function(perimax_add_gtest name)
   endif()
   set(_props ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   if(WIN32 AND CMAKE_CROSSCOMPILING)
-    list(APPEND _props FAIL_REGULAR_EXPRESSION "wine: Unhandled" FIXTURES_REQUIRED wineserver)
+    # All Wine tests share the build folder's one prefix (its registry
+    # above all): one at a time.
+    list(APPEND _props FAIL_REGULAR_EXPRESSION "wine: Unhandled" FIXTURES_REQUIRED wineserver
+                       RESOURCE_LOCK wineprefix)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${_props})
 endfunction()
