@@ -4,9 +4,16 @@
 #include "platform/windows/win_text.h"
 #include "platform/windows/windows_adapters.h"
 
-namespace perimax::windows {
+namespace perimax {
 
 namespace {
+
+using windows::readValue;
+using windows::RegistryKey;
+using windows::RegistryValue;
+using windows::textOf;
+using windows::ValueLookup;
+using windows::wideFromUtf8;
 
 constexpr const wchar_t* kSettingsKey = L"Software\\Tolvane\\Perimax2012\\Einstellungen";
 constexpr const wchar_t* kAufruf = L"Aufruf";
@@ -96,4 +103,4 @@ std::optional<std::string> RegistryReader::acrobatOpenCommand()
     return textOf(raw);
 }
 
-} // namespace perimax::windows
+} // namespace perimax

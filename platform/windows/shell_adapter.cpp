@@ -6,9 +6,11 @@
 #include "platform/windows/win_text.h"
 #include "platform/windows/windows_adapters.h"
 
-namespace perimax::windows {
+namespace perimax {
 
 namespace {
+
+using windows::wideFromUtf8;
 
 bool shellOpen(void* owner, const std::wstring& file, const std::wstring* parameters)
 {
@@ -60,4 +62,4 @@ bool ShellExecuteShell::startProgram(const std::string& program,
     return shellOpen(owner_, programFile(program), &parameters);
 }
 
-} // namespace perimax::windows
+} // namespace perimax

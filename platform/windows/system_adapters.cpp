@@ -5,7 +5,7 @@
 
 #include "platform/windows/windows_adapters.h"
 
-namespace perimax::windows {
+namespace perimax {
 
 std::filesystem::path Win32System::programFolder()
 {
@@ -67,4 +67,4 @@ std::optional<FixedFileVersion> Win32VersionRecord::readFixedVersion(
                             fixed->dwProductVersionMS, fixed->dwProductVersionLS};
 }
 
-} // namespace perimax::windows
+} // namespace perimax

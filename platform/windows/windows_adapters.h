@@ -7,7 +7,7 @@
 #include "platform/system_port.h"
 #include "platform/version_record_port.h"
 
-namespace perimax::windows {
+namespace perimax {
 
 // HKEY_CURRENT_USER\Software\Tolvane\Perimax2012\Einstellungen: "Aufruf"
 // as REG_DWORD, "AcrobatReaderPfad" as REG_SZ.
@@ -56,4 +56,4 @@ public:
     std::optional<FixedFileVersion> readFixedVersion(const std::filesystem::path& file) override;
 };
 
-} // namespace perimax::windows
+} // namespace perimax

@@ -57,7 +57,7 @@ protected:
     }
 
     const WineVersion* version_ = nullptr;
-    windows::Win32System system_;
+    Win32System system_;
     fs::path folder_;
 };
 

@@ -10,8 +10,6 @@
 namespace perimax {
 namespace {
 
-using windows::RegistryReader;
-using windows::RegistrySettingsStore;
 
 const std::wstring kReaderClass = L"HKCR\\CLSID\\{CA8A9780-280D-11CF-A24D-444553540000}";
 const std::wstring kAcrobatCommand = L"HKLM\\SOFTWARE\\Classes\\acrobat\\shell\\open\\command";

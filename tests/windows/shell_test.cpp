@@ -16,9 +16,6 @@ namespace perimax {
 namespace {
 
 namespace fs = std::filesystem;
-using windows::RegistryReader;
-using windows::RegistrySettingsStore;
-using windows::ShellExecuteShell;
 
 class ShellTest : public ::testing::Test {
 protected:

@@ -11,8 +11,6 @@
 namespace perimax {
 namespace {
 
-using windows::RegistryReader;
-using windows::RegistrySettingsStore;
 
 const std::wstring kKey = L"HKCU\\Software\\Tolvane\\Perimax2012\\Einstellungen";
 

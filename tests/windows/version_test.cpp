@@ -32,8 +32,8 @@ TEST_P(FileVersionTextTest, IsTheFileVersionOfTheRecord)
 {
     const fs::path self = testing::ownExecutable();
     const fs::path file = GetParam().file ? self.parent_path() / GetParam().file : self;
-    windows::Win32System system;
-    windows::Win32VersionRecord records;
+    Win32System system;
+    Win32VersionRecord records;
     EXPECT_EQ(GetFileVersionText(file, system, records), GetParam().expected);
 }
 
@@ -57,7 +57,7 @@ std::string textEntry(const std::vector<BYTE>& record, const wchar_t* name)
 TEST(ProgramResource, CarriesProductVersionAndTexts)
 {
     const fs::path self = testing::ownExecutable();
-    windows::Win32VersionRecord records;
+    Win32VersionRecord records;
     const auto fixed = records.readFixedVersion(self);
     ASSERT_TRUE(fixed);
     EXPECT_EQ(FormatFileVersion(fixed->productVersionMS, fixed->productVersionLS), "2016.0.0.0");

@@ -37,6 +37,7 @@ perimax_add_gtest(windows_adapter_tests
     ${_wine_tests}/store_test.cpp
     ${_wine_tests}/reader_test.cpp
     ${_wine_tests}/shell_test.cpp
+    ${_wine_tests}/system_test.cpp
     ${_wine_tests}/version_test.cpp
   LIBS perimax_platform_windows perimax_windows_resources perimax_wine_support version)
 add_dependencies(windows_adapter_tests argument_recorder version_probe_none version_probe_10)
