@@ -31,6 +31,10 @@ std::optional<SystemVersion> Win32System::systemVersion()
 {
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
+    // The GDI+ decision is defined on what this call reports, deprecated or not.
+#ifdef _MSC_VER
+#pragma warning(suppress : 4996)
+#endif
     if (!GetVersionExW(&info))
         return std::nullopt;
     return SystemVersion{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion};
