@@ -14,6 +14,8 @@ endif()
 add_executable(perimax WIN32 app/main.cpp)
 target_link_libraries(perimax PRIVATE perimax_app)
 if(WIN32)
+  # The version record names the file Perimax2016.exe.
+  set_target_properties(perimax PROPERTIES OUTPUT_NAME Perimax2016)
   target_link_libraries(perimax PRIVATE perimax_windows_resources)
 else()
   perimax_add_version_note(perimax)

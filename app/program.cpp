@@ -61,6 +61,9 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
     QtApplication app([&] {
         mainForm = std::make_unique<TMainForm>(ports);
         messages.setParent(mainForm.get());
+#ifdef _WIN32
+        shell.setOwnerWindow(reinterpret_cast<void*>(mainForm->winId()));
+#endif
         if (onMainFormCreated)
             onMainFormCreated(*mainForm);
         mainForm->show();
