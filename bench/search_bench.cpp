@@ -4,14 +4,16 @@
 //
 //   search_bench [--documents DIR] [--debian DIR] [--runs N]
 //
-// Without --documents it writes sixteen sample codes of 100 pages each into
-// a temporary folder. --debian names a folder holding l2kurz.pdf and
+// Without --documents it has make_documents (beside this program) write the
+// sample codes into a temporary folder, or, without it, writes sixteen codes
+// of 100 pages of its own. --debian names a folder holding l2kurz.pdf and
 // microtype-DE.pdf (texlive-lang-german's documentation, see
 // search/fetch_debian_pdfs.sh); without it the usual places are tried.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include <QDir>
@@ -101,14 +103,27 @@ IndexFigures indexFigures(const QString& indexFile)
     return f;
 }
 
-std::vector<double> queryTimes(SearchService& service, const QString& query, int runs, int* pages)
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall-clock times of a query; its processor times go to `cpu` (on a busy
+// machine the two part).
+std::vector<double> queryTimes(SearchService& service, const QString& query, int runs, int* pages,
+                               std::vector<double>* cpu = nullptr)
 {
     std::vector<double> ms;
     for (int k = 0; k < runs; ++k) {
         QElapsedTimer t;
+        const double c0 = threadCpuMs();
         t.start();
         const SearchResults r = service.search(query);
         ms.push_back(t.nsecsElapsed() / 1e6);
+        if (cpu)
+            cpu->push_back(threadCpuMs() - c0);
         *pages = r.totalCount();
     }
     return ms;
@@ -181,7 +196,17 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir work;
-    if (documents.isEmpty()) {
+    const QString makeDocuments = QCoreApplication::applicationDirPath() + "/make_documents";
+    if (documents.isEmpty() && QFile::exists(makeDocuments)) {
+        documents = work.filePath("Gesetze");
+        QProcess make;
+        make.start(makeDocuments, {documents});
+        if (!make.waitForFinished(600000) || make.exitCode() != 0) {
+            std::fprintf(stderr, "make_documents failed\n");
+            return 1;
+        }
+        std::printf("Sample codes by make_documents\n");
+    } else if (documents.isEmpty()) {
         documents = work.filePath("Gesetze");
         QDir().mkpath(documents);
         QElapsedTimer t;
@@ -219,17 +244,22 @@ int main(int argc, char** argv)
     report("checking an unchanged index at start", warm.seconds, "s", 1);
     report("index size / extracted text", text > 0 ? size / text : 0, "x", 5);
 
-    const QStringList queries = {"Abstandsfl", "brandschutz", "\"äussere wände\"", "Stellplätze Rettungsweg",
-                                 "der", "zu"};
-    std::vector<double> all;
+    const QStringList queries = {"Abstandsfl", "brandschutz", "\"die Bauaufsichtsbehörde\"",
+                                 "Stellplätze Rettungsweg", "der", "zu"};
+    std::vector<double> all, allCpu;
     for (const QString& q : queries) {
         int pages = 0;
-        const std::vector<double> ms = queryTimes(service, q, runs, &pages);
+        std::vector<double> cpu;
+        const std::vector<double> ms = queryTimes(service, q, runs, &pages, &cpu);
         all.insert(all.end(), ms.begin(), ms.end());
+        allCpu.insert(allCpu.end(), cpu.begin(), cpu.end());
         const QByteArray label = QStringLiteral("query %1 (%2 pages), p95").arg(q).arg(pages).toUtf8();
         report(label.constData(), percentile(ms, 0.95), "ms", 30);
+        const QByteArray cpuLabel = QStringLiteral("  the same, processor time of the thread, p95").toUtf8();
+        report(cpuLabel.constData(), percentile(cpu, 0.95), "ms", 30);
     }
     report("all queries above, p95", percentile(all, 0.95), "ms", 30);
+    report("all queries above, processor time, p95", percentile(allCpu, 0.95), "ms", 30);
 
     int pdfgrepLines = 0, pages = 0;
     const std::vector<double> ours = queryTimes(service, "Abstandsfl", runs, &pages);

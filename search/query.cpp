@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -153,41 +154,49 @@ void FoldCaseInto(std::string_view utf8, std::string& out)
     const auto* s = reinterpret_cast<const u8*>(utf8.data());
     auto* d = reinterpret_cast<u8*>(out.data());
     const std::size_t n = utf8.size();
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+    // First 'A'..'Z', eight bytes at a time: bit 0x20 for each byte below
+    // 0x80 that lies in the range (computed on seven bits, so no carry
+    // crosses a byte).
     std::size_t i = 0;
-    while (i < n) {
-        // Mostly ASCII: eight bytes at a time, 'A'..'Z' get bit 0x20.
-        if (i + 8 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, s + i, 8);
-            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-            if ((w & kHigh) == 0) {
-                const std::uint64_t atLeastA = w + 0x3F3F3F3F3F3F3F3FULL; // high bit: byte >= 'A'
-                const std::uint64_t pastZ = w + 0x2525252525252525ULL;    // high bit: byte > 'Z'
-                w |= ((atLeastA & ~pastZ) & kHigh) >> 2;
-                std::memcpy(d + i, &w, 8);
-                i += 8;
-                continue;
-            }
-        }
-        // A block holding other bytes goes byte by byte.
-        for (const std::size_t blockEnd = std::min(n, i + 8); i < blockEnd; ++i) {
-            const u8 b = s[i];
-            d[i] = (b >= 'A' && b <= 'Z') ? static_cast<u8>(b + 32) : b;
-            if ((b == 0xC3 || b == 0xC4 || b == 0xC5) && i + 1 < n && isContinuation(s[i + 1])) {
-                const u8 c = s[i + 1];
-                d[i + 1] = c;
-                if (b == 0xC3) {
-                    if (c >= 0x80 && c <= 0x9E && c != 0x97) // À..Þ except ×
-                        d[i + 1] = static_cast<u8>(c + 0x20);
-                } else {
-                    const char32_t f = foldExtendedA((char32_t(b & 0x1F) << 6) | (c & 0x3F));
-                    d[i] = static_cast<u8>(0xC0 | (f >> 6));
-                    d[i + 1] = static_cast<u8>(0x80 | (f & 0x3F));
-                }
-                ++i;
-            }
-        }
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        const std::uint64_t x = w & kLow7;
+        const std::uint64_t atLeastA = x + 0x3F3F3F3F3F3F3F3FULL; // high bit: byte >= 'A'
+        const std::uint64_t pastZ = x + 0x2525252525252525ULL;    // high bit: byte > 'Z'
+        w |= ((atLeastA & ~pastZ & ~w) & kHigh) >> 2;
+        std::memcpy(d + i, &w, 8);
     }
+    for (; i < n; ++i)
+        d[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<u8>(s[i] + 32) : s[i];
+
+    // Then the two-byte letters, found among the bytes with the high bit.
+    auto foldPair = [&](std::size_t at) {
+        const u8 b = s[at];
+        if ((b != 0xC3 && b != 0xC4 && b != 0xC5) || at + 1 >= n || !isContinuation(s[at + 1]))
+            return;
+        const u8 c = s[at + 1];
+        if (b == 0xC3) {
+            if (c >= 0x80 && c <= 0x9E && c != 0x97) // À..Þ except ×
+                d[at + 1] = static_cast<u8>(c + 0x20);
+        } else {
+            const char32_t f = foldExtendedA((char32_t(b & 0x1F) << 6) | (c & 0x3F));
+            d[at] = static_cast<u8>(0xC0 | (f >> 6));
+            d[at + 1] = static_cast<u8>(0x80 | (f & 0x3F));
+        }
+    };
+    for (i = 0; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        // Lead bytes 0xC3..0xC5 have 0x40 set as well as 0x80.
+        for (std::uint64_t high = w & (w << 1) & kHigh; high != 0; high &= high - 1)
+            foldPair(i + static_cast<std::size_t>(std::countr_zero(high) / 8));
+    }
+    for (; i < n; ++i)
+        foldPair(i);
 }
 
 std::size_t CodePointCount(std::string_view utf8)

@@ -20,3 +20,11 @@ target_link_libraries(perimax_search_samples PUBLIC perimax_search Qt6::Gui)
 # Query time, indexing time and index size, against pdfgrep.
 add_executable(search_bench bench/search_bench.cpp)
 target_link_libraries(search_bench PRIVATE perimax_search perimax_search_samples)
+# It measures the program's own sample codes when their generator is built,
+# which is defined after this fragment.
+function(perimax_search_bench_documents)
+  if(TARGET make_documents)
+    add_dependencies(search_bench make_documents)
+  endif()
+endfunction()
+cmake_language(DEFER CALL perimax_search_bench_documents)

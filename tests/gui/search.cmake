@@ -8,3 +8,8 @@ perimax_add_gtest(search_tests GUI
   SOURCES tests/gui/search_test.cpp
   LIBS perimax_search perimax_search_samples Qt6::Widgets)
 target_compile_definitions(search_tests PRIVATE PERIMAX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+# The program's own sample codes, when their generator is built.
+if(TARGET make_documents)
+  add_dependencies(search_tests make_documents)
+  target_compile_definitions(search_tests PRIVATE PERIMAX_MAKE_DOCUMENTS="$<TARGET_FILE:make_documents>")
+endif()

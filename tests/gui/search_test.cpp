@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -167,6 +170,69 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnGeneratedCodes)
         EXPECT_EQ(pagesOf(service.search("\"müssen jederzeit\""), state), Pages{2});
         EXPECT_EQ(pdfgrepPages(file, "müssen jederzeit"), Pages{});
     }
+}
+
+// Whether the phrase stands on the page only over a line end of the text
+// that QtPdf extracts (never within one line).
+bool onlyOverLineEnd(const QString& file, int page, QString phrase)
+{
+    phrase.remove('"');
+    QPdfDocument pdf;
+    pdf.load(file);
+    const QStringList lines = pdf.getAllText(page).text().split(QRegularExpression("[\\r\\n]+"));
+    for (const QString& line : lines) {
+        if (line.simplified().contains(phrase, Qt::CaseInsensitive))
+            return false;
+    }
+    return lines.join(' ').simplified().contains(phrase, Qt::CaseInsensitive);
+}
+
+// The program's own sample codes (tools/make_documents): parts, sections,
+// contents, bookmarks, the layout of a real code.
+TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
+{
+#ifndef PERIMAX_MAKE_DOCUMENTS
+    GTEST_SKIP() << "make_documents is not built";
+#else
+    QProcess make;
+    make.start(PERIMAX_MAKE_DOCUMENTS, {folder});
+    ASSERT_TRUE(make.waitForFinished(120000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    SearchService service(indexFile);
+    index(service);
+    EXPECT_TRUE(service.search("Abstandsfl").unsearchable.isEmpty());
+
+    const QStringList words = {"Abstandsfl", "brandschutz", "ÄNDERUNG", "Gebäudeklasse", "zu"};
+    const QStringList phrases = {"\"die Bauaufsichtsbehörde\"", "\"Abstandsflächen, Abstände\""};
+    for (int state : {0, 12}) { // Baden-Württemberg, Sachsen
+        const QString file = pathOf(state);
+        for (const QString& w : words)
+            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w))) << w.toStdString();
+        EXPECT_EQ(show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
+                  show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
+        // A phrase is found here on every page pdfgrep finds it on, and also
+        // where it runs on over a line end, which pdfgrep does not match.
+        for (const QString& p : phrases) {
+            QString plain = p;
+            plain.remove('"');
+            const Pages ours = pagesOf(service.search(p), state);
+            const Pages theirs = pdfgrepPages(file, plain);
+            for (int page : theirs)
+                EXPECT_TRUE(ours.count(page)) << p.toStdString() << " missed on page " << page;
+            for (int page : ours) {
+                if (!theirs.count(page)) {
+                    EXPECT_TRUE(onlyOverLineEnd(file, page, plain)) << p.toStdString() << " page " << page;
+                }
+            }
+        }
+    }
+
+    // Headings come from the bookmarks.
+    const SearchResults r = service.search("\"Abstandsflächen, Abstände\"");
+    ASSERT_FALSE(r.states.isEmpty());
+    const SearchHit& last = r.states.front().hits.back();
+    EXPECT_TRUE(last.heading.startsWith(QStringLiteral("§ "))) << last.heading.toStdString();
+#endif
 }
 
 // The two real PDFs: TeX output with ligatures, hyphenation and bookmarks.
