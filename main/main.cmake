@@ -10,6 +10,16 @@ add_library(perimax_main_views STATIC
   main/background_panel.h
   main/browser_panel.cpp
   main/browser_panel.h
+  main/pdf_page_view.cpp
+  main/pdf_page_view.h
+  main/pdf_text_finder.cpp
+  main/pdf_text_finder.h
+  main/pdf_find_bar.cpp
+  main/pdf_find_bar.h
+  main/outline_panel.cpp
+  main/outline_panel.h
+  main/reading_places.cpp
+  main/reading_places.h
 )
 target_include_directories(perimax_main_views PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(perimax_main_views PUBLIC

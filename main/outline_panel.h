@@ -1,0 +1,36 @@
+#pragma once
+// The side panel "Inhalt": the PDF's bookmarks as a tree; a click goes to
+// the bookmark's page (and the place on it the bookmark names).
+#include <QPointF>
+#include <QWidget>
+
+class QPdfBookmarkModel;
+class QPdfDocument;
+class QTreeView;
+class QModelIndex;
+
+namespace perimax {
+
+class OutlinePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit OutlinePanel(QPdfDocument* document, QWidget* parent = nullptr);
+
+    // Whether the document has any bookmarks.
+    bool hasEntries() const;
+    QTreeView* tree() const { return tree_; }
+    QPdfBookmarkModel* model() const { return model_; }
+
+signals:
+    // A bookmark was chosen: its page (0-based) and, when it names one, the
+    // place on the page in points from the top left corner (else null).
+    void bookmarkChosen(int page, QPointF location);
+
+private:
+    void choose(const QModelIndex& index);
+
+    QPdfBookmarkModel* model_ = nullptr;
+    QTreeView* tree_ = nullptr;
+};
+
+} // namespace perimax
