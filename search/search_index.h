@@ -25,6 +25,7 @@ enum class DocumentStatus : int {
     Indexed = 0,
     Missing = 1,    // no file
     Unreadable = 2, // not a PDF, damaged, locked with a password, unreadable
+    NoText = 3,     // pages without text (a scan): nothing to search
 };
 
 struct DocumentRecord {

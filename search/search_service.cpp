@@ -1,5 +1,7 @@
 #include "search/search_service.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
@@ -128,7 +130,9 @@ void SearchService::run(const QString& folder, bool rebuild)
             if (stop_)
                 break;
             if (content) {
-                record.status = DocumentStatus::Indexed;
+                const bool hasText = std::any_of(content->pages.begin(), content->pages.end(),
+                                                 [](const std::string& p) { return !p.empty(); });
+                record.status = hasText ? DocumentStatus::Indexed : DocumentStatus::NoText;
                 record.pageCount = static_cast<int>(content->pages.size());
                 stored = index->store(record, *content);
             } else {

@@ -38,7 +38,7 @@ struct StateResults {
 struct SearchResults {
     QString query;
     QList<StateResults> states; // table order; only states with hits
-    QList<int> unsearchable;    // states whose document is missing or unreadable
+    QList<int> unsearchable;    // states whose document is missing, unreadable or without text
     bool complete = false;      // false: indexing still runs, more hits may come
     bool indexAvailable = true; // false: the index file cannot be opened at all
     int totalCount() const;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -320,6 +322,11 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(5000, '\x17'));
     garbage.close();
+    { // a page with a drawing and no text, as a scanned code would be
+        QPdfWriter scan(pathOf(5));
+        QPainter painter(&scan);
+        painter.fillRect(QRect(100, 100, 2000, 3000), Qt::gray);
+    }
     QFile whole(pathOf(2));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray bytes = whole.readAll();
@@ -341,8 +348,7 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
     SearchResults r = service.search("Landesbauordnung");
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(statesOf(r), (QList<int>{0, 1, 2}));
-    EXPECT_TRUE(r.unsearchable.contains(3));
-    EXPECT_TRUE(r.unsearchable.contains(4));
+    EXPECT_EQ(r.unsearchable.mid(0, 4), (QList<int>{3, 4, 5, 6})); // garbage, cut off, no text, missing
     EXPECT_FALSE(r.unsearchable.contains(2));
 
     // Nothing changed: nothing is read again.
@@ -401,6 +407,20 @@ TEST_F(Search, DamagedIndexFileIsBuiltAnew)
         sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     });
+}
+
+TEST_F(Search, IndexThatCannotBeWrittenLeavesSearchEmpty)
+{
+    writeCode(0, 45, 1);
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SearchService service(dir.filePath("not-a-folder/search.sqlite"));
+    index(service);
+    const SearchResults r = service.search("Landesbauordnung");
+    EXPECT_FALSE(r.indexAvailable);
+    EXPECT_TRUE(r.complete);
+    EXPECT_TRUE(r.states.isEmpty());
 }
 
 TEST_F(Search, IndexLivesInTheUsersCacheFolder)
