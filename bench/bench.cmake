@@ -3,7 +3,7 @@
 # builds these and prints the table.
 add_executable(baseline_window EXCLUDE_FROM_ALL bench/baseline_window.cpp bench/bench_probe.h)
 target_include_directories(baseline_window PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(baseline_window PRIVATE Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets)
+target_link_libraries(baseline_window PRIVATE Qt6::Widgets)
 
 add_executable(baseline_pdf EXCLUDE_FROM_ALL bench/baseline_pdf.cpp bench/bench_probe.h)
 target_include_directories(baseline_pdf PRIVATE ${CMAKE_SOURCE_DIR})
@@ -21,7 +21,7 @@ set(_bench_targets baseline_window baseline_pdf bench_started bench_driver)
 if(TARGET perimax_app)
   add_executable(bench_perimax EXCLUDE_FROM_ALL bench/bench_perimax.cpp bench/bench_probe.h)
   target_include_directories(bench_perimax PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(bench_perimax PRIVATE perimax_app Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets Qt6::Test)
+  target_link_libraries(bench_perimax PRIVATE perimax_app Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets)
   list(APPEND _bench_targets bench_perimax)
 endif()
 

@@ -2,7 +2,7 @@
 // window as `perimax`) and measures it from inside through the start-up hook:
 //
 //   bench_perimax --mode 0|3 --handler PATH [--state N] [--settle-ms N]
-//                 [--spawn-ns N] [--cache DIR]
+//                 [--spawn-ns N] [--cache DIR] [--stop-after-paint 1]
 //
 // Each run has a desktop of its own: temporary XDG folders in which PATH
 // (bench_started) is the default application for PDF files, and a settings
@@ -27,7 +27,7 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfView>
-#include <QTest>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 
@@ -99,6 +99,20 @@ private:
 
 // bench_started writes "<its clock at main()> <argument>" and renames it in
 // place, so a file that exists is complete.
+// A left click as the window system would deliver it, without QtTest (the
+// program does not link it, so neither does its bench).
+void click(QWidget* button)
+{
+    const QPointF pos = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(pos);
+    QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
+}
+
 long long readStamp(const fs::path& file)
 {
     std::ifstream in(file);
@@ -113,10 +127,15 @@ int main(int argc, char** argv)
 {
     const Options options(argc, argv);
     const std::int64_t start = processStartNs(options);
+    // Where start-up time goes, for the log: loading and static set-up, then
+    // the application object, the checks and the window's construction.
+    report("main_ms", msBetween(start, nowNs()));
     const int mode = int(options.number("mode", 0));
     const int state = int(options.number("state", 1));
     const int settleMs = int(options.number("settle-ms", 300));
     const std::string handler = options.get("handler");
+    // For profiling start-up alone (callgrind, perf): end at the first paint.
+    const bool stopAfterPaint = options.number("stop-after-paint", 0) != 0;
     if (handler.empty() || (mode != 0 && mode != 3)) {
         std::fprintf(stderr, "usage: bench_perimax --mode 0|3 --handler PATH [--state N] "
                              "[--settle-ms N] [--spawn-ns N] [--cache DIR]\n");
@@ -133,6 +152,7 @@ int main(int argc, char** argv)
     };
 
     const int code = RunPerimax(argc, argv, [&](TMainForm& form) {
+        report("form_created_ms", msBetween(start, nowNs()));
         report("platform", QGuiApplication::platformName().toStdString());
         probe = new PaintProbe(&form);
         // A run that hangs is a failed run, never a long one.
@@ -140,6 +160,10 @@ int main(int argc, char** argv)
 
         probe->watchWindow(&form, [&, start](std::int64_t painted) {
             report("first_paint_ms", msBetween(start, painted));
+            if (stopAfterPaint) {
+                QTimer::singleShot(0, &form, [&] { form.close(); });
+                return;
+            }
             QTimer::singleShot(settleMs, &form, [&] {
                 report("rss_rest_kb", peakRssKb());
                 const QString name = QStringLiteral("dxBarLargeButton%1").arg(state + 1);
@@ -153,7 +177,9 @@ int main(int argc, char** argv)
                         report("open_ms", msBetween(t0, shown));
                         QTimer::singleShot(settleMs, &form, [&] {
                             report("rss_open_kb", peakRssKb());
-                            QPdfView* view = probe->pageView();
+                            auto* view = qobject_cast<QPdfView*>(probe->pageView());
+                            if (!view)
+                                return fail("the painted page is not in a QPdfView");
                             report("pdfview_size", std::to_string(view->width()) + "x" +
                                                        std::to_string(view->height()));
                             report("page_image", std::to_string(probe->pageImageSize().width()) + "x" +
@@ -164,10 +190,10 @@ int main(int argc, char** argv)
                             form.close();
                         });
                     });
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    click(button);
                 } else {
                     const std::int64_t t0 = nowNs();
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    click(button);
                     auto* poll = new QTimer(&form);
                     QObject::connect(poll, &QTimer::timeout, &form, [&, t0, poll] {
                         const long long started = readStamp(desktop.stampFile());

@@ -3,6 +3,9 @@
 // memory, and the moment a window — or the first page of a PDF view — is
 // painted and handed to the screen.
 //
+// The PDF view is known by its class name only, so that the bare window
+// baseline need not link QtPdf.
+//
 // "Painted" is the end of the repaint pass in which it was drawn: the pass
 // starts with the window's expose or update request, paints every dirty
 // widget and flushes the backing store to the platform. The probe wraps those
@@ -24,9 +27,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
-#include <QPdfDocument>
-#include <QPdfPageRenderer>
-#include <QPdfView>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -148,6 +149,7 @@ inline std::int64_t processStartNs(const Options& options)
 // Watches repaint passes (see the top of this file). Install once the
 // QApplication exists; it is an application-wide event filter.
 class PaintProbe : public QObject {
+    Q_OBJECT
 public:
     explicit PaintProbe(QObject* parent = nullptr) : QObject(parent)
     {
@@ -177,11 +179,12 @@ public:
         pageDone_ = false;
         pageImage_ = {};
         pageView_ = nullptr;
+        readyView_ = nullptr;
     }
 
     // The view whose first page was painted, and the size of that page's
     // image as rendered.
-    QPdfView* pageView() const { return pageView_; }
+    QAbstractScrollArea* pageView() const { return pageView_; }
     QSize pageImageSize() const { return pageImage_; }
     // Paints of a watched widget seen outside any wrapped pass; these are
     // timed when their own paint ends (without the flush). Should be 0.
@@ -218,54 +221,56 @@ protected:
         return true;
     }
 
+private slots:
+    // QPdfPageRenderer::pageRendered, of which the first two arguments.
+    void onPageRendered(int page, QSize size)
+    {
+        auto* view = qobject_cast<QAbstractScrollArea*>(sender() ? sender()->parent() : nullptr);
+        if (page == 0 && view) {
+            readyView_ = view;
+            pageImage_ = size;
+        }
+    }
+
 private:
-    bool isPdfViewport(QObject* o, QPdfView** view) const
+    static QAbstractScrollArea* pdfViewOfViewport(QObject* o)
     {
         auto* w = qobject_cast<QWidget*>(o);
-        auto* v = w ? qobject_cast<QPdfView*>(w->parentWidget()) : nullptr;
-        if (!v || v->viewport() != w)
-            return false;
-        *view = v;
-        return true;
+        auto* v = w ? qobject_cast<QAbstractScrollArea*>(w->parentWidget()) : nullptr;
+        return v && v->viewport() == w && v->inherits("QPdfView") ? v : nullptr;
     }
 
     bool isWatchedPaint(QObject* o) const
     {
-        QPdfView* v = nullptr;
-        return (o == window_ && !windowDone_) || (pageArmed_ && !pageDone_ && isPdfViewport(o, &v));
+        return (o == window_ && !windowDone_) || (pageArmed_ && !pageDone_ && pdfViewOfViewport(o));
     }
 
     void notePaint(QObject* o)
     {
         if (o == window_ && window_ && !windowDone_)
             windowSeen_ = true;
-        QPdfView* view = nullptr;
-        if (!pageArmed_ || pageDone_ || !isPdfViewport(o, &view))
+        if (!pageArmed_ || pageDone_)
+            return;
+        QAbstractScrollArea* view = pdfViewOfViewport(o);
+        if (!view)
             return;
         hookRenderer(view);
-        if (readyView_ == view && view->document() &&
-            view->document()->status() == QPdfDocument::Status::Ready)
+        if (readyView_ == view)
             pageSeen_ = view;
     }
 
     // The renderer is the view's child; its results reach the view queued,
-    // so this hears of page 0 no later than the view does.
-    void hookRenderer(QPdfView* view)
+    // so this hears of page 0 no later than the view does. The view asks
+    // for pages while it paints, so hooking at its first paint is in time.
+    void hookRenderer(QAbstractScrollArea* view)
     {
         if (hooked_.contains(view))
             return;
         hooked_.append(view);
-        auto* renderer = view->findChild<QPdfPageRenderer*>();
-        if (!renderer)
-            return;
-        QPointer<QPdfView> guard(view);
-        connect(renderer, &QPdfPageRenderer::pageRendered, this,
-                [this, guard](int page, QSize size, const QImage&, QPdfDocumentRenderOptions, quint64) {
-                    if (page == 0 && guard) {
-                        readyView_ = guard;
-                        pageImage_ = size;
-                    }
-                });
+        for (QObject* child : view->children())
+            if (child->inherits("QPdfPageRenderer"))
+                connect(child, SIGNAL(pageRendered(int, QSize, QImage, QPdfDocumentRenderOptions, quint64)),
+                        this, SLOT(onPageRendered(int, QSize)));
     }
 
     void finishPass()
@@ -298,23 +303,23 @@ private:
     std::function<void(std::int64_t)> pagePainted_;
     bool pageArmed_ = false;
     bool pageDone_ = false;
-    QList<QPdfView*> hooked_;
-    QPointer<QPdfView> readyView_;
-    QPointer<QPdfView> pageSeen_;
-    QPointer<QPdfView> pageView_;
+    QList<QAbstractScrollArea*> hooked_;
+    QPointer<QAbstractScrollArea> readyView_;
+    QPointer<QAbstractScrollArea> pageSeen_;
+    QPointer<QAbstractScrollArea> pageView_;
     QSize pageImage_;
 };
 
 // Share of the first page's area in a fresh grab of the view that is neither
-// white nor the view's background: a check that the page painted shows
+// the view's background nor light: a check that the page painted shows
 // printed matter, not a blank box. In per cent.
-inline double pageInkPercent(QPdfView* view)
+inline double pageInkPercent(QAbstractScrollArea* view)
 {
     if (!view)
         return -1;
     const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb background = view->palette().color(QPalette::Dark).rgb();
-    const QMargins m = view->documentMargins();
+    const QMargins m = view->property("documentMargins").value<QMargins>();
     const QRect area = image.rect().adjusted(m.left(), m.top(), -m.right(), -m.bottom());
     long ink = 0;
     long all = 0;
