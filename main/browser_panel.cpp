@@ -473,7 +473,7 @@ void BrowserPanel::hitsChanged()
     int current = -1;
     bool chosen = false;
     if (currentHit_) {
-        const PdfTextHit key{currentHit_->first, currentHit_->second, 0, {}};
+        const PdfTextHit key{currentHit_->first, currentHit_->second, 0, false, {}};
         current = static_cast<int>(std::lower_bound(hits.begin(), hits.end(), key, hitBefore) - hits.begin());
     } else if (!hits.empty()) {
         // The first hit from where the reader is; when there is none up to
@@ -510,11 +510,15 @@ void BrowserPanel::revealCurrentHit()
     const int current = pdfView_->currentHighlight();
     if (current < 0)
         return;
-    const PdfTextHit& hit = pdfView_->highlights()[static_cast<std::size_t>(current)];
     QRectF area;
-    for (const QRectF& rect : hit.rects)
+    for (const QRectF& rect : pdfView_->hitRects(current))
         area = area.united(rect);
-    pdfView_->revealRect(hit.page, area);
+    const int page = pdfView_->highlights()[static_cast<std::size_t>(current)].page;
+    // Text without a shape (drawn invisibly, say): the page at least.
+    if (area.isEmpty())
+        pdfView_->scrollToPage(page);
+    else
+        pdfView_->revealRect(page, area);
 }
 
 void BrowserPanel::moveToHit(int step)

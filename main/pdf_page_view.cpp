@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,6 +19,11 @@ const QColor kHitFill(255, 220, 0, 110);
 const QColor kCurrentFill(255, 136, 0, 120);
 const QColor kCurrentLine(214, 84, 0);
 
+// Locating a hit costs about a millisecond: this many per turn.
+constexpr int kLocateMilliseconds = 8;
+
+std::tuple<int, int, int> keyOf(const PdfTextHit& hit) { return {hit.page, hit.start, hit.length}; }
+
 } // namespace
 
 PdfPageView::PdfPageView(QWidget* parent) : QPdfView(parent)
@@ -27,6 +33,9 @@ PdfPageView::PdfPageView(QWidget* parent) : QPdfView(parent)
         resolution_ = screen->logicalDotsPerInch() / 72.0;
     connect(this, &QPdfView::zoomModeChanged, this, &PdfPageView::viewChanged);
     connect(this, &QPdfView::zoomFactorChanged, this, &PdfPageView::viewChanged);
+    locator_.setInterval(0);
+    locator_.setSingleShot(true);
+    connect(&locator_, &QTimer::timeout, this, &PdfPageView::locateHitsInView);
 }
 
 int PdfPageView::pageCount() const
@@ -210,8 +219,15 @@ void PdfPageView::zoomTo(ZoomMode mode, double factor)
 void PdfPageView::setHighlights(std::vector<PdfTextHit> hits, int current)
 {
     highlights_ = std::move(hits);
-    current_ = current >= 0 && current < static_cast<int>(highlights_.size()) ? current : -1;
-    viewport()->update();
+    for (PdfTextHit& hit : highlights_) {
+        if (hit.located)
+            continue;
+        if (const auto known = located_.find(keyOf(hit)); known != located_.end()) {
+            hit.rects = known->second;
+            hit.located = true;
+        }
+    }
+    setCurrentHighlight(current);
 }
 
 void PdfPageView::setCurrentHighlight(int current)
@@ -220,7 +236,62 @@ void PdfPageView::setCurrentHighlight(int current)
     viewport()->update();
 }
 
-void PdfPageView::clearHighlights() { setHighlights({}, -1); }
+void PdfPageView::clearHighlights()
+{
+    located_.clear();
+    locator_.stop();
+    setHighlights({}, -1);
+}
+
+void PdfPageView::locate(PdfTextHit& hit)
+{
+    if (hit.located)
+        return;
+    hit.rects = locateHit(document(), hit);
+    hit.located = true;
+    located_[keyOf(hit)] = hit.rects;
+}
+
+const QList<QRectF>& PdfPageView::hitRects(int index)
+{
+    static const QList<QRectF> kNone;
+    if (index < 0 || index >= static_cast<int>(highlights_.size()))
+        return kNone;
+    PdfTextHit& hit = highlights_[static_cast<std::size_t>(index)];
+    locate(hit);
+    return hit.rects;
+}
+
+std::pair<int, int> PdfPageView::pagesInView() const
+{
+    const Layout& layout = layoutFor(viewport()->size());
+    const int first = pageAtTop();
+    const int bottom = verticalScrollBar()->value() + viewport()->height();
+    int last = first;
+    while (last + 1 < static_cast<int>(layout.pages.size()) &&
+           layout.pages[static_cast<std::size_t>(last + 1)].top() <= bottom)
+        ++last;
+    return {first, last};
+}
+
+void PdfPageView::locateHitsInView()
+{
+    const auto [first, last] = pagesInView();
+    QElapsedTimer clock;
+    clock.start();
+    auto it = std::lower_bound(highlights_.begin(), highlights_.end(), first,
+                               [](const PdfTextHit& hit, int page) { return hit.page < page; });
+    for (; it != highlights_.end() && it->page <= last; ++it) {
+        if (it->located)
+            continue;
+        if (clock.elapsed() >= kLocateMilliseconds) {
+            locator_.start();
+            break;
+        }
+        locate(*it);
+    }
+    viewport()->update();
+}
 
 void PdfPageView::paintEvent(QPaintEvent* event)
 {
@@ -230,16 +301,16 @@ void PdfPageView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(event->rect());
-    const int first = pageAtTop();
-    const Layout& layout = layoutFor(viewport()->size());
-    const int bottom = verticalScrollBar()->value() + viewport()->height();
+    const auto [first, last] = pagesInView();
+    bool unknown = false;
     // Hits are in page order: start at the first page in view.
     auto it = std::lower_bound(highlights_.begin(), highlights_.end(), first,
                                [](const PdfTextHit& hit, int page) { return hit.page < page; });
-    for (; it != highlights_.end(); ++it) {
-        if (it->page >= static_cast<int>(layout.pages.size()) ||
-            layout.pages[static_cast<std::size_t>(it->page)].top() > bottom)
-            break;
+    for (; it != highlights_.end() && it->page <= last; ++it) {
+        if (!it->located) {
+            unknown = true;
+            continue;
+        }
         const bool current = (it - highlights_.begin()) == current_;
         for (const QRectF& points : it->rects) {
             const QRectF rect = viewportRect(it->page, points).adjusted(-1, -1, 1, 1);
@@ -255,6 +326,8 @@ void PdfPageView::paintEvent(QPaintEvent* event)
             painter.drawRoundedRect(rect, 2, 2);
         }
     }
+    if (unknown && !locator_.isActive())
+        locator_.start();
 }
 
 void PdfPageView::resizeEvent(QResizeEvent* event)

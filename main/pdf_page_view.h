@@ -5,10 +5,13 @@
 // where; pageRect() redoes that sum (pages one below the other, centred,
 // separated by pageSpacing inside documentMargins), so marks and jumps land
 // where the pages are drawn. Only the multi-page mode is supported.
+#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QPdfView>
+#include <QTimer>
 
 #include "main/pdf_text_finder.h"
 
@@ -54,12 +57,16 @@ public:
     void zoomTo(ZoomMode mode, double factor = 1.0);
 
     // Marked text: every hit is drawn, the current one (an index into the
-    // list, or -1) stands out.
+    // list, or -1) stands out. Where a hit is drawn is asked of QtPdf when
+    // its page comes into view, a few hits per turn of the event loop, and
+    // kept until clearHighlights().
     void setHighlights(std::vector<PdfTextHit> hits, int current);
     void setCurrentHighlight(int current);
     void clearHighlights();
     const std::vector<PdfTextHit>& highlights() const { return highlights_; }
     int currentHighlight() const { return current_; }
+    // The rectangles of a hit, found now if not yet known.
+    const QList<QRectF>& hitRects(int index);
 
     static constexpr double kMinZoom = 0.1;
     static constexpr double kMaxZoom = 8.0;
@@ -95,8 +102,15 @@ private:
     double resolution_ = 1.0; // device pixels per point at zoom 1, as the view uses it
     mutable LayoutKey layoutKey_;
     mutable Layout layout_;
+    void locate(PdfTextHit& hit);
+    void locateHitsInView();
+    // The pages in the viewport: first and last.
+    std::pair<int, int> pagesInView() const;
+
     std::vector<PdfTextHit> highlights_;
     int current_ = -1;
+    std::map<std::tuple<int, int, int>, QList<QRectF>> located_;
+    QTimer locator_;
     // The last place this view was sent to, kept until the user scrolls: it
     // is put back when the view is first laid out at its real size.
     std::optional<Place> pending_;

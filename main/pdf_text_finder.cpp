@@ -120,6 +120,13 @@ std::vector<TextRange> findInPageText(const QString& pageText, const QStringList
     return merged;
 }
 
+QList<QRectF> locateHit(QPdfDocument* document, const PdfTextHit& hit)
+{
+    if (!document || hit.page < 0 || hit.page >= document->pageCount())
+        return {};
+    return joinedLines(document->getSelectionAtIndex(hit.page, hit.start, hit.length).bounds());
+}
+
 PdfTextFinder::PdfTextFinder(QObject* parent) : QObject(parent)
 {
     timer_.setInterval(0);
@@ -204,10 +211,8 @@ void PdfTextFinder::searchPage(int page)
         return;
     std::vector<PdfTextHit> found;
     found.reserve(ranges.size());
-    for (const TextRange& range : ranges) {
-        const QPdfSelection selection = document_->getSelectionAtIndex(page, range.start, range.length);
-        found.push_back({page, range.start, range.length, joinedLines(selection.bounds())});
-    }
+    for (const TextRange& range : ranges)
+        found.push_back({page, range.start, range.length, false, {}});
     const auto at = std::upper_bound(hits_.begin(), hits_.end(), page,
                                      [](int p, const PdfTextHit& hit) { return p < hit.page; });
     hits_.insert(at, std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

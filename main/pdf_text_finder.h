@@ -3,7 +3,8 @@
 // substrings, any run of blanks and line ends in the page text matching one
 // blank of a term. The pages are read in short slices on the user-interface
 // thread (QtPdf's document is not shared with other threads), so a long code
-// never holds up the window; hits arrive page by page.
+// never holds up the window; hits arrive page by page, as places in the
+// text: where they are drawn is found later, for the pages in view only.
 #include <vector>
 
 #include <QElapsedTimer>
@@ -18,14 +19,19 @@ class QPdfDocument;
 
 namespace perimax {
 
-// One occurrence: where it stands in the page's text and the rectangles it
-// covers, in page points from the page's top left corner.
+// One occurrence: where it stands in the page's text and, once somebody
+// asked QtPdf (see locateHit), the rectangles it covers.
 struct PdfTextHit {
     int page = 0;
-    int start = 0;  // in the page text as QPdfDocument::getAllText gives it
+    int start = 0; // in the page text as QPdfDocument::getAllText gives it
     int length = 0;
-    QList<QRectF> rects;
+    bool located = false;
+    QList<QRectF> rects; // in page points from the page's top left corner
 };
+
+// The rectangles of a hit, one per line. QtPdf opens the page for each
+// call (about a millisecond): the finder leaves this to whoever draws.
+QList<QRectF> locateHit(QPdfDocument* document, const PdfTextHit& hit);
 
 // Orders hits as they stand in the document.
 bool hitBefore(const PdfTextHit& a, const PdfTextHit& b);

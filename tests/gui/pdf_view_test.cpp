@@ -182,9 +182,12 @@ const PdfTextHit* currentHit(const BrowserPanel& panel)
     const PdfTextHit* hit = currentHit(panel);
     if (!hit)
         return ::testing::AssertionFailure() << "no current hit";
-    const PdfPageView* view = panel.pageView();
+    PdfPageView* view = panel.pageView();
     const QRectF area(QPointF(0, 0), QSizeF(view->viewport()->size()));
-    for (const QRectF& rect : hit->rects) {
+    const QList<QRectF> rects = view->hitRects(view->currentHighlight());
+    if (rects.isEmpty())
+        return ::testing::AssertionFailure() << "the current hit has no place on its page";
+    for (const QRectF& rect : rects) {
         const QRectF shown = view->viewportRect(hit->page, rect);
         if (!area.contains(shown))
             return ::testing::AssertionFailure() << "hit on page " << hit->page << " at y " << shown.top()
@@ -289,7 +292,7 @@ TEST_F(PdfViewTest, FindCountsAndMovesThroughHitsBothWaysAndWraps)
     typeFind(*panel, QStringLiteral("TIEFE DER abstandsfläche"));
     EXPECT_EQ(countText(*panel), "1 von 1 Treffer");
     ASSERT_EQ(panel->pageView()->highlights().size(), 1u);
-    EXPECT_EQ(panel->pageView()->highlights()[0].rects.size(), 2);
+    EXPECT_EQ(panel->pageView()->hitRects(0).size(), 2);
 
     typeFind(*panel, QStringLiteral("Baulast"));
     EXPECT_EQ(countText(*panel), "Keine Treffer");
@@ -723,7 +726,7 @@ TEST_F(MainWindowPdfTest, HitsAreDrawnOverTheWords)
     for (int i = 0; i < 40 && currentHit(*panel)->page < 9; ++i)
         QTest::keyClick(panel->findBar()->field(), Qt::Key_Return);
     ASSERT_TRUE(currentHitInView(*panel));
-    const PdfPageView* view = panel->pageView();
+    PdfPageView* view = panel->pageView();
     const QPoint offset = view->viewport()->mapTo(form.get(), QPoint(0, 0));
 
     // Pages are drawn by a thread of the view's own; wait for the text.
@@ -731,8 +734,12 @@ TEST_F(MainWindowPdfTest, HitsAreDrawnOverTheWords)
     QImage picture;
     const bool drawn = QTest::qWaitFor(
         [&] {
+            // The hits in view are located a few at a time, too.
+            for (const PdfTextHit& hit : view->highlights())
+                if (!hit.located && hit.page >= view->pageAtTop() && hit.page <= view->pageAtTop() + 1)
+                    return false;
             picture = form->grab().toImage();
-            const QRect rect = view->viewportRect(currentHit(*panel)->page, currentHit(*panel)->rects.first())
+            const QRect rect = view->viewportRect(currentHit(*panel)->page, view->hitRects(view->currentHighlight()).first())
                                    .toAlignedRect()
                                    .translated(offset);
             for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -751,8 +758,9 @@ TEST_F(MainWindowPdfTest, HitsAreDrawnOverTheWords)
         double text = 0;
         double colour = 0;
     };
-    const auto measure = [&](const PdfTextHit& hit, auto colourTest) {
-        const QRect rect = view->viewportRect(hit.page, hit.rects.first()).toAlignedRect();
+    const auto measure = [&](int index, auto colourTest) {
+        const int page = view->highlights()[static_cast<std::size_t>(index)].page;
+        const QRect rect = view->viewportRect(page, view->hitRects(index).first()).toAlignedRect();
         int strokes = 0;
         int coloured = 0;
         int all = 0;
@@ -769,17 +777,17 @@ TEST_F(MainWindowPdfTest, HitsAreDrawnOverTheWords)
     };
     const auto orange = [](const QColor& c) { return c.red() > 200 && c.green() < 215 && c.blue() < 150; };
     const auto yellow = [](const QColor& c) { return c.red() > 200 && c.green() > 215 && c.blue() < 200; };
-    const Shares current = measure(*currentHit(*panel), orange);
+    const Shares current = measure(view->currentHighlight(), orange);
     EXPECT_GT(current.text, 0.05);
     EXPECT_GT(current.colour, 0.5);
     int othersInView = 0;
     for (int i = 0; i < static_cast<int>(view->highlights().size()); ++i) {
-        const PdfTextHit& hit = view->highlights()[static_cast<std::size_t>(i)];
-        const QRectF shown = view->viewportRect(hit.page, hit.rects.first());
+        const int page = view->highlights()[static_cast<std::size_t>(i)].page;
+        const QRectF shown = view->viewportRect(page, view->hitRects(i).first());
         if (i == view->currentHighlight() || !QRectF(view->viewport()->rect()).contains(shown))
             continue;
         ++othersInView;
-        const Shares other = measure(hit, yellow);
+        const Shares other = measure(i, yellow);
         EXPECT_GT(other.text, 0.05) << "hit " << i;
         EXPECT_GT(other.colour, 0.5) << "hit " << i;
     }
