@@ -217,6 +217,7 @@ void BrowserPanel::ensurePdfPage()
     pdfSplitter_->setStretchFactor(0, 0);
     pdfSplitter_->setStretchFactor(1, 1);
     pdfSplitter_->setSizes({kOutlineWidth, 1000});
+    pdfSplitter_->handle(1)->setAccessibleName(QStringLiteral("Breite des Inhalts"));
     column->addWidget(pdfSplitter_, 1);
 
     connect(smaller, &QToolButton::clicked, this, &BrowserPanel::zoomOut);

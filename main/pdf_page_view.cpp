@@ -33,6 +33,11 @@ PdfPageView::PdfPageView(QWidget* parent) : QPdfView(parent)
         resolution_ = screen->logicalDotsPerInch() / 72.0;
     connect(this, &QPdfView::zoomModeChanged, this, &PdfPageView::viewChanged);
     connect(this, &QPdfView::zoomFactorChanged, this, &PdfPageView::viewChanged);
+    connect(this, &QPdfView::documentChanged, this, [this](QPdfDocument* document) {
+        ++loads_;
+        if (document)
+            connect(document, &QPdfDocument::statusChanged, this, [this] { ++loads_; });
+    });
     locator_.setInterval(0);
     locator_.setSingleShot(true);
     connect(&locator_, &QTimer::timeout, this, &PdfPageView::locateHitsInView);
@@ -46,7 +51,7 @@ int PdfPageView::pageCount() const
 
 const PdfPageView::Layout& PdfPageView::layoutFor(QSize viewport) const
 {
-    const LayoutKey key{document(), pageCount(), viewport, zoomMode(), zoomFactor(),
+    const LayoutKey key{document(), loads_, pageCount(), viewport, zoomMode(), zoomFactor(),
                         documentMargins(), pageSpacing()};
     if (key == layoutKey_)
         return layout_;

@@ -87,6 +87,7 @@ private:
     };
     struct LayoutKey {
         const QPdfDocument* document = nullptr;
+        int loads = 0;
         int pageCount = -1;
         QSize viewport;
         ZoomMode mode = ZoomMode::Custom;
@@ -100,6 +101,7 @@ private:
     void placeInView(const Place& place);
 
     double resolution_ = 1.0; // device pixels per point at zoom 1, as the view uses it
+    int loads_ = 0;           // counts the documents loaded: pages change size
     mutable LayoutKey layoutKey_;
     mutable Layout layout_;
     void locate(PdfTextHit& hit);

@@ -1,7 +1,7 @@
 // Inside a code: find with its count and hits, the outline, zoom keys, the
 // page and zoom kept per code, and showPage for the search results. Runs on
 // the sample codes that make_documents writes (with outlines) and on a small
-// PDF of known text written here with QPdfWriter.
+// PDF of known text written here with QPdfWriter. The codes are only read.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,7 +46,7 @@ namespace {
 // ------------------------------------------------------------ environment
 
 QTemporaryDir* configHome = nullptr;
-QTemporaryDir* programDir = nullptr;
+QTemporaryDir* probeDir = nullptr;
 
 // Known text. Page 1 has nothing to find; on page 2 the phrase "Tiefe der
 // Abstandsfläche" is broken across two lines.
@@ -57,10 +57,11 @@ const std::vector<QStringList> kProbePages{
      "Eine abstandsfläche und noch eine Abstandsfläche."},
 };
 
-bool writeTextPdf(const QString& file, const std::vector<QStringList>& pages)
+bool writeTextPdf(const QString& file, const std::vector<QStringList>& pages,
+                  QPageSize::PageSizeId size = QPageSize::A4)
 {
     QPdfWriter writer(file);
-    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageSize(QPageSize(size));
     writer.setResolution(72);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
@@ -81,25 +82,26 @@ bool writeTextPdf(const QString& file, const std::vector<QStringList>& pages)
     return painter.end();
 }
 
-// The sample codes in <program>/Gesetze and the probe PDF beside them; a
-// settings folder of the tests' own (QSettings reads XDG_CONFIG_HOME once).
+// A settings folder of the tests' own (QSettings reads XDG_CONFIG_HOME
+// once) and the probe PDF; the sample codes are written by the build into
+// <PERIMAX_SAMPLE_PROGRAM>/Gesetze.
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         configHome = new QTemporaryDir;
-        programDir = new QTemporaryDir;
-        ASSERT_TRUE(configHome->isValid() && programDir->isValid());
+        probeDir = new QTemporaryDir;
+        ASSERT_TRUE(configHome->isValid() && probeDir->isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome->path()));
-        const QString folder = programDir->filePath(QStringLiteral("Gesetze"));
-        ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {folder}), 0);
-        ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/By1.pdf")));
-        ASSERT_TRUE(writeTextPdf(programDir->filePath(QStringLiteral("Probe.pdf")), kProbePages));
+        ASSERT_TRUE(QFile::exists(QStringLiteral(PERIMAX_SAMPLE_PROGRAM "/Gesetze/By1.pdf")));
+        ASSERT_TRUE(writeTextPdf(probeDir->filePath(QStringLiteral("Probe.pdf")), kProbePages));
+        ASSERT_TRUE(writeTextPdf(probeDir->filePath(QStringLiteral("ProbeA5.pdf")), kProbePages,
+                                 QPageSize::A5));
     }
     void TearDown() override
     {
         delete configHome;
-        delete programDir;
+        delete probeDir;
     }
 };
 
@@ -107,10 +109,10 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 
 QString code(const char* fileName)
 {
-    return programDir->filePath(QStringLiteral("Gesetze/") + QLatin1String(fileName));
+    return QStringLiteral(PERIMAX_SAMPLE_PROGRAM "/Gesetze/") + QLatin1String(fileName);
 }
 
-QString probePdf() { return programDir->filePath(QStringLiteral("Probe.pdf")); }
+QString probePdf() { return probeDir->filePath(QStringLiteral("Probe.pdf")); }
 
 void forgetReadingPlaces()
 {
@@ -492,6 +494,13 @@ TEST_F(PdfViewTest, ZoomKeysKeepThePlaceAndTheLayoutKnown)
     QApplication::processEvents();
     EXPECT_EQ(view->pageAtTop(), 7);
     expectLayoutMatchesView(*view, "after resizing");
+
+    // Another document with as many pages, of another size.
+    panel->navigate(probePdf());
+    expectLayoutMatchesView(*view, "A4");
+    panel->navigate(probeDir->filePath(QStringLiteral("ProbeA5.pdf")));
+    QApplication::processEvents();
+    expectLayoutMatchesView(*view, "A5");
 }
 
 // ----------------------------------------------------------- reading places
@@ -523,7 +532,7 @@ protected:
     void SetUp() override
     {
         PdfViewTest::SetUp();
-        system_.folder = std::filesystem::path(programDir->path().toStdString()) / "";
+        system_.folder = std::filesystem::path(PERIMAX_SAMPLE_PROGRAM) / "";
         store_.aufruf = {ReadStatus::Ok, 0};
     }
 
