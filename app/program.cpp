@@ -11,6 +11,7 @@
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_messages.h"
 #include "resources/resources.h"
+#include "search/search_service.h"
 
 #ifdef _WIN32
 #include "platform/windows/windows_adapters.h"
@@ -60,6 +61,8 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
     std::unique_ptr<TMainForm> mainForm;
     QtApplication app([&] {
         mainForm = std::make_unique<TMainForm>(ports);
+        // The index in the user's cache folder; built once the window is up.
+        mainForm->setSearchService(new search::SearchService);
         messages.setParent(mainForm.get());
 #ifdef _WIN32
         shell.setOwnerWindow(reinterpret_cast<void*>(mainForm->winId()));

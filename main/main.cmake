@@ -1,4 +1,7 @@
-# The main window: ribbon, splitter, background and browser panels.
+# The main window: ribbon, splitter, background and browser panels, and the
+# search across all codes.
+include(search/search_views.cmake)
+
 add_library(perimax_main_views STATIC
   main/main_form.cpp
   main/main_form.h
@@ -24,7 +27,7 @@ add_library(perimax_main_views STATIC
 target_include_directories(perimax_main_views PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(perimax_main_views PUBLIC
   perimax_logic perimax_qt_adapters
-  perimax_settings_views perimax_about_views perimax_nav_views
+  perimax_settings_views perimax_about_views perimax_nav_views perimax_search_views
   Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets Qt6::WebEngineWidgets)
 if(TARGET perimax_resources)
   target_link_libraries(perimax_main_views PUBLIC perimax_resources)

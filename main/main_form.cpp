@@ -1,15 +1,20 @@
 #include "main/main_form.h"
 
 #include <array>
+#include <filesystem>
+#include <optional>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "about/about_box.h"
@@ -22,6 +27,8 @@
 #include "main/splitter.h"
 #include "platform/qt/placement.h"
 #include "platform/utf8_path.h"
+#include "search/search_service.h"
+#include "search/search_view.h"
 #include "settings/display_settings.h"
 #include "settings/settings_dialog.h"
 
@@ -92,6 +99,7 @@ TMainForm::TMainForm(const MainFormPorts& ports, QWidget* parent)
 
     buildRibbon();
     buildContent();
+    buildSearch();
     resize(958, 641);
 
     {
@@ -106,6 +114,9 @@ TMainForm::TMainForm(const MainFormPorts& ports, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    // Indexing ends before the window's parts go.
+    delete searchService_;
+    searchService_ = nullptr;
     QSettings settings = barLayoutStore();
     settings.beginGroup(QStringLiteral("MainMenu"));
     ribbon_->saveLayout(settings);
@@ -222,6 +233,57 @@ void TMainForm::buildContent()
     connect(splitter_, &Splitter::afterClose, this, [this] { SplitterAfterClose(splitter_); });
     // The ribbon grows and shrinks when the quick-access toolbar moves.
     connect(panelHintergrund_, &BackgroundPanel::resized, this, [this] { CenterBackground(); });
+}
+
+void TMainForm::buildSearch()
+{
+    search_ = new search::SearchView(this);
+    ribbon_->setTabRowCorner(search_->field());
+    addDockWidget(Qt::RightDockWidgetArea, search_->dock());
+    search_->dock()->hide();
+    search_->setStatusBar(statusBar());
+    connect(search_, &search::SearchView::hitOpened, this,
+            [this](int state, int page, const QString& query) { OpenSearchHit(state, page, query); });
+
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
+    shortcut->setObjectName(QStringLiteral("SearchShortcut"));
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, search_, &search::SearchView::focusField);
+}
+
+void TMainForm::setSearchService(search::SearchService* service)
+{
+    if (service == searchService_)
+        return;
+    search_->setService(service);
+    delete searchService_;
+    searchService_ = service;
+    if (!service)
+        return;
+    service->setParent(this);
+    if (shownOnce_)
+        QTimer::singleShot(0, this, [this] { startSearchIndex(); });
+}
+
+void TMainForm::startSearchIndex()
+{
+    try {
+        if (searchService_)
+            search_->startIndexing(QString::fromStdString(
+                utf8FromPath(DocumentFolder(ports_.system.programFolder()))));
+    } catch (...) {
+        // Without an index the search finds nothing; the window goes on.
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Start-up never waits for the index: it is built once the window is up.
+    QTimer::singleShot(0, this, [this] { startSearchIndex(); });
 }
 
 QWidget* TMainForm::panelHintergrund() const { return panelHintergrund_; }
@@ -370,6 +432,23 @@ void TMainForm::ShowInBrowser(const QString& Address)
     if (browser_->isHidden())
         browser_->show();
     browser_->navigate(Address);
+}
+
+void TMainForm::OpenSearchHit(int State, int Page, const QString& Query)
+{
+    try {
+        const std::optional<std::filesystem::path> path =
+            StateDocumentPath(ports_.system.programFolder(), State);
+        if (!path)
+            return;
+        const QString address = QString::fromStdString(utf8FromPath(*path));
+        // Another hit in the code shown: no need to load it again.
+        if (browser_->isHidden() || browser_->showing() != BrowserPanel::Showing::Pdf ||
+            browser_->address() != address)
+            ShowInBrowser(address);
+        browser_->showPage(Page, Query);
+    } catch (...) {
+    }
 }
 
 } // namespace perimax

@@ -1,8 +1,9 @@
 #pragma once
 // The main window: a ribbon with one button per state, a navigation panel on
 // the left behind a collapsible splitter, a background picture kept centred
-// in the free area, and the browser panel that covers it once something is
-// shown inside the window.
+// in the free area, the browser panel that covers it once something is
+// shown inside the window, and the search across all codes (field in the
+// ribbon's tab row, results docked at the right).
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,11 @@
 #include "platform/version_record_port.h"
 
 class QLabel;
+
+namespace perimax::search {
+class SearchService;
+class SearchView;
+} // namespace perimax::search
 
 namespace perimax {
 
@@ -62,6 +68,9 @@ public:
     void OpenStateDocument(int Index);
     void OpenExternal(const QString& Path);
     void ShowInBrowser(const QString& Address);
+    // A search hit: the state's code inside the window, whatever the display
+    // mode, at `Page` (0-based) with the query's terms marked.
+    void OpenSearchHit(int State, int Page, const QString& Query);
 
     // Filled in where the dialogs and the product pages are wired.
     virtual void OpenSettingsDialog();
@@ -80,13 +89,23 @@ public:
     void setBrowserPanel(BrowserPanel* panel);
     const MainFormPorts& ports() const { return ports_; }
 
+    // The search across all codes. The window takes the service over and
+    // starts it on the document folder once it has been shown; without one
+    // there is nothing to search.
+    void setSearchService(search::SearchService* service);
+    search::SearchService* searchService() const { return searchService_; }
+    search::SearchView* searchView() const { return search_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildRibbon();
     void buildContent();
+    void buildSearch();
+    void startSearchIndex();
 
     MainFormPorts ports_;
     Ribbon* ribbon_ = nullptr;
@@ -95,6 +114,9 @@ private:
     QWidget* panelLinks_ = nullptr;
     Splitter* splitter_ = nullptr;
     BrowserPanel* browser_ = nullptr;
+    search::SearchView* search_ = nullptr;
+    search::SearchService* searchService_ = nullptr;
+    bool shownOnce_ = false;
 };
 
 } // namespace perimax

@@ -327,9 +327,9 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     tabRow_ = new QWidget(this);
     tabRow_->setObjectName(QStringLiteral("RibbonTabRow"));
     tabRow_->setFixedHeight(kRibbonTabRowHeight);
-    auto* tabRowLayout = new QHBoxLayout(tabRow_);
-    tabRowLayout->setContentsMargins(kRowIndent, 0, 4, 0);
-    tabRowLayout->setSpacing(0);
+    tabRowLayout_ = new QHBoxLayout(tabRow_);
+    tabRowLayout_->setContentsMargins(kRowIndent, 0, 4, 0);
+    tabRowLayout_->setSpacing(0);
     tabBar_ = new QTabBar(tabRow_);
     tabBar_->setObjectName(QStringLiteral("RibbonTabBar"));
     tabBar_->setAccessibleName(QStringLiteral("Registerkarten"));
@@ -347,8 +347,8 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
         "  stop:0 #FFFFFF, stop:1 #FFFFFF); border-color: #8DB2E3; }"
         "QTabBar::tab:hover:!selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
         "  stop:0 #F5F9FE, stop:1 #E2ECF8); border-color: #B4CAE6; }"));
-    tabRowLayout->addWidget(tabBar_, 0, Qt::AlignBottom);
-    tabRowLayout->addStretch(1);
+    tabRowLayout_->addWidget(tabBar_, 0, Qt::AlignBottom);
+    tabRowLayout_->addStretch(1);
     column->addWidget(tabRow_);
 
     panel_ = new QWidget(this);
@@ -507,6 +507,15 @@ void Ribbon::ensureVisible(QWidget* button)
 {
     if (QScrollArea* area = currentArea())
         area->ensureWidgetVisible(button, kScrollButtonWidth + 2, 0);
+}
+
+void Ribbon::setTabRowCorner(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->setParent(tabRow_);
+    tabRowLayout_->addSpacing(8);
+    tabRowLayout_->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 void Ribbon::scrollBy(int dx)

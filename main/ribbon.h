@@ -122,6 +122,8 @@ public:
     void ensureVisible(QWidget* button);
     QToolButton* scrollLeftButton() const { return scrollLeft_; }
     QToolButton* scrollRightButton() const { return scrollRight_; }
+    // A widget at the right end of the tab row (the search field).
+    void setTabRowCorner(QWidget* widget);
 
     // Quick-access toolbar: item names in order, and its place.
     QStringList quickAccessItems() const { return quickAccess_; }
@@ -177,6 +179,7 @@ private:
     QWidget* captionRow_ = nullptr;
     QHBoxLayout* captionRowLayout_ = nullptr;
     QWidget* tabRow_ = nullptr;
+    QHBoxLayout* tabRowLayout_ = nullptr;
     QTabBar* tabBar_ = nullptr;
     QWidget* panel_ = nullptr;
     QStackedWidget* pages_ = nullptr;

@@ -1,0 +1,143 @@
+#pragma once
+// The search across all codes as the user meets it: a field for the ribbon's
+// tab row, a results panel docked at the right of the main window, and the
+// index's progress in the status bar. Where a hit is opened is the window's
+// matter (hitOpened).
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include "search/search_service.h"
+
+class QDockWidget;
+class QLabel;
+class QStatusBar;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace perimax::search {
+
+inline const QString kSearchPlaceholder = QStringLiteral("In allen Bauordnungen suchen …");
+inline const QString kSearchFieldName = QStringLiteral("Suche in allen Bauordnungen");
+inline const QString kNoHitsText = QStringLiteral("Keine Treffer");
+inline const QString kStillIndexingText =
+    QStringLiteral("Die Suche läuft noch – weitere Treffer folgen.");
+inline const QString kIndexReadyText = QStringLiteral("Suchindex bereit");
+
+// The search field. Escape and the Down key are the panel's business.
+class SearchField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SearchField(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void escapePressed();
+    void downPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The results: a group per state with its count ("Bayern (12)"), under it
+// one row per page with hits (page, nearest heading, snippet with the hits
+// in bold), then the documents that could not be searched.
+class SearchResultsPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Item data of a hit row (the state on its group row too).
+    static constexpr int kStateRole = Qt::UserRole + 1;
+    static constexpr int kPageRole = Qt::UserRole + 2; // 0-based
+    static constexpr int kHtmlRole = Qt::UserRole + 3;
+
+    explicit SearchResultsPanel(QWidget* parent = nullptr);
+
+    void showResults(const SearchResults& results);
+    // No index to search (none given, or its file cannot be opened).
+    void showUnavailable();
+    void clear();
+
+    QString summaryText() const;
+    // "Die Suche läuft noch …" while indexing runs; empty otherwise.
+    QString noticeText() const;
+    QTreeWidget* tree() const { return tree_; }
+    // The group row of a state, or null.
+    QTreeWidgetItem* groupOf(int state) const;
+    // Moves the keyboard into the list, on its first hit.
+    void focusFirstHit();
+
+signals:
+    void hitActivated(int state, int page);
+    void escapePressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void activate(QTreeWidgetItem* item);
+
+    QLabel* summary_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QString query_;
+    // Groups the user folded, kept while the same query is refreshed.
+    QSet<int> folded_;
+};
+
+class SearchView : public QObject {
+    Q_OBJECT
+public:
+    // Pause after the last key before the search runs.
+    static constexpr int kTypingPauseMs = 150;
+
+    // Makes the field and the (hidden) results dock with `window` as parent;
+    // the window puts them in place.
+    explicit SearchView(QWidget* window);
+
+    SearchField* field() const { return field_; }
+    QDockWidget* dock() const { return dock_; }
+    SearchResultsPanel* panel() const { return panel_; }
+
+    // Not taken over; may be null (then nothing can be searched).
+    void setService(SearchService* service);
+    SearchService* service() const { return service_; }
+    // Where the index's progress is shown.
+    void setStatusBar(QStatusBar* statusBar);
+    // Brings the index up to date in the background.
+    void startIndexing(const QString& documentFolder);
+
+    // Ctrl+Shift+F: the field, its text selected.
+    void focusField();
+    // Runs the search for the field's text now (Enter).
+    void searchNow();
+    void closeResults();
+    bool resultsShown() const;
+    // The text of the results shown.
+    QString query() const { return query_; }
+
+signals:
+    // A hit was chosen: open `state`'s code at `page` (0-based), marking
+    // the query's terms.
+    void hitOpened(int state, int page, const QString& query);
+
+private:
+    void textChanged();
+    void showProgress(int done, int total, const QString& stateName);
+    void indexChanged();
+
+    SearchField* field_ = nullptr;
+    QDockWidget* dock_ = nullptr;
+    SearchResultsPanel* panel_ = nullptr;
+    QTimer* typing_ = nullptr;
+    QPointer<SearchService> service_;
+    QPointer<QStatusBar> statusBar_;
+    QString query_;
+    bool complete_ = true;
+    bool sized_ = false;
+};
+
+} // namespace perimax::search

@@ -1,0 +1,492 @@
+// The search across all codes as the user meets it: the real main window on
+// the offscreen platform, a real SearchService over sample codes written
+// here (one of them damaged), a real index in a temporary XDG_CACHE_HOME.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPdfView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "main/browser_panel.h"
+#include "main/documents.h"
+#include "main/main_form.h"
+#include "main/pdf_find_bar.h"
+#include "main/pdf_page_view.h"
+#include "main/ribbon.h"
+#include "search/sample_codes.h"
+#include "search/search_service.h"
+#include "search/search_view.h"
+#include "support/fakes.h"
+
+namespace perimax::testing {
+namespace {
+
+using search::SearchResultsPanel;
+using search::SearchService;
+using search::SearchView;
+
+// ------------------------------------------------------------ environment
+
+// Settings (reading places) and the default index go to private folders;
+// QSettings reads XDG_CONFIG_HOME once per process.
+QTemporaryDir* xdgHome = nullptr;
+
+class XdgEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        xdgHome = new QTemporaryDir;
+        ASSERT_TRUE(xdgHome->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdgHome->filePath("config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(xdgHome->filePath("cache")));
+    }
+    void TearDown() override
+    {
+        delete xdgHome;
+        xdgHome = nullptr;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new XdgEnvironment);
+
+// ------------------------------------------------------------------ stubs
+
+struct StubSystem : SystemPort {
+    std::filesystem::path folder;
+    std::filesystem::path programFolder() override { return folder; }
+    std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
+    bool fileExists(const std::filesystem::path& file) override { return std::filesystem::exists(file); }
+    bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
+};
+
+struct StubRecords : VersionRecordPort {
+    std::optional<FixedFileVersion> readFixedVersion(const std::filesystem::path&) override
+    {
+        return std::nullopt;
+    }
+};
+
+struct StubFileDialog : FileDialogPort {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
+// ---------------------------------------------------------------- helpers
+
+constexpr int kHamburg = 5;
+
+QString stateOf(int state)
+{
+    const std::string_view name = kStateDocuments[static_cast<std::size_t>(state)].state;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Every code but Hamburg's has a title page; Baden-Württemberg, Bayern and
+// Berlin have a page on distances, and Bayern two more pages. Hamburg's
+// file is damaged.
+void writeCodes(const QString& folder)
+{
+    for (int state = 0; state < static_cast<int>(kStateDocuments.size()); ++state) {
+        const std::string_view fileName = kStateDocuments[static_cast<std::size_t>(state)].fileName;
+        const QString file = folder + QLatin1Char('/') +
+                             QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
+        if (state == kHamburg) {
+            QFile damaged(file);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n% cut off");
+            continue;
+        }
+        std::vector<search::SamplePage> pages{
+            {"Landesbauordnung " + stateOf(state), "§ 1 Anwendungsbereich",
+             "Dieses Gesetz gilt für bauliche Anlagen und Bauprodukte."}};
+        if (state <= 2)
+            pages.push_back({"§ 6 Abstandsflächen",
+                             "Vor den Außenwänden von Gebäuden sind Abstandsflächen freizuhalten."});
+        if (state == 1) {
+            pages.push_back({"§ 7 Stellplätze", "Notwendige Stellplätze sind herzustellen."});
+            pages.push_back({"§ 12 Brandschutz",
+                             "Der Gebäudebrandschutz verlangt Abstandsflächen zu Nachbargebäuden."});
+        }
+        ASSERT_TRUE(search::WriteSamplePdf(file, pages)) << file.toStdString();
+    }
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Key by key; QTest::keyClicks knows ASCII only.
+void typeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QStringList groupTexts(const QTreeWidget* tree)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->childCount() > 0)
+            texts << tree->topLevelItem(i)->text(0);
+    return texts;
+}
+
+QStringList unsearchableTexts(const QTreeWidget* tree)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->childCount() == 0)
+            texts << tree->topLevelItem(i)->text(0);
+    return texts;
+}
+
+// ---------------------------------------------------------------- fixture
+
+class SearchUi : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        programDir_ = new QTemporaryDir;
+        ASSERT_TRUE(programDir_->isValid());
+        const QString documents = programDir_->filePath(QStringLiteral("Gesetze"));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        writeCodes(documents);
+    }
+    static void TearDownTestSuite()
+    {
+        delete programDir_;
+        programDir_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        system_.folder = std::filesystem::path(programDir_->path().toStdString()) / "";
+        store_.aufruf = {ReadStatus::Ok, SHELLREGISTRY};
+        ASSERT_TRUE(indexDir_.isValid());
+    }
+
+    MainFormPorts ports() { return {system_, shell_, messages_, reader_, store_, records_, fileDialog_}; }
+
+    // A window with its own index, not yet shown.
+    std::unique_ptr<TMainForm> makeWindow(const QString& indexFile = QString())
+    {
+        auto form = std::make_unique<TMainForm>(ports());
+        service_ = new SearchService(indexFile.isEmpty() ? indexDir_.filePath("search.sqlite") : indexFile);
+        form->setSearchService(service_);
+        return form;
+    }
+
+    // Shown, with its index built.
+    std::unique_ptr<TMainForm> openWindow()
+    {
+        auto form = makeWindow();
+        QSignalSpy finished(service_, &SearchService::finished);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(finished.wait(60000)) << "indexing ends";
+        return form;
+    }
+
+    // Types the text as a user would and waits for the results.
+    static void type(TMainForm& form, const QString& text)
+    {
+        SearchView* view = form.searchView();
+        view->field()->setFocus();
+        view->field()->clear();
+        typeKeys(view->field(), text);
+        ASSERT_TRUE(waitUntil([&] { return view->resultsShown() && view->query() == text; }));
+    }
+
+    // Sets the text and presses Enter.
+    static void enter(TMainForm& form, const QString& text)
+    {
+        SearchView* view = form.searchView();
+        view->field()->setText(text);
+        QTest::keyClick(view->field(), Qt::Key_Return);
+    }
+
+    static void clickHit(TMainForm& form, QTreeWidgetItem* item)
+    {
+        QTreeWidget* tree = form.searchView()->panel()->tree();
+        tree->scrollToItem(item);
+        QApplication::processEvents();
+        const QRect rect = tree->visualItemRect(item);
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    static QTemporaryDir* programDir_;
+    QTemporaryDir indexDir_;
+    SearchService* service_ = nullptr;
+    StubSystem system_;
+    FakeShell shell_;
+    FakeMessages messages_;
+    FakeReader reader_;
+    FakeSettingsStore store_;
+    StubRecords records_;
+    StubFileDialog fileDialog_;
+};
+
+QTemporaryDir* SearchUi::programDir_ = nullptr;
+
+// ------------------------------------------------------------------ field
+
+TEST_F(SearchUi, FieldAtTheRightOfTheTabRowAndCtrlShiftFFocusesIt)
+{
+    auto form = openWindow();
+    search::SearchField* field = form->searchView()->field();
+    Ribbon* ribbon = form->ribbon();
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->placeholderText(), "In allen Bauordnungen suchen …");
+    EXPECT_EQ(field->accessibleName(), "Suche in allen Bauordnungen");
+    // In the tab row, right of the tabs, at the ribbon's right end.
+    const QRect onRibbon(field->mapTo(ribbon, QPoint(0, 0)), field->size());
+    const QRect tabs(ribbon->tabBar()->mapTo(ribbon, QPoint(0, 0)), ribbon->tabBar()->size());
+    EXPECT_GE(onRibbon.top(), kRibbonCaptionRowHeight);
+    EXPECT_LE(onRibbon.bottom(), kRibbonCaptionRowHeight + kRibbonTabRowHeight);
+    EXPECT_GT(onRibbon.left(), tabs.right());
+    EXPECT_GE(onRibbon.right(), ribbon->width() - 12);
+    EXPECT_EQ(ribbon->height(), 127) << "the ribbon keeps its height";
+
+    ribbon->tabBar()->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(field->hasFocus());
+
+    // Also from inside a code shown in the window; Ctrl+F stays the code's.
+    form->FAufrufArt = NORMAL;
+    form->OpenStateDocument(1);
+    form->browserPanel()->pdfView()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(form->browserPanel()->findBar()->isHidden());
+}
+
+// ---------------------------------------------------------------- results
+
+TEST_F(SearchUi, TypingAWordListsHitsGroupedByStateWithCountsAfterAPause)
+{
+    auto form = openWindow();
+    SearchView* view = form->searchView();
+    SearchResultsPanel* panel = view->panel();
+    QTreeWidget* tree = panel->tree();
+
+    view->field()->setFocus();
+    typeKeys(view->field(), QStringLiteral("abstandsfl"));
+    // Nothing is searched while keys still come.
+    EXPECT_FALSE(view->resultsShown());
+    ASSERT_TRUE(waitUntil([&] { return view->resultsShown(); }));
+    EXPECT_TRUE(view->dock()->isVisible());
+    EXPECT_EQ(view->query(), "abstandsfl");
+
+    EXPECT_EQ(groupTexts(tree), (QStringList{"Baden-Württemberg (1)", "Bayern (2)", "Berlin (1)"}));
+    EXPECT_EQ(panel->summaryText(), "4 Treffer in 3 Bauordnungen");
+    EXPECT_EQ(panel->noticeText(), QString());
+
+    QTreeWidgetItem* bayern = panel->groupOf(1);
+    ASSERT_NE(bayern, nullptr);
+    ASSERT_EQ(bayern->childCount(), 2);
+    EXPECT_TRUE(bayern->isExpanded());
+    QTreeWidgetItem* first = bayern->child(0);
+    EXPECT_EQ(first->data(0, SearchResultsPanel::kPageRole), QVariant(1));
+    EXPECT_TRUE(first->text(0).startsWith("S. 2 – § 6 Abstandsflächen – ")) << first->text(0).toStdString();
+    const QString html = first->data(0, SearchResultsPanel::kHtmlRole).toString();
+    EXPECT_TRUE(html.contains("S.&nbsp;2")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<b>Abstandsfl</b>ächen freizuhalten")) << html.toStdString();
+    EXPECT_TRUE(bayern->child(1)->text(0).startsWith("S. 4 – § 12 Brandschutz – "));
+
+    // The damaged code is named, and cannot be clicked.
+    EXPECT_EQ(unsearchableTexts(tree), QStringList{"Hamburg – nicht durchsuchbar"});
+    QTreeWidgetItem* hamburg = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    EXPECT_FALSE(hamburg->flags() & Qt::ItemIsSelectable);
+}
+
+TEST_F(SearchUi, WordsMustAllBeOnThePageAndQuotedTextIsAPhrase)
+{
+    struct Case {
+        const char* query;
+        QStringList groups;
+        const char* summary;
+    };
+    const QStringList distances{"Baden-Württemberg (1)", "Bayern (1)", "Berlin (1)"};
+    const Case cases[] = {
+        {"freizuhalten abstandsflächen", distances, "3 Treffer in 3 Bauordnungen"},
+        {"\"sind Abstandsflächen freizuhalten\"", distances, "3 Treffer in 3 Bauordnungen"},
+        {"„Abstandsflächen sind“", {}, "Keine Treffer"},
+        {"\"freizuhalten Abstandsflächen\"", {}, "Keine Treffer"},
+        {"ABSTANDSFLÄCHEN brandschutz", {"Bayern (1)"}, "1 Treffer in 1 Bauordnung"},
+        {"stellplätze herzustellen", {"Bayern (1)"}, "1 Treffer in 1 Bauordnung"},
+        {"Zauneidechse", {}, "Keine Treffer"},
+    };
+    auto form = openWindow();
+    SearchResultsPanel* panel = form->searchView()->panel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        enter(*form, QString::fromUtf8(c.query));
+        EXPECT_TRUE(form->searchView()->resultsShown());
+        EXPECT_EQ(groupTexts(panel->tree()), c.groups);
+        EXPECT_EQ(panel->summaryText(), QString::fromUtf8(c.summary));
+        EXPECT_EQ(unsearchableTexts(panel->tree()), QStringList{"Hamburg – nicht durchsuchbar"});
+    }
+}
+
+TEST_F(SearchUi, ASearchBeforeIndexingEndedSaysMoreIsComingAndFillsInLater)
+{
+    auto form = makeWindow();
+    QSignalSpy finished(service_, &SearchService::finished);
+    QStringList messages;
+    QObject::connect(form->statusBar(), &QStatusBar::messageChanged,
+                     [&](const QString& message) { messages << message; });
+
+    // Typed before the window is up: the index is not even started.
+    enter(*form, QStringLiteral("Gebäudebrandschutz"));
+    SearchResultsPanel* panel = form->searchView()->panel();
+    EXPECT_EQ(panel->summaryText(), "Keine Treffer");
+    EXPECT_EQ(panel->noticeText(), "Die Suche läuft noch – weitere Treffer folgen.");
+
+    form->show();
+    ASSERT_TRUE(finished.wait(60000));
+    QApplication::processEvents();
+    EXPECT_EQ(groupTexts(panel->tree()), QStringList{"Bayern (1)"});
+    EXPECT_EQ(panel->noticeText(), QString());
+    EXPECT_TRUE(messages.contains("Suchindex: Bayern (2 von 16) …")) << messages.join('|').toStdString();
+    EXPECT_EQ(form->statusBar()->currentMessage(), "Suchindex bereit");
+}
+
+TEST_F(SearchUi, WithoutAnIndexTheResultsSaySo)
+{
+    // A cache path that cannot be created.
+    auto form = makeWindow(QStringLiteral("/proc/perimax-no-such/search.sqlite"));
+    QSignalSpy finished(service_, &SearchService::finished);
+    form->show();
+    ASSERT_TRUE(finished.wait(60000));
+    enter(*form, QStringLiteral("Abstandsflächen"));
+    EXPECT_EQ(form->searchView()->panel()->summaryText(), "Der Suchindex ist nicht verfügbar.");
+    EXPECT_EQ(form->statusBar()->currentMessage(), "Suchindex nicht verfügbar");
+
+    TMainForm bare(ports()); // no service at all
+    bare.show();
+    enter(bare, QStringLiteral("Abstandsflächen"));
+    EXPECT_EQ(bare.searchView()->panel()->summaryText(), "Der Suchindex ist nicht verfügbar.");
+}
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(SearchUi, AClickOnAHitShowsTheCodeInsideTheWindowAtThatPageWhateverTheMode)
+{
+    for (const AufrufArt mode : {SHELLREGISTRY, PFAD, NORMAL}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        store_.aufruf = {ReadStatus::Ok, mode};
+        shell_.calls.clear();
+        auto form = openWindow();
+        BrowserPanel* browser = form->browserPanel();
+        ASSERT_TRUE(browser->isHidden());
+
+        type(*form, QStringLiteral("Abstandsflächen"));
+        QTreeWidgetItem* bayern = form->searchView()->panel()->groupOf(1);
+        ASSERT_NE(bayern, nullptr);
+        ASSERT_EQ(bayern->childCount(), 2);
+        clickHit(*form, bayern->child(1));
+
+        EXPECT_TRUE(browser->isVisible());
+        EXPECT_EQ(browser->showing(), BrowserPanel::Showing::Pdf);
+        EXPECT_TRUE(browser->address().endsWith("/Gesetze/By1.pdf")) << browser->address().toStdString();
+        EXPECT_EQ(browser->pageView()->readingPage(), 3);
+        ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+        for (const PdfTextHit& hit : browser->pageView()->highlights())
+            EXPECT_EQ(hit.page, 3);
+        EXPECT_TRUE(shell_.calls.empty()) << "nothing opened outside the window";
+        EXPECT_TRUE(form->searchView()->resultsShown()) << "the list stays for the next hit";
+
+        // The next hit in another code.
+        clickHit(*form, form->searchView()->panel()->groupOf(2)->child(0));
+        EXPECT_TRUE(browser->address().endsWith("/Gesetze/Bln1.pdf"));
+        EXPECT_EQ(browser->pageView()->readingPage(), 1);
+    }
+}
+
+TEST_F(SearchUi, KeyboardDownIntoTheListEnterOpensEscapeCloses)
+{
+    auto form = openWindow();
+    SearchView* view = form->searchView();
+    type(*form, QStringLiteral("Stellplätze"));
+
+    QTest::keyClick(view->field(), Qt::Key_Down);
+    QTreeWidget* tree = view->panel()->tree();
+    EXPECT_TRUE(tree->hasFocus());
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->data(0, SearchResultsPanel::kPageRole), QVariant(2));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_TRUE(form->browserPanel()->address().endsWith("/Gesetze/By1.pdf"));
+    EXPECT_EQ(form->browserPanel()->pageView()->readingPage(), 2);
+
+    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_FALSE(view->resultsShown());
+    EXPECT_TRUE(view->field()->hasFocus());
+
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    EXPECT_TRUE(view->resultsShown());
+    QTest::keyClick(view->field(), Qt::Key_Escape);
+    EXPECT_FALSE(view->resultsShown());
+
+    // Emptying the field closes the list as well.
+    type(*form, QStringLiteral("Stellplätze"));
+    view->field()->clear();
+    EXPECT_FALSE(view->resultsShown());
+}
+
+TEST_F(SearchUi, TheResultsLeaveTheBackgroundCentredInTheFreeArea)
+{
+    auto form = openWindow();
+    QWidget* background = form->panelHintergrund();
+    QWidget* image = form->image1();
+    auto centred = [&] {
+        return image->pos() == QPoint((background->width() + form->panelLinks()->width()) / 2 - image->width() / 2,
+                                      background->height() / 2 - image->height() / 2);
+    };
+    const int fullWidth = background->width();
+    ASSERT_TRUE(centred());
+
+    type(*form, QStringLiteral("Abstandsflächen"));
+    QApplication::processEvents();
+    EXPECT_LT(background->width(), fullWidth) << "the list sits beside the content area";
+    EXPECT_TRUE(centred());
+    EXPECT_TRUE(form->browserPanel()->isHidden()) << "searching alone shows no code";
+
+    form->searchView()->closeResults();
+    QApplication::processEvents();
+    EXPECT_EQ(background->width(), fullWidth);
+    EXPECT_TRUE(centred());
+}
+
+} // namespace
+} // namespace perimax::testing
