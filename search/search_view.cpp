@@ -43,15 +43,6 @@ QString plainSnippet(QString snippet)
 
 QString pageLabel(const SearchHit& hit) { return QStringLiteral("S. %1").arg(hit.shownPage()); }
 
-// A hit row: page and heading on the first line, the snippet below.
-QString hitHtml(const SearchHit& hit)
-{
-    QString html = pageLabel(hit).toHtmlEscaped().replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
-    if (!hit.heading.isEmpty())
-        html += QStringLiteral("&nbsp;&nbsp;&nbsp;<i>%1</i>").arg(hit.heading.toHtmlEscaped());
-    return html + QStringLiteral("<br>") + SnippetToHtml(hit.snippet);
-}
-
 QString hitText(const SearchHit& hit)
 {
     QStringList parts{pageLabel(hit)};
@@ -90,21 +81,44 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
         const QRect area = opt.rect.adjusted(kRowMargin, kRowMargin, -kRowMargin, -kRowMargin);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const int line = QFontMetrics(opt.font).lineSpacing();
+        painter->save();
+        painter->setClipRect(area);
+
+        // First line: the page, then the heading, cut to fit.
+        QFont pageFont = opt.font;
+        pageFont.setBold(true);
+        const QString page = index.data(SearchResultsPanel::kPageLabelRole).toString();
+        painter->setFont(pageFont);
+        painter->setPen(text);
+        const QRect pageRect(area.left(), area.top(), area.width(), line);
+        painter->drawText(pageRect, Qt::AlignLeft | Qt::AlignVCenter, page);
+        const int headingLeft = QFontMetrics(pageFont).horizontalAdvance(page) + line;
+        QFont headingFont = opt.font;
+        headingFont.setItalic(true);
+        const QFontMetrics headingMetrics(headingFont);
+        const QString heading = headingMetrics.elidedText(
+            index.data(SearchResultsPanel::kHeadingRole).toString(), Qt::ElideRight,
+            std::max(0, area.width() - headingLeft));
+        painter->setFont(headingFont);
+        painter->setPen(selected ? text : kMutedText);
+        painter->drawText(pageRect.adjusted(headingLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          heading);
+
+        // Below it, the snippet with the hits in bold.
         QTextDocument doc;
         doc.setDocumentMargin(0);
         doc.setDefaultFont(opt.font);
         doc.setHtml(html);
         doc.setTextWidth(area.width());
-
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = opt.palette;
-        const bool selected = opt.state & QStyle::State_Selected;
-        context.palette.setColor(QPalette::Text, opt.palette.color(
-            selected ? QPalette::HighlightedText : QPalette::Text));
-        context.clip = QRectF(0, 0, area.width(), area.height());
-        painter->save();
-        painter->translate(area.topLeft());
-        painter->setClipRect(context.clip);
+        context.palette.setColor(QPalette::Text, text);
+        context.clip = QRectF(0, 0, area.width(), line * kSnippetLines);
+        painter->translate(area.left(), area.top() + line);
+        painter->setClipRect(context.clip.toRect());
         doc.documentLayout()->draw(painter, context);
         painter->restore();
     }
@@ -270,7 +284,9 @@ void SearchResultsPanel::showResults(const SearchResults& results)
             row->setToolTip(0, plainSnippet(hit.snippet));
             row->setData(0, kStateRole, hit.state);
             row->setData(0, kPageRole, hit.page);
-            row->setData(0, kHtmlRole, hitHtml(hit));
+            row->setData(0, kHtmlRole, SnippetToHtml(hit.snippet));
+            row->setData(0, kPageLabelRole, pageLabel(hit));
+            row->setData(0, kHeadingRole, hit.heading);
             if (hit.state == keptState && hit.page == keptPage)
                 restored = row;
         }
@@ -464,11 +480,18 @@ void SearchView::focusField()
 
 void SearchView::textChanged()
 {
-    if (field_->text().trimmed().isEmpty()) {
+    const QString text = field_->text().trimmed();
+    if (text.isEmpty()) {
         typing_->stop();
         closeResults();
         query_.clear();
         panel_->clear();
+        return;
+    }
+    // A single letter is on nearly every page and has no trigram to look
+    // up: it is searched on Enter only, not while typing.
+    if (text.size() < kMinTypedLength) {
+        typing_->stop();
         return;
     }
     typing_->start();

@@ -52,7 +52,9 @@ public:
     // Item data of a hit row (the state on its group row too).
     static constexpr int kStateRole = Qt::UserRole + 1;
     static constexpr int kPageRole = Qt::UserRole + 2; // 0-based
-    static constexpr int kHtmlRole = Qt::UserRole + 3;
+    static constexpr int kHtmlRole = Qt::UserRole + 3;        // the snippet, hits in <b>
+    static constexpr int kPageLabelRole = Qt::UserRole + 4;   // "S. 34"
+    static constexpr int kHeadingRole = Qt::UserRole + 5;
 
     explicit SearchResultsPanel(QWidget* parent = nullptr);
 
@@ -93,6 +95,8 @@ class SearchView : public QObject {
 public:
     // Pause after the last key before the search runs.
     static constexpr int kTypingPauseMs = 150;
+    // Shorter text is searched on Enter only.
+    static constexpr int kMinTypedLength = 2;
 
     // Makes the field and the (hidden) results dock with `window` as parent;
     // the window puts them in place.

@@ -18,3 +18,6 @@ endif()
 perimax_add_gtest(search_ui_tests GUI
   SOURCES tests/gui/search_ui_test.cpp
   LIBS perimax_main_views perimax_search_samples)
+target_compile_definitions(search_ui_tests PRIVATE
+  PERIMAX_MAKE_DOCUMENTS="$<TARGET_FILE:make_documents>")
+add_dependencies(search_ui_tests make_documents)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPdfView>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -33,6 +34,9 @@
 #include "search/search_service.h"
 #include "search/search_view.h"
 #include "support/fakes.h"
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace perimax::testing {
 namespace {
@@ -300,9 +304,21 @@ TEST_F(SearchUi, TypingAWordListsHitsGroupedByStateWithCountsAfterAPause)
     SearchResultsPanel* panel = view->panel();
     QTreeWidget* tree = panel->tree();
 
+    auto* pause = view->findChild<QTimer*>("SearchTypingPause");
+    ASSERT_NE(pause, nullptr);
     view->field()->setFocus();
+    // One letter waits for Enter.
+    typeKeys(view->field(), QStringLiteral("g"));
+    EXPECT_FALSE(pause->isActive());
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    EXPECT_TRUE(view->resultsShown());
+    EXPECT_EQ(view->query(), "g");
+    QTest::keyClick(view->field(), Qt::Key_Backspace);
+    EXPECT_FALSE(view->resultsShown());
+
     typeKeys(view->field(), QStringLiteral("abstandsfl"));
     // Nothing is searched while keys still come.
+    EXPECT_TRUE(pause->isActive());
     EXPECT_FALSE(view->resultsShown());
     ASSERT_TRUE(waitUntil([&] { return view->resultsShown(); }));
     EXPECT_TRUE(view->dock()->isVisible());
@@ -320,7 +336,8 @@ TEST_F(SearchUi, TypingAWordListsHitsGroupedByStateWithCountsAfterAPause)
     EXPECT_EQ(first->data(0, SearchResultsPanel::kPageRole), QVariant(1));
     EXPECT_TRUE(first->text(0).startsWith("S. 2 – § 6 Abstandsflächen – ")) << first->text(0).toStdString();
     const QString html = first->data(0, SearchResultsPanel::kHtmlRole).toString();
-    EXPECT_TRUE(html.contains("S.&nbsp;2")) << html.toStdString();
+    EXPECT_EQ(first->data(0, SearchResultsPanel::kPageLabelRole), QVariant("S. 2"));
+    EXPECT_EQ(first->data(0, SearchResultsPanel::kHeadingRole), QVariant("§ 6 Abstandsflächen"));
     EXPECT_TRUE(html.contains("<b>Abstandsfl</b>ächen freizuhalten")) << html.toStdString();
     EXPECT_TRUE(bayern->child(1)->text(0).startsWith("S. 4 – § 12 Brandschutz – "));
 
@@ -415,19 +432,25 @@ TEST_F(SearchUi, AClickOnAHitShowsTheCodeInsideTheWindowAtThatPageWhateverTheMod
         QTreeWidgetItem* bayern = form->searchView()->panel()->groupOf(1);
         ASSERT_NE(bayern, nullptr);
         ASSERT_EQ(bayern->childCount(), 2);
-        clickHit(*form, bayern->child(1));
+        clickHit(*form, bayern->child(0));
 
         EXPECT_TRUE(browser->isVisible());
         EXPECT_EQ(browser->showing(), BrowserPanel::Showing::Pdf);
         EXPECT_TRUE(browser->address().endsWith("/Gesetze/By1.pdf")) << browser->address().toStdString();
-        EXPECT_EQ(browser->pageView()->readingPage(), 3);
+        EXPECT_EQ(browser->pageView()->readingPage(), 1);
         ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
         for (const PdfTextHit& hit : browser->pageView()->highlights())
-            EXPECT_EQ(hit.page, 3);
+            EXPECT_EQ(hit.page, 1);
         EXPECT_TRUE(shell_.calls.empty()) << "nothing opened outside the window";
         EXPECT_TRUE(form->searchView()->resultsShown()) << "the list stays for the next hit";
 
-        // The next hit in another code.
+        // The next hit in the same code, then one in another.
+        clickHit(*form, bayern->child(1));
+        EXPECT_EQ(browser->pageView()->readingPage(), 3);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& marks = browser->pageView()->highlights();
+            return !marks.empty() && marks.front().page == 3;
+        }));
         clickHit(*form, form->searchView()->panel()->groupOf(2)->child(0));
         EXPECT_TRUE(browser->address().endsWith("/Gesetze/Bln1.pdf"));
         EXPECT_EQ(browser->pageView()->readingPage(), 1);
@@ -486,6 +509,26 @@ TEST_F(SearchUi, TheResultsLeaveTheBackgroundCentredInTheFreeArea)
     QApplication::processEvents();
     EXPECT_EQ(background->width(), fullWidth);
     EXPECT_TRUE(centred());
+}
+
+// Not a check: draws the window with results over the generated codes for
+// the README. Run with --gtest_also_run_disabled_tests; the picture goes to
+// $PERIMAX_SCREENSHOT (default /tmp/search.png).
+TEST_F(SearchUi, DISABLED_Screenshot)
+{
+    QTemporaryDir program;
+    ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {program.filePath("Gesetze")}), 0);
+    system_.folder = std::filesystem::path(program.path().toStdString()) / "";
+    auto form = openWindow();
+    form->resize(1280, 800);
+    type(*form, QStringLiteral("Abstandsfl"));
+    QTreeWidgetItem* bayern = form->searchView()->panel()->groupOf(1);
+    ASSERT_NE(bayern, nullptr);
+    clickHit(*form, bayern->child(0));
+    form->searchView()->panel()->tree()->scrollToItem(bayern, QAbstractItemView::PositionAtTop);
+    QTest::qWait(300);
+    const QString file = qEnvironmentVariable("PERIMAX_SCREENSHOT", QStringLiteral("/tmp/search.png"));
+    ASSERT_TRUE(form->grab().save(file));
 }
 
 } // namespace
