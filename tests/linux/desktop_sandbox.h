@@ -33,6 +33,8 @@ public:
         setenv("XDG_DATA_DIRS", systemData.c_str(), 1);
         setenv("XDG_CONFIG_DIRS", systemConfig.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        // The program's search index goes here, not into the user's cache.
+        setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
         // No desktop-specific defaults, and no session bus or display for
         // GIO to look for when it launches.
         for (const char* name : {"XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY",
