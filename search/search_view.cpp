@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDockWidget>
@@ -26,7 +27,8 @@ namespace {
 
 constexpr int kRowMargin = 3;
 constexpr int kSnippetLines = 2;
-constexpr int kDockWidth = 340;
+constexpr int kDockMinWidth = 260;
+constexpr int kDockMaxWidth = 360;
 constexpr int kReadyMessageMs = 5000;
 
 const QColor kGroupBackground(0xDF, 0xE9, 0xF5);
@@ -39,6 +41,19 @@ QString plainSnippet(QString snippet)
     snippet.remove(QChar(kHitBegin));
     snippet.remove(QChar(kHitEnd));
     return snippet;
+}
+
+// The snippet from a few words before its first hit, so that the hit shows
+// in the row's two lines however narrow the list is.
+QString shortLead(const QString& snippet)
+{
+    constexpr int kLead = 24;
+    const qsizetype hit = snippet.indexOf(QChar(kHitBegin));
+    if (hit <= kLead)
+        return snippet;
+    qsizetype start = snippet.indexOf(QLatin1Char(' '), hit - kLead);
+    start = (start >= 0 && start < hit) ? start + 1 : hit;
+    return QStringLiteral("… ") + snippet.mid(start);
 }
 
 QString pageLabel(const SearchHit& hit) { return QStringLiteral("S. %1").arg(hit.shownPage()); }
@@ -284,7 +299,7 @@ void SearchResultsPanel::showResults(const SearchResults& results)
             row->setToolTip(0, plainSnippet(hit.snippet));
             row->setData(0, kStateRole, hit.state);
             row->setData(0, kPageRole, hit.page);
-            row->setData(0, kHtmlRole, SnippetToHtml(hit.snippet));
+            row->setData(0, kHtmlRole, SnippetToHtml(shortLead(hit.snippet)));
             row->setData(0, kPageLabelRole, pageLabel(hit));
             row->setData(0, kHeadingRole, hit.heading);
             if (hit.state == keptState && hit.page == keptPage)
@@ -409,9 +424,14 @@ SearchView::SearchView(QWidget* window) : QObject(window)
     dock_->setFeatures(QDockWidget::DockWidgetClosable);
     dock_->setAllowedAreas(Qt::RightDockWidgetArea);
     panel_ = new SearchResultsPanel(dock_);
-    panel_->setMinimumWidth(220);
+    panel_->setMinimumWidth(200);
     dock_->setWidget(panel_);
     dock_->hide();
+    // The title bar's own button, in German like the rest.
+    if (auto* close = dock_->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"))) {
+        close->setAccessibleName(QStringLiteral("Suchergebnisse schließen"));
+        close->setToolTip(QStringLiteral("Suchergebnisse schließen (Esc)"));
+    }
 
     typing_ = new QTimer(this);
     typing_->setObjectName(QStringLiteral("SearchTypingPause"));
@@ -520,8 +540,11 @@ void SearchView::searchNow()
     if (dock_->isHidden()) {
         dock_->show();
         if (!sized_) {
+            // A quarter of the window, so that a code opened beside the list
+            // keeps room at the window's design size too.
             if (auto* window = qobject_cast<QMainWindow*>(dock_->parentWidget()))
-                window->resizeDocks({dock_}, {kDockWidth}, Qt::Horizontal);
+                window->resizeDocks({dock_}, {std::clamp(window->width() / 4, kDockMinWidth, kDockMaxWidth)},
+                                    Qt::Horizontal);
             sized_ = true;
         }
     }

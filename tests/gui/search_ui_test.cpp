@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -479,6 +480,14 @@ TEST_F(SearchUi, KeyboardDownIntoTheListEnterOpensEscapeCloses)
     QTest::keyClick(view->field(), Qt::Key_Return);
     EXPECT_TRUE(view->resultsShown());
     QTest::keyClick(view->field(), Qt::Key_Escape);
+    EXPECT_FALSE(view->resultsShown());
+
+    // And so does the list's own close button.
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    auto* close = view->dock()->findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->accessibleName(), "Suchergebnisse schließen");
+    QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(view->resultsShown());
 
     // Emptying the field closes the list as well.
