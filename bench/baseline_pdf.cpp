@@ -60,7 +60,9 @@ int main(int argc, char** argv)
                     report("pdfview_size", std::to_string(view->width()) + "x" + std::to_string(view->height()));
                     report("page_image", std::to_string(probe.pageImageSize().width()) + "x" +
                                              std::to_string(probe.pageImageSize().height()));
-                    report("pages", long(document.pageCount()));
+                    report("page_renders", long(probe.pageRenders()));
+                            report("page_passes", long(probe.pagePasses()));
+                            report("pages", long(document.pageCount()));
                     report("page_ink_pct", pageInkPercent(view));
                     report("unwrapped_paints", long(probe.unwrappedPaints()));
                     window.close();

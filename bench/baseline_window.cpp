@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     PaintProbe probe;
     probe.watchWindow(&window, [&](std::int64_t painted) {
         report("first_paint_ms", msBetween(start, painted));
+        report("first_pass_began_ms", msBetween(start, probe.windowPassStart()));
         QTimer::singleShot(options.number("stop-after-paint", 0) ? 0 : settleMs, &window, [&] {
             report("rss_rest_kb", peakRssKb());
             report("unwrapped_paints", long(probe.unwrappedPaints()));

@@ -160,6 +160,7 @@ int main(int argc, char** argv)
 
         probe->watchWindow(&form, [&, start](std::int64_t painted) {
             report("first_paint_ms", msBetween(start, painted));
+            report("first_pass_began_ms", msBetween(start, probe->windowPassStart()));
             if (stopAfterPaint) {
                 QTimer::singleShot(0, &form, [&] { form.close(); });
                 return;
@@ -184,6 +185,8 @@ int main(int argc, char** argv)
                                                        std::to_string(view->height()));
                             report("page_image", std::to_string(probe->pageImageSize().width()) + "x" +
                                                      std::to_string(probe->pageImageSize().height()));
+                            report("page_renders", long(probe->pageRenders()));
+                            report("page_passes", long(probe->pagePasses()));
                             report("pages", long(view->document()->pageCount()));
                             report("page_ink_pct", pageInkPercent(view));
                             report("unwrapped_paints", long(probe->unwrappedPaints()));

@@ -180,15 +180,27 @@ public:
         pageImage_ = {};
         pageView_ = nullptr;
         readyView_ = nullptr;
+        pageRenders_ = 0;
+        pagePasses_ = 0;
     }
 
     // The view whose first page was painted, and the size of that page's
     // image as rendered.
     QAbstractScrollArea* pageView() const { return pageView_; }
     QSize pageImageSize() const { return pageImage_; }
+    // Until the first page was painted: how often it was rendered (more than
+    // once when the view changed size meanwhile; only an image of the size
+    // the page has in the view counts as painted) and how many repaint
+    // passes ran.
+    int pageRenders() const { return pageRenders_; }
+    int pagePasses() const { return pagePasses_; }
     // Paints of a watched widget seen outside any wrapped pass; these are
     // timed when their own paint ends (without the flush). Should be 0.
     int unwrappedPaints() const { return unwrapped_; }
+    // When the pass that first painted the window began: what came before
+    // it was set-up and waiting for the window system, what came after was
+    // painting.
+    std::int64_t windowPassStart() const { return windowPassStart_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -211,6 +223,7 @@ protected:
         if (lonePaint)
             ++unwrapped_;
         current_ = event;
+        passStart_ = nowNs();
         ++depth_;
         // Deliver it now, through the other filters and the receiver, then
         // note the time: the pass (painting and flushing) has finished.
@@ -227,6 +240,7 @@ private slots:
     {
         auto* view = qobject_cast<QAbstractScrollArea*>(sender() ? sender()->parent() : nullptr);
         if (page == 0 && view) {
+            ++pageRenders_;
             readyView_ = view;
             pageImage_ = size;
         }
@@ -255,8 +269,21 @@ private:
         if (!view)
             return;
         hookRenderer(view);
-        if (readyView_ == view)
+        if (readyView_ == view && fitsView(view))
             pageSeen_ = view;
+    }
+
+    // A page image rendered for another size of the view is drawn scaled
+    // (blurred) until the right one comes: that is not the page shown yet.
+    // Checked where the width follows from the view: fitted to its width.
+    bool fitsView(QAbstractScrollArea* view) const
+    {
+        constexpr int kFitToWidth = 1; // QPdfView::ZoomMode::FitToWidth
+        if (view->property("zoomMode").toInt() != kFitToWidth)
+            return true;
+        const QMargins m = view->property("documentMargins").value<QMargins>();
+        const int width = view->viewport()->width() - m.left() - m.right();
+        return std::abs(pageImage_.width() - width) <= 2;
     }
 
     // The renderer is the view's child; its results reach the view queued,
@@ -276,8 +303,11 @@ private:
     void finishPass()
     {
         const std::int64_t t = nowNs();
+        if (pageArmed_ && !pageDone_)
+            ++pagePasses_;
         if (windowSeen_ && !windowDone_) {
             windowDone_ = true;
+            windowPassStart_ = passStart_;
             if (windowPainted_)
                 windowPainted_(t);
         }
@@ -292,6 +322,8 @@ private:
     }
 
     QEvent* current_ = nullptr;
+    std::int64_t passStart_ = 0;
+    std::int64_t windowPassStart_ = 0;
     int depth_ = 0;
     int unwrapped_ = 0;
 
@@ -308,6 +340,8 @@ private:
     QPointer<QAbstractScrollArea> pageSeen_;
     QPointer<QAbstractScrollArea> pageView_;
     QSize pageImage_;
+    int pageRenders_ = 0;
+    int pagePasses_ = 0;
 };
 
 // Share of the first page's area in a fresh grab of the view that is neither
