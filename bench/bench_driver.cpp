@@ -248,9 +248,17 @@ int main(int argc, char** argv)
     std::string platform = "?";
     const double kbToMb = 1024.0 / 1e6;
 
+    // Each document folder keeps its own cache (the search index): after the
+    // warm-up every run starts as a user's second start does, with an index
+    // that is up to date, instead of rebuilding it for another folder.
     auto ours = [&](const Set& s, int mode) {
-        return runOnce({s.perimax, "--mode", std::to_string(mode), "--handler", c.handler,
-                        "--settle-ms", settle, "--cache", c.cache});
+        std::vector<std::string> args{s.perimax, "--mode", std::to_string(mode), "--handler",
+                                      c.handler, "--settle-ms", settle};
+        if (!c.cache.empty()) {
+            args.push_back("--cache");
+            args.push_back(c.cache + "/set" + std::to_string(&s - c.sets.data()));
+        }
+        return runOnce(args);
     };
     auto check = [&](const std::optional<Result>& r, const std::string& what) {
         if (!r) {

@@ -4,6 +4,9 @@
 //   bench_perimax --mode 0|3 --handler PATH [--state N] [--settle-ms N]
 //                 [--spawn-ns N] [--cache DIR] [--stop-after-paint 1]
 //
+// --cache is the XDG cache folder (the search index lives there); without it
+// a fresh one per run.
+//
 // Each run has a desktop of its own: temporary XDG folders in which PATH
 // (bench_started) is the default application for PDF files, and a settings
 // file holding the display mode. The program itself reads neither options nor
@@ -83,7 +86,9 @@ public:
         setenv("XDG_DATA_DIRS", systemData.c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (root_ / "system-config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("XDG_CACHE_HOME", cache.empty() ? (root_ / "cache").c_str() : cache.c_str(), 1);
+        const fs::path cacheHome = cache.empty() ? root_ / "cache" : fs::path(cache);
+        fs::create_directories(cacheHome);
+        setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
         unsetenv("XDG_CURRENT_DESKTOP");
     }
     ~Desktop()
