@@ -251,9 +251,13 @@ int main(int argc, char** argv)
     // Each document folder keeps its own cache (the search index): after the
     // warm-up every run starts as a user's second start does, with an index
     // that is up to date, instead of rebuilding it for another folder.
-    auto ours = [&](const Set& s, int mode) {
+    auto ours = [&](const Set& s, int mode, bool prepare = false) {
         std::vector<std::string> args{s.perimax, "--mode", std::to_string(mode), "--handler",
                                       c.handler, "--settle-ms", settle};
+        if (prepare) {
+            args.push_back("--prepare-index");
+            args.push_back("1");
+        }
         if (!c.cache.empty()) {
             args.push_back("--cache");
             args.push_back(c.cache + "/set" + std::to_string(&s - c.sets.data()));
@@ -276,6 +280,15 @@ int main(int argc, char** argv)
             platform = p->second;
         return true;
     };
+
+    // The program builds its search index in the background once its window
+    // is up; let it finish once per folder, as on a user's first day.
+    if (!c.cache.empty())
+        for (const Set& s : c.sets) {
+            std::fprintf(stderr, "\rsearch index for %s ...   ", s.name.c_str());
+            if (!ours(s, 0, true))
+                warnings.push_back(s.name + ": the search index could not be prepared (see the log)");
+        }
 
     const int rounds = c.warmup + c.runs;
     for (int round = 0; round < rounds; ++round) {

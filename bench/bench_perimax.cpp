@@ -5,7 +5,8 @@
 //                 [--spawn-ns N] [--cache DIR] [--stop-after-paint 1]
 //
 // --cache is the XDG cache folder (the search index lives there); without it
-// a fresh one per run.
+// a fresh one per run. --prepare-index 1 only starts the program and waits
+// until its search index is up to date, so that the measured runs find it so.
 //
 // Each run has a desktop of its own: temporary XDG folders in which PATH
 // (bench_started) is the default application for PDF files, and a settings
@@ -37,6 +38,7 @@
 #include "app/program.h"
 #include "bench/bench_probe.h"
 #include "main/main_form.h"
+#include "search/search_service.h"
 
 namespace fs = std::filesystem;
 using namespace perimax;
@@ -141,6 +143,7 @@ int main(int argc, char** argv)
     const std::string handler = options.get("handler");
     // For profiling start-up alone (callgrind, perf): end at the first paint.
     const bool stopAfterPaint = options.number("stop-after-paint", 0) != 0;
+    const bool prepareIndex = options.number("prepare-index", 0) != 0;
     if (handler.empty() || (mode != 0 && mode != 3)) {
         std::fprintf(stderr, "usage: bench_perimax --mode 0|3 --handler PATH [--state N] "
                              "[--settle-ms N] [--spawn-ns N] [--cache DIR]\n");
@@ -168,6 +171,20 @@ int main(int argc, char** argv)
             report("first_pass_began_ms", msBetween(start, probe->windowPassStart()));
             if (stopAfterPaint) {
                 QTimer::singleShot(0, &form, [&] { form.close(); });
+                return;
+            }
+            if (prepareIndex) {
+                auto* service = form.findChild<search::SearchService*>();
+                if (!service) {
+                    report("index", std::string("none"));
+                    QTimer::singleShot(0, &form, [&] { form.close(); });
+                    return;
+                }
+                const std::int64_t t0 = nowNs();
+                QObject::connect(service, &search::SearchService::finished, &form, [&, t0] {
+                    report("index_ms", msBetween(t0, nowNs()));
+                    form.close();
+                });
                 return;
             }
             QTimer::singleShot(settleMs, &form, [&] {
