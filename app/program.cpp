@@ -34,12 +34,11 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
-    // The web engine is created on first use only; it needs this set before
-    // the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApp(argc, argv);
     perimaxInitResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/perimax.png")));
+    // The window manager shows the icon at 48 pixels at most; the 256-pixel
+    // picture is for the desktop entry.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/perimax_48.png")));
 
 #ifdef _WIN32
     Win32System system;

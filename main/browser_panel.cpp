@@ -3,21 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QPdfDocument>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <QWheelEvent>
 
 #include "main/outline_panel.h"
@@ -27,8 +31,38 @@
 #include "main/reading_places.h"
 #include "search/query.h"
 
+#if QT_CONFIG(opengl)
+// The engine shares its OpenGL context with Qt's. Qt makes that context at
+// start when Qt::AA_ShareOpenGLContexts is set, which loads the GL driver in
+// every run; the engine's own set-up makes it later through these, and so
+// does the panel before it loads the engine.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+#endif
+
 namespace perimax {
 namespace {
+
+// The web view, from the module beside the program (perimax_web); null when
+// the module is missing or broken. Loaded once; never unloaded.
+QWidget* createWebView(QWidget* parent)
+{
+    using Create = QWidget* (*)(QWidget*);
+    static const Create create = [] {
+#if QT_CONFIG(opengl)
+        if (!qt_gl_global_share_context()) {
+            auto* context = new QOpenGLContext(QCoreApplication::instance());
+            context->create();
+            qt_gl_set_global_share_context(context);
+        }
+#endif
+        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/perimax_web"));
+        return reinterpret_cast<Create>(module.resolve("perimaxCreateWebView"));
+    }();
+    return create ? create(parent) : nullptr;
+}
 
 // Anything with a scheme other than file:, except a Windows drive letter.
 bool isWebAddress(const QString& address)
@@ -279,6 +313,7 @@ void BrowserPanel::showPdf(const QString& file)
     closeFind();
     pdfFileName_.clear();
     pdfDocument_->close();
+    outline_->clear();
     const QPdfDocument::Error error = pdfDocument_->load(file);
     if (error != QPdfDocument::Error::None || pdfDocument_->pageCount() < 1) {
         pdfDocument_->close();
@@ -289,9 +324,41 @@ void BrowserPanel::showPdf(const QString& file)
     pdfFileName_ = QFileInfo(file).fileName();
     showing_ = Showing::Pdf;
     stack_->setCurrentWidget(pdfPage_);
-    applyOutlineVisibility();
+    // Room for the outline as if the code had one, until it is read:
+    // the view keeps its width, and its first page is drawn only once.
+    outlineToggle_->setEnabled(true);
+    {
+        const QSignalBlocker quiet(outlineToggle_);
+        outlineToggle_->setChecked(outlineWanted_);
+    }
+    outline_->setVisible(outlineWanted_);
     restorePlace();
     updateStatus();
+    // The outline comes once the first page the reader sees is on the
+    // screen: after the first paint that follows the first rendered page.
+    outlinePending_ = true;
+    pageArrived_ = false;
+    const int generation = ++outlineGeneration_;
+    if (auto* renderer = pdfView_->findChild<QPdfPageRenderer*>())
+        connect(renderer, &QPdfPageRenderer::pageRendered, this, [this] { pageArrived_ = true; },
+                Qt::SingleShotConnection);
+    // In case no page is drawn (a window that stays hidden, a page QtPdf
+    // cannot render), the outline comes anyway.
+    QTimer::singleShot(1000, this, [this, generation] {
+        if (generation == outlineGeneration_)
+            fillOutline();
+    });
+}
+
+void BrowserPanel::fillOutline()
+{
+    if (!outlinePending_)
+        return;
+    outlinePending_ = false;
+    if (showing_ != Showing::Pdf)
+        return;
+    outline_->fill();
+    applyOutlineVisibility();
 }
 
 void BrowserPanel::applyOutlineVisibility()
@@ -346,14 +413,18 @@ void BrowserPanel::updateStatus()
 void BrowserPanel::showWeb(const QUrl& url)
 {
     if (!webView_) {
-        webView_ = new QWebEngineView(this);
+        webView_ = createWebView(this);
+        if (!webView_)
+            return showError(QStringLiteral("Die Seite kann nicht angezeigt werden."),
+                             QStringLiteral("Die Anzeige für Webseiten (perimax_web) fehlt beim Programm."));
         webView_->setObjectName(QStringLiteral("WebBrowser1"));
         webView_->setAccessibleName(QStringLiteral("Webseite"));
         stack_->addWidget(webView_);
     }
     showing_ = Showing::Web;
     stack_->setCurrentWidget(webView_);
-    webView_->setUrl(url);
+    // A property, so that nothing here links the engine.
+    webView_->setProperty("url", url);
 }
 
 void BrowserPanel::showError(const QString& headline, const QString& detail)
@@ -399,6 +470,9 @@ void BrowserPanel::zoomFitPage()
 
 bool BrowserPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (outlinePending_ && pageArrived_ && pdfView_ && watched == pdfView_->viewport() &&
+        event->type() == QEvent::Paint)
+        QTimer::singleShot(0, this, [this] { fillOutline(); });
     if (pdfView_ && watched == pdfView_->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -15,7 +15,6 @@ class QPdfView;
 class QSplitter;
 class QStackedLayout;
 class QToolButton;
-class QWebEngineView;
 
 namespace perimax {
 
@@ -67,6 +66,9 @@ public:
     OutlinePanel* outlinePanel() const { return outline_; }
     PdfTextFinder* finder() const { return finder_; }
     QWidget* webView() const;
+    // Whether the outline of the PDF shown is still to be read (it is read
+    // once the first page is on the screen).
+    bool outlinePending() const { return outlinePending_; }
 
 signals:
     // Every address handed to navigate(), before it is loaded.
@@ -87,6 +89,7 @@ private:
     void rememberPlace();
     void restorePlace();
     void applyOutlineVisibility();
+    void fillOutline();
 
     void startFind(const QString& text);
     void hitsChanged();
@@ -106,11 +109,14 @@ private:
     QToolButton* outlineToggle_ = nullptr;
     QSplitter* pdfSplitter_ = nullptr;
     OutlinePanel* outline_ = nullptr;
+    bool outlinePending_ = false;
+    bool pageArrived_ = false;
+    int outlineGeneration_ = 0;
     PdfFindBar* findBar_ = nullptr;
     PdfTextFinder* finder_ = nullptr;
     QPdfDocument* pdfDocument_ = nullptr;
     PdfPageView* pdfView_ = nullptr;
-    QWebEngineView* webView_ = nullptr;
+    QWidget* webView_ = nullptr;
     // The file name of the PDF shown: the key of its reading place.
     QString pdfFileName_;
     bool outlineWanted_ = true;

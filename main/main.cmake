@@ -28,7 +28,15 @@ target_include_directories(perimax_main_views PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(perimax_main_views PUBLIC
   perimax_logic perimax_qt_adapters
   perimax_settings_views perimax_about_views perimax_nav_views perimax_search_views
-  Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets Qt6::WebEngineWidgets)
+  Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets)
+
+# The web engine's view, loaded by the browser panel with the first web page:
+# the program and its tests do not link the engine. It sits beside the
+# program, which is where the panel looks for it.
+add_library(perimax_web MODULE main/web_view_module.cpp)
+set_target_properties(perimax_web PROPERTIES PREFIX "")
+target_link_libraries(perimax_web PRIVATE Qt6::WebEngineWidgets)
+add_dependencies(perimax_main_views perimax_web)
 if(TARGET perimax_resources)
   target_link_libraries(perimax_main_views PUBLIC perimax_resources)
   target_compile_definitions(perimax_main_views PRIVATE PERIMAX_HAVE_RESOURCES=1)

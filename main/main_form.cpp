@@ -92,7 +92,6 @@ TMainForm::TMainForm(const MainFormPorts& ports, QWidget* parent)
     initResources();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Perimax 2016"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/perimax.png")));
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
@@ -199,7 +198,8 @@ void TMainForm::buildContent()
     image1_ = new QLabel(panelHintergrund_);
     image1_->setObjectName(QStringLiteral("Image1"));
     const QPixmap background(QStringLiteral(":/pictures/background.jpg"));
-    image1_->setScaledContents(true);
+    // Sized to its picture, so drawn as it is: a label with scaled contents
+    // would keep two more copies of it (a plain image and a scaled one).
     image1_->setPixmap(background);
     image1_->resize(background.isNull() ? QSize(640, 480) : background.size());
     image1_->lower();

@@ -106,7 +106,21 @@ QRect NavBarItem::captionRect(int w) const
 
 int NavBarItem::heightForWidth(int w) const
 {
-    return captionRect(w).bottom() + 1 + kItemBottom;
+    if (text() != heightsText_) {
+        heights_.clear();
+        heightsText_ = text();
+    }
+    auto it = heights_.constFind(w);
+    if (it == heights_.constEnd())
+        it = heights_.insert(w, captionRect(w).bottom() + 1 + kItemBottom);
+    return *it;
+}
+
+void NavBarItem::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        heights_.clear();
+    QAbstractButton::changeEvent(event);
 }
 
 QSize NavBarItem::sizeHint() const

@@ -6,6 +6,7 @@
 // to the window's NavBarItemClick, which shows the page (ShowProductPage in
 // main/product_pages.h builds the address).
 #include <QAbstractButton>
+#include <QHash>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QVector>
@@ -30,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -39,6 +41,10 @@ private:
     int pictureIndex_;
     QPixmap picture_;
     bool hovered_ = false;
+    // The layouts ask for the caption's height at the same few widths over
+    // and over; wrapping the text is the dear part.
+    mutable QHash<int, int> heights_;
+    mutable QString heightsText_;
 };
 
 // The group's header: bold caption and a chevron; a click folds the group.

@@ -31,8 +31,8 @@ OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(pa
     title->setFont(bold);
     column->addWidget(title);
 
+    document_ = document;
     model_ = new QPdfBookmarkModel(this);
-    model_->setDocument(document);
 
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("PdfOutline"));
@@ -49,6 +49,15 @@ OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(pa
     connect(model_, &QAbstractItemModel::modelReset, tree_, [this] { tree_->expandToDepth(0); });
     connect(tree_, &QTreeView::clicked, this, &OutlinePanel::choose);
     connect(tree_, &QTreeView::activated, this, &OutlinePanel::choose);
+}
+
+void OutlinePanel::clear() { model_->setDocument(nullptr); }
+
+void OutlinePanel::fill()
+{
+    // Setting the document reads the bookmarks when it is loaded.
+    model_->setDocument(nullptr);
+    model_->setDocument(document_);
 }
 
 bool OutlinePanel::hasEntries() const { return model_->rowCount() > 0; }

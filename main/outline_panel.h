@@ -16,7 +16,14 @@ class OutlinePanel : public QWidget {
 public:
     explicit OutlinePanel(QPdfDocument* document, QWidget* parent = nullptr);
 
-    // Whether the document has any bookmarks.
+    // The bookmarks are read on request, not when the document loads:
+    // QtPdf's bookmark model reads them (and the size of every page they
+    // point to) under its global lock, which would keep the first page from
+    // being drawn. clear() forgets them before a new document is loaded.
+    void clear();
+    void fill();
+
+    // Whether the document has any bookmarks (once filled).
     bool hasEntries() const;
     QTreeView* tree() const { return tree_; }
     QPdfBookmarkModel* model() const { return model_; }
@@ -29,6 +36,7 @@ signals:
 private:
     void choose(const QModelIndex& index);
 
+    QPdfDocument* document_ = nullptr;
     QPdfBookmarkModel* model_ = nullptr;
     QTreeView* tree_ = nullptr;
 };

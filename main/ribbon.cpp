@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -101,16 +103,79 @@ QFont ribbonFont()
 
 } // namespace
 
+namespace {
+
+// The two pictures of a command, each decoded when it is first drawn: the
+// large ones show on the ribbon, the small ones only in the quick-access
+// toolbar and the application menu, so most are never needed at start.
+class RibbonIconEngine : public QIconEngine {
+public:
+    RibbonIconEngine(const QString& large, const QString& small) : large_(large), small_(small) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture(size).pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = wantsSmall(size) ? kSmallIcon : kLargeIcon;
+        return QSize(side, side).boundedTo(size);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        if (!small_.path.isEmpty())
+            sizes << QSize(kSmallIcon, kSmallIcon);
+        if (!large_.path.isEmpty())
+            sizes << QSize(kLargeIcon, kLargeIcon);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new RibbonIconEngine(large_.path, small_.path); }
+
+private:
+    static constexpr int kSmallIcon = 16;
+    static constexpr int kLargeIcon = 32;
+
+    struct Picture {
+        explicit Picture(const QString& file) : path(file) {}
+        QString path;
+        QIcon icon;
+    };
+
+    bool wantsSmall(const QSize& size) const
+    {
+        return (size.width() <= kSmallIcon && size.height() <= kSmallIcon && !small_.path.isEmpty()) ||
+               large_.path.isEmpty();
+    }
+    // A plain icon of the one picture that suits the size; it does the
+    // scaling and the disabled look.
+    QIcon& picture(const QSize& size)
+    {
+        Picture& p = wantsSmall(size) ? small_ : large_;
+        if (p.icon.isNull() && !p.path.isEmpty())
+            p.icon.addPixmap(QPixmap(p.path));
+        return p.icon;
+    }
+
+    Picture large_;
+    Picture small_;
+};
+
+} // namespace
+
 QIcon ribbonIcon(int imageIndex)
 {
-    QIcon icon;
-    const QPixmap large(picturePath("large", imageIndex));
-    const QPixmap small(picturePath("small", imageIndex));
-    if (!large.isNull())
-        icon.addPixmap(large);
-    if (!small.isNull())
-        icon.addPixmap(small);
-    return icon;
+    const QString large = picturePath("large", imageIndex);
+    const QString small = picturePath("small", imageIndex);
+    const bool hasLarge = QFile::exists(large);
+    const bool hasSmall = QFile::exists(small);
+    if (!hasLarge && !hasSmall)
+        return QIcon();
+    return QIcon(new RibbonIconEngine(hasLarge ? large : QString(), hasSmall ? small : QString()));
 }
 
 // ---------------------------------------------------------------- buttons

@@ -142,6 +142,14 @@ std::unique_ptr<BrowserPanel> openPanel(const QString& file, QSize size = QSize(
     return panel;
 }
 
+// The outline is read once the first page is on the screen.
+void waitForOutline(BrowserPanel& panel)
+{
+    for (int i = 0; i < 250 && panel.outlinePending(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(panel.outlinePending());
+}
+
 void waitForFind(BrowserPanel& panel)
 {
     if (panel.finder()->running()) {
@@ -382,6 +390,7 @@ TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
 {
     auto panel = openPanel(code("By1.pdf"), QSize(1000, 700));
     OutlinePanel* outline = panel->outlinePanel();
+    waitForOutline(*panel);
     ASSERT_TRUE(outline->isVisible());
     EXPECT_EQ(child<QLabel>(*outline, "PdfOutlineTitle")->text(), "Inhalt");
     EXPECT_EQ(outline->accessibleName(), "Inhalt");
@@ -422,11 +431,11 @@ TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
 
     // A document without bookmarks has no outline to show.
     panel->navigate(probePdf());
-    QApplication::processEvents();
+    waitForOutline(*panel);
     EXPECT_FALSE(outline->isVisible());
     EXPECT_FALSE(toggle->isEnabled());
     panel->navigate(code("By1.pdf"));
-    QApplication::processEvents();
+    waitForOutline(*panel);
     EXPECT_TRUE(outline->isVisible());
 }
 
