@@ -67,6 +67,8 @@ constexpr std::array<StateButton, 16> kStateButtons{{
 
 constexpr int kLinksWidth = 201;
 constexpr int kStatusBarHeight = 23;
+// The search index refresh waits this long after the first show.
+constexpr int kSearchIndexDelayMs = 2000;
 const QColor kHintergrund(146, 146, 146);
 const QColor kGripOpen(205, 230, 245);
 
@@ -282,8 +284,9 @@ void TMainForm::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    // Start-up never waits for the index: it is built once the window is up.
-    QTimer::singleShot(0, this, [this] { startSearchIndex(); });
+    // Start-up never waits for the index, nor shares the first seconds with
+    // it: the refresh begins once the window has settled.
+    QTimer::singleShot(kSearchIndexDelayMs, this, [this] { startSearchIndex(); });
 }
 
 QWidget* TMainForm::panelHintergrund() const { return panelHintergrund_; }
