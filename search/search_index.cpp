@@ -221,7 +221,12 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
     const bool existed = std::filesystem::exists(file, ec);
     sqlite3* db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
     if (db && existed) {
+        // The check reads every page once: a small page cache serves it as
+        // well as a large one, and keeps the refresh's memory low when no
+        // document has changed.
+        exec(db, "PRAGMA cache_size=-256");
         const std::string problem = checkIndex(db);
+        exec(db, "PRAGMA cache_size=-2000");
         if (!problem.empty()) {
             sqlite3_close(db);
             removeIndexFiles(file);
