@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include <QAction>
@@ -98,8 +99,12 @@ TMainForm::TMainForm(const MainFormPorts& ports, QWidget* parent)
     font.setPointSize(8);
     setFont(font);
 
+    // The background picture is decoded beside the ribbon's construction;
+    // the window waits for it before it is shown.
+    std::future<QImage> background =
+        std::async(std::launch::async, [] { return QImage(QStringLiteral(":/pictures/background.jpg")); });
     buildRibbon();
-    buildContent();
+    buildContent(background.get());
     buildSearch();
     resize(958, 641);
 
@@ -176,7 +181,7 @@ void TMainForm::buildRibbon()
     ribbon_->setActiveTab(bauordnungen);
 }
 
-void TMainForm::buildContent()
+void TMainForm::buildContent(QImage picture)
 {
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
@@ -199,7 +204,7 @@ void TMainForm::buildContent()
     // either side.
     image1_ = new QLabel(panelHintergrund_);
     image1_->setObjectName(QStringLiteral("Image1"));
-    const QPixmap background(QStringLiteral(":/pictures/background.jpg"));
+    const QPixmap background = QPixmap::fromImage(std::move(picture));
     // Sized to its picture, so drawn as it is: a label with scaled contents
     // would keep two more copies of it (a plain image and a scaled one).
     image1_->setPixmap(background);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include <QImage>
 #include <QMainWindow>
 
 #include "platform/file_dialog_port.h"
@@ -103,7 +104,7 @@ protected:
 
 private:
     void buildRibbon();
-    void buildContent();
+    void buildContent(QImage background);
     void buildSearch();
     void startSearchIndex();
 
