@@ -16,7 +16,7 @@ bash scripts/install-deps.sh bench
 
 echo "Building into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPERIMAX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_programs documents >/dev/null
+cmake --build "$build" --target bench_programs documents search_bench >/dev/null
 if [ ! -x "$build/bench_perimax" ]; then
   echo "bench_perimax was not built: the program's start-up library is missing." >&2
   exit 2
@@ -93,4 +93,14 @@ mkdir -p "$build/bench-cache"
   --log "$build/bench.log" \
   --display "$display" \
   --runs "$rounds" --warmup 1 | tee "$build/bench-table.txt"
-exit "${PIPESTATUS[0]}"
+status=${PIPESTATUS[0]}
+
+# Search across all sixteen codes: indexing, index size, query times and
+# one query against pdfgrep over the same files.
+echo
+echo "Search across all codes (search_bench, Qt's offscreen platform):"
+mkdir -p "$pdfs/flat"
+cp -f "$l2kurz" "$microtype" "$pdfs/flat/"
+QT_QPA_PLATFORM=offscreen "$build/search_bench" --documents "$build/Gesetze" \
+  --debian "$pdfs/flat" --runs 20 2>/dev/null | tee "$build/search-table.txt"
+exit "$status"
