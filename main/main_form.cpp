@@ -436,10 +436,11 @@ void TMainForm::OpenExternal(const QString& Path)
 
 void TMainForm::ShowInBrowser(const QString& Address)
 {
-    // Once shown, the panel stays for the rest of the run.
+    // Once shown, the panel stays for the rest of the run. It is shown with
+    // its page in place, so that the window paints it once.
+    browser_->navigate(Address);
     if (browser_->isHidden())
         browser_->show();
-    browser_->navigate(Address);
 }
 
 void TMainForm::OpenSearchHit(int State, int Page, const QString& Query)
