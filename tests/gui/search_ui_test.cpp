@@ -72,28 +72,6 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new XdgEnvi
 
 // ------------------------------------------------------------------ stubs
 
-struct StubSystem : SystemPort {
-    std::filesystem::path folder;
-    std::filesystem::path programFolder() override { return folder; }
-    std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
-    bool fileExists(const std::filesystem::path& file) override { return std::filesystem::exists(file); }
-    bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
-};
-
-struct StubRecords : VersionRecordPort {
-    std::optional<FixedFileVersion> readFixedVersion(const std::filesystem::path&) override
-    {
-        return std::nullopt;
-    }
-};
-
-struct StubFileDialog : FileDialogPort {
-    std::optional<std::string> chooseFile(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-};
-
 // ---------------------------------------------------------------- helpers
 
 constexpr int kHamburg = 5;

@@ -24,13 +24,6 @@
 namespace perimax::testing {
 namespace {
 
-struct NoFileDialog : FileDialogPort {
-    std::optional<std::string> chooseFile(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-};
-
 class RecordingBrowser : public BrowserPanel {
 public:
     QStringList addresses;
@@ -64,7 +57,7 @@ protected:
     FakeReader reader;
     QSettingsStore store;
     ElfVersionRecord records;
-    NoFileDialog files;
+    StubFileDialog files;
     MainFormPorts ports{system, shell, messages, reader, store, records, files};
 };
 

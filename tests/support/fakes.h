@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/application_port.h"
+#include "platform/file_dialog_port.h"
 #include "platform/message_port.h"
 #include "platform/reader_port.h"
 #include "platform/settings_store_port.h"
 #include "platform/shell_port.h"
 #include "platform/system_port.h"
 #include "platform/utf8_path.h"
+#include "platform/version_record_port.h"
 
 namespace perimax::testing {
 
@@ -88,6 +90,36 @@ struct FakeSettingsStore : SettingsStorePort {
         if (path)
             pfad = {ReadStatus::Ok, *path};
         return true;
+    }
+};
+
+// Real files in a folder the test chooses; no system version.
+struct StubSystem : SystemPort {
+    std::filesystem::path folder;
+    std::filesystem::path programFolder() override { return folder; }
+    std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
+    bool fileExists(const std::filesystem::path& file) override
+    {
+        return std::filesystem::exists(file);
+    }
+    bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
+    {
+        return false;
+    }
+};
+
+struct StubRecords : VersionRecordPort {
+    std::optional<FixedFileVersion> readFixedVersion(const std::filesystem::path&) override
+    {
+        return std::nullopt;
+    }
+};
+
+// A file dialog the user always cancels.
+struct StubFileDialog : FileDialogPort {
+    std::optional<std::string> chooseFile(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
     }
 };
 
