@@ -8,13 +8,13 @@ cd "$top"
 
 bash scripts/install-deps.sh all
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPERIMAX_BUILD_TESTS=ON >/dev/null
 cmake --build build
 # Two real German PDFs from a Debian package for the search tests; without
 # them those cases are skipped.
 bash search/fetch_debian_pdfs.sh build/debian-pdfs ||
   echo "Could not fetch texlive-lang-german: the search tests on its PDFs are skipped."
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j2)
 
 if [ -f scripts/test-windows.sh ]; then
   bash scripts/test-windows.sh
