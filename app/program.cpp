@@ -10,6 +10,7 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_messages.h"
+#include "resources/pictures.h"
 #include "resources/resources.h"
 #include "search/search_service.h"
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/linux/elf_version_record.h"
+#include "platform/linux/font_warmup.h"
 #include "platform/linux/gio_reader.h"
 #include "platform/linux/gio_shell.h"
 #include "platform/linux/linux_system.h"
@@ -30,12 +32,14 @@ namespace perimax {
 int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& onMainFormCreated)
 {
 #ifndef _WIN32
+    FontConfigurationWarmup fonts;
     // The web engine refuses to start as root with its sandbox on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
     QApplication qtApp(argc, argv);
     perimaxInitResources();
+    startPicturePreload();
     // The window manager shows the icon at 48 pixels at most; the 256-pixel
     // picture is for the desktop entry.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/perimax_48.png")));
@@ -59,6 +63,9 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
 
     std::unique_ptr<TMainForm> mainForm;
     QtApplication app([&] {
+#ifndef _WIN32
+        fonts.wait();
+#endif
         mainForm = std::make_unique<TMainForm>(ports);
         // The index in the user's cache folder; built once the window is up.
         mainForm->setSearchService(new search::SearchService);

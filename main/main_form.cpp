@@ -20,6 +20,7 @@
 
 #include "about/about_box.h"
 #include "main/background_panel.h"
+#include "resources/pictures.h"
 #include "main/browser_panel.h"
 #include "main/documents.h"
 #include "main/nav_bar.h"
@@ -99,12 +100,10 @@ TMainForm::TMainForm(const MainFormPorts& ports, QWidget* parent)
     font.setPointSize(8);
     setFont(font);
 
-    // The background picture is decoded beside the ribbon's construction;
-    // the window waits for it before it is shown.
-    std::future<QImage> background =
-        std::async(std::launch::async, [] { return QImage(QStringLiteral(":/pictures/background.jpg")); });
+    // The pictures are decoded on a worker while the program starts.
+    startPicturePreload();
     buildRibbon();
-    buildContent(background.get());
+    buildContent(pictureImage(QStringLiteral(":/pictures/background.jpg")));
     buildSearch();
     resize(958, 641);
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "main/product_pages.h"
+#include "resources/pictures.h"
 
 namespace perimax {
 namespace {
@@ -43,7 +44,7 @@ QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static
 QPixmap navPicture(int index)
 {
     // Missing pictures leave an empty place of the same size.
-    return QPixmap(QStringLiteral(":/pictures/nav/%1.png").arg(index, 2, 10, QLatin1Char('0')));
+    return picture(QStringLiteral(":/pictures/nav/%1.png").arg(index, 2, 10, QLatin1Char('0')));
 }
 
 class GroupBody : public QWidget {

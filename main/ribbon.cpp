@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "resources/pictures.h"
+
 namespace perimax {
 namespace {
 
@@ -157,7 +159,7 @@ private:
     {
         Picture& p = wantsSmall(size) ? small_ : large_;
         if (p.icon.isNull() && !p.path.isEmpty())
-            p.icon.addPixmap(QPixmap(p.path));
+            p.icon.addPixmap(perimax::picture(p.path));
         return p.icon;
     }
 
@@ -189,9 +191,15 @@ RibbonLargeButton::RibbonLargeButton(QWidget* parent) : QToolButton(parent)
     setCursor(Qt::ArrowCursor);
 }
 
-QStringList RibbonLargeButton::captionLines() const
+QStringList RibbonLargeButton::captionLines() const { return lines().lines; }
+
+const RibbonLargeButton::Lines& RibbonLargeButton::lines() const
 {
     const QString caption = text();
+    const QString fontKey = font().key();
+    if (lines_.caption == caption && lines_.fontKey == fontKey && !lines_.lines.isEmpty())
+        return lines_;
+
     const QFontMetrics fm = fontMetrics();
     QStringList best{caption};
     int bestWidth = fm.horizontalAdvance(caption);
@@ -213,15 +221,13 @@ QStringList RibbonLargeButton::captionLines() const
             best = QStringList{first, second};
         }
     }
-    return best;
+    lines_ = Lines{caption, fontKey, best, bestWidth};
+    return lines_;
 }
 
 QSize RibbonLargeButton::sizeHint() const
 {
-    int width = 0;
-    for (const QString& line : captionLines())
-        width = std::max(width, fontMetrics().horizontalAdvance(line));
-    return {std::max(kButtonMinWidth, width + 2 * kButtonPadding), kButtonHeight};
+    return {std::max(kButtonMinWidth, lines().width + 2 * kButtonPadding), kButtonHeight};
 }
 
 QSize RibbonLargeButton::minimumSizeHint() const { return sizeHint(); }
@@ -336,7 +342,7 @@ RibbonApplicationButton::RibbonApplicationButton(QWidget* parent) : QToolButton(
     setFixedSize(48, 48);
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
-    setIcon(QIcon(QStringLiteral(":/pictures/app_button.png")));
+    setIcon(QIcon(perimax::picture(QStringLiteral(":/pictures/app_button.png"))));
     setIconSize(QSize(48, 48));
     setCursor(Qt::PointingHandCursor);
 }

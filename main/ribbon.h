@@ -42,6 +42,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Layout and every repaint ask for the lines; measuring each way of
+    // breaking the caption is the costly part, so it is done once per
+    // caption and font.
+    struct Lines {
+        QString caption;
+        QString fontKey;
+        QStringList lines;
+        int width = 0;
+    };
+    const Lines& lines() const;
+    mutable Lines lines_;
 };
 
 // Vertical line that opens a new group of buttons inside a bar.

@@ -3,6 +3,8 @@
 add_library(perimax_resources STATIC
   resources/resources.cpp
   resources/resources.h
+  resources/pictures.cpp
+  resources/pictures.h
   resources/perimax.qrc
 )
 target_include_directories(perimax_resources PUBLIC ${CMAKE_SOURCE_DIR})

@@ -160,7 +160,12 @@ SearchField::SearchField(QWidget* parent) : QLineEdit(parent)
     setAccessibleName(kSearchFieldName);
     setPlaceholderText(kSearchPlaceholder);
     setToolTip(kSearchFieldName + QStringLiteral(" (Strg+Umschalt+F)"));
-    setClearButtonEnabled(true);
+    // The clear button's picture comes from the style's icon theme, which is
+    // slow to load; it is only needed once there is something to clear.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty() && !isClearButtonEnabled())
+            setClearButtonEnabled(true);
+    });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(20);
 }
