@@ -52,11 +52,13 @@ int main(int argc, char** argv)
         report("first_paint_ms", msBetween(start, painted));
         QTimer::singleShot(settleMs, &window, [&] {
             report("rss_rest_kb", peakRssKb());
+            dumpSmaps(options.get("smaps"), "rest");
             const std::int64_t t0 = nowNs();
             probe.watchFirstPage([&, t0](std::int64_t shown) {
                 report("open_ms", msBetween(t0, shown));
                 QTimer::singleShot(settleMs, &window, [&] {
                     report("rss_open_kb", peakRssKb());
+                    dumpSmaps(options.get("smaps"), "open");
                     report("pdfview_size", std::to_string(view->width()) + "x" + std::to_string(view->height()));
                     report("page_image", std::to_string(probe.pageImageSize().width()) + "x" +
                                              std::to_string(probe.pageImageSize().height()));

@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         report("first_pass_began_ms", msBetween(start, probe.windowPassStart()));
         QTimer::singleShot(options.number("stop-after-paint", 0) ? 0 : settleMs, &window, [&] {
             report("rss_rest_kb", peakRssKb());
+            dumpSmaps(options.get("smaps"), "rest");
             report("unwrapped_paints", long(probe.unwrappedPaints()));
             window.close();
         });

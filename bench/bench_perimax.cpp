@@ -189,6 +189,7 @@ int main(int argc, char** argv)
             }
             QTimer::singleShot(settleMs, &form, [&] {
                 report("rss_rest_kb", peakRssKb());
+                dumpSmaps(options.get("smaps"), "rest");
                 const QString name = QStringLiteral("dxBarLargeButton%1").arg(state + 1);
                 auto* button = form.findChild<QToolButton*>(name);
                 if (!button || !button->isVisible())
@@ -200,6 +201,7 @@ int main(int argc, char** argv)
                         report("open_ms", msBetween(t0, shown));
                         QTimer::singleShot(settleMs, &form, [&] {
                             report("rss_open_kb", peakRssKb());
+                            dumpSmaps(options.get("smaps"), "open");
                             auto* view = qobject_cast<QPdfView*>(probe->pageView());
                             if (!view)
                                 return fail("the painted page is not in a QPdfView");

@@ -69,6 +69,26 @@ inline std::int64_t statStartNs()
     return ticks * 1'000'000'000LL / sysconf(_SC_CLK_TCK);
 }
 
+// For finding where memory goes: with --smaps PREFIX, a copy of
+// /proc/self/smaps is written to PREFIX.<label> at each memory figure.
+inline void dumpSmaps(const std::string& prefix, const char* label)
+{
+    if (prefix.empty())
+        return;
+    std::FILE* in = std::fopen("/proc/self/smaps", "r");
+    std::FILE* out = std::fopen((prefix + "." + label).c_str(), "w");
+    if (in && out) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
+            std::fwrite(buf, 1, n, out);
+    }
+    if (in)
+        std::fclose(in);
+    if (out)
+        std::fclose(out);
+}
+
 // Peak resident set size so far, in kB (VmHWM).
 inline long peakRssKb()
 {

@@ -262,6 +262,11 @@ void BrowserPanel::ensurePdfPage()
     connect(find, &QToolButton::clicked, this, &BrowserPanel::openFind);
     connect(outlineToggle_, &QToolButton::toggled, this, [this](bool on) {
         outlineWanted_ = on;
+        if (on && !outlineRead_ && showing_ == Showing::Pdf) {
+            outlinePending_ = true;
+            fillOutline();
+            return;
+        }
         applyOutlineVisibility();
     });
     connect(outline_, &OutlinePanel::bookmarkChosen, this, [this](int target, QPointF location) {
@@ -314,6 +319,8 @@ void BrowserPanel::showPdf(const QString& file)
     pdfFileName_.clear();
     pdfDocument_->close();
     outline_->clear();
+    outlineRead_ = false;
+    outlinePending_ = false;
     const QPdfDocument::Error error = pdfDocument_->load(file);
     if (error != QPdfDocument::Error::None || pdfDocument_->pageCount() < 1) {
         pdfDocument_->close();
@@ -334,6 +341,8 @@ void BrowserPanel::showPdf(const QString& file)
     outline_->setVisible(outlineWanted_);
     restorePlace();
     updateStatus();
+    if (!outlineWanted_)
+        return;
     // The outline comes once the first page the reader sees is on the
     // screen: after the first paint that follows the first rendered page.
     outlinePending_ = true;
@@ -358,11 +367,20 @@ void BrowserPanel::fillOutline()
     if (showing_ != Showing::Pdf)
         return;
     outline_->fill();
+    outlineRead_ = true;
     applyOutlineVisibility();
 }
 
 void BrowserPanel::applyOutlineVisibility()
 {
+    if (!outlineRead_) {
+        // Not asked for yet: the button offers it.
+        outlineToggle_->setEnabled(true);
+        const QSignalBlocker quiet(outlineToggle_);
+        outlineToggle_->setChecked(false);
+        outline_->setVisible(false);
+        return;
+    }
     const bool any = outline_->hasEntries();
     outlineToggle_->setEnabled(any);
     const QSignalBlocker quiet(outlineToggle_);

@@ -66,9 +66,11 @@ public:
     OutlinePanel* outlinePanel() const { return outline_; }
     PdfTextFinder* finder() const { return finder_; }
     QWidget* webView() const;
-    // Whether the outline of the PDF shown is still to be read (it is read
-    // once the first page is on the screen).
+    // Whether the outline of the PDF shown is still to be read. It is read
+    // when the reader asks for it ("Inhalt"), and from then on for every code
+    // opened, once its first page is on the screen.
     bool outlinePending() const { return outlinePending_; }
+    bool outlineRead() const { return outlineRead_; }
 
 signals:
     // Every address handed to navigate(), before it is loaded.
@@ -110,6 +112,7 @@ private:
     QSplitter* pdfSplitter_ = nullptr;
     OutlinePanel* outline_ = nullptr;
     bool outlinePending_ = false;
+    bool outlineRead_ = false;
     bool pageArrived_ = false;
     int outlineGeneration_ = 0;
     PdfFindBar* findBar_ = nullptr;
@@ -119,7 +122,9 @@ private:
     QWidget* webView_ = nullptr;
     // The file name of the PDF shown: the key of its reading place.
     QString pdfFileName_;
-    bool outlineWanted_ = true;
+    // Reading the outline makes QtPdf load every page a bookmark points to,
+    // which costs megabytes for a long code: only once the reader wants it.
+    bool outlineWanted_ = false;
     // The current hit, by its page and its place in the page's text, so that
     // it stays the same while more hits come in.
     std::optional<std::pair<int, int>> currentHit_;

@@ -438,8 +438,13 @@ void TMainForm::ShowInBrowser(const QString& Address)
     // Once shown, the panel stays for the rest of the run. It is shown with
     // its page in place, so that the window paints it once.
     browser_->navigate(Address);
-    if (browser_->isHidden())
+    if (browser_->isHidden()) {
         browser_->show();
+        // The panel covers the background picture from now on: its pixels
+        // (over a megabyte) are not kept for nothing.
+        image1_->clear();
+        image1_->hide();
+    }
 }
 
 void TMainForm::OpenSearchHit(int State, int Page, const QString& Query)

@@ -27,9 +27,14 @@ QStringList firstPaintPictures()
 {
     QStringList paths{QStringLiteral(":/pictures/background.jpg")};
     for (const char* folder : {":/pictures/nav", ":/pictures/large", ":/pictures/small"}) {
-        QDirIterator it(QString::fromLatin1(folder), {QStringLiteral("*.png")}, QDir::Files);
-        while (it.hasNext())
-            paths << it.next();
+        // No name filter: Qt turns one into a regular expression, and the
+        // expression engine is otherwise never loaded before the first paint.
+        QDirIterator it(QString::fromLatin1(folder), QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".png")))
+                paths << path;
+        }
     }
     paths << QStringLiteral(":/pictures/app_button.png");
     return paths;

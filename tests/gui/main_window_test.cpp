@@ -650,13 +650,16 @@ TEST_F(MainWindowTest, OnceSomethingIsShownResizingNoLongerMovesThePicture)
 {
     auto form = openWindow();
     form->setBrowserPanel(new RecordingBrowser);
-    QWidget* image = find<QWidget>(*form, "Image1");
+    auto* image = find<QLabel>(*form, "Image1");
     const QPoint before = image->pos();
+    ASSERT_FALSE(image->pixmap().isNull());
     form->ShowInBrowser(QStringLiteral("https://www.example.org/"));
     resizeTo(*form, QSize(1200, 800));
     form->splitter()->toggle();
     EXPECT_EQ(image->pos(), before);
     EXPECT_EQ(form->browserPanel()->geometry(), QRect(8, 0, 1192, 650));
+    // Covered for good: the picture's memory is given back.
+    EXPECT_TRUE(image->pixmap().isNull());
 }
 
 // ---------------------------------------------------------------- splitter

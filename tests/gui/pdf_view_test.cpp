@@ -390,12 +390,20 @@ TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
 {
     auto panel = openPanel(code("By1.pdf"), QSize(1000, 700));
     OutlinePanel* outline = panel->outlinePanel();
-    waitForOutline(*panel);
+    auto* toggle = child<QToolButton>(*panel, "PdfOutlineToggle");
+    EXPECT_EQ(toggle->text(), "Inhalt");
+    // Not read until asked for: the button offers it.
+    QTest::qWait(1200);
+    EXPECT_FALSE(panel->outlineRead());
+    EXPECT_FALSE(outline->isVisible());
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_FALSE(toggle->isChecked());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(panel->outlineRead());
     ASSERT_TRUE(outline->isVisible());
     EXPECT_EQ(child<QLabel>(*outline, "PdfOutlineTitle")->text(), "Inhalt");
     EXPECT_EQ(outline->accessibleName(), "Inhalt");
-    auto* toggle = child<QToolButton>(*panel, "PdfOutlineToggle");
-    EXPECT_EQ(toggle->text(), "Inhalt");
     EXPECT_TRUE(toggle->isChecked());
 
     QTreeView* tree = outline->tree();
@@ -429,7 +437,8 @@ TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(outline->isVisible());
 
-    // A document without bookmarks has no outline to show.
+    // Once asked for, every code opened brings its outline; a document
+    // without bookmarks has none to show.
     panel->navigate(probePdf());
     waitForOutline(*panel);
     EXPECT_FALSE(outline->isVisible());
