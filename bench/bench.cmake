@@ -21,7 +21,8 @@ set(_bench_targets baseline_window baseline_pdf bench_started bench_driver)
 if(TARGET perimax_app)
   add_executable(bench_perimax EXCLUDE_FROM_ALL bench/bench_perimax.cpp bench/bench_probe.h)
   target_include_directories(bench_perimax PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(bench_perimax PRIVATE perimax_app Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets)
+  # Not QtPdf: the program maps it with its PDF module, and so must the bench.
+  target_link_libraries(bench_perimax PRIVATE perimax_app Qt6::Widgets)
   list(APPEND _bench_targets bench_perimax)
 endif()
 

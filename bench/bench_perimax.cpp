@@ -29,8 +29,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPdfDocument>
-#include <QPdfView>
+#include <QAbstractScrollArea>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -202,8 +201,9 @@ int main(int argc, char** argv)
                         QTimer::singleShot(settleMs, &form, [&] {
                             report("rss_open_kb", peakRssKb());
                             dumpSmaps(options.get("smaps"), "open");
-                            auto* view = qobject_cast<QPdfView*>(probe->pageView());
-                            if (!view)
+                            // By name: the view comes from the PDF module.
+                            QAbstractScrollArea* view = probe->pageView();
+                            if (!view || !view->inherits("QPdfView"))
                                 return fail("the painted page is not in a QPdfView");
                             report("pdfview_size", std::to_string(view->width()) + "x" +
                                                        std::to_string(view->height()));
@@ -211,7 +211,8 @@ int main(int argc, char** argv)
                                                      std::to_string(probe->pageImageSize().height()));
                             report("page_renders", long(probe->pageRenders()));
                             report("page_passes", long(probe->pagePasses()));
-                            report("pages", long(view->document()->pageCount()));
+                            const auto* document = view->property("document").value<QObject*>();
+                            report("pages", document ? long(document->property("pageCount").toInt()) : -1L);
                             report("page_ink_pct", pageInkPercent(view));
                             report("unwrapped_paints", long(probe->unwrappedPaints()));
                             form.close();

@@ -13,6 +13,21 @@ add_library(perimax_main_views STATIC
   main/background_panel.h
   main/browser_panel.cpp
   main/browser_panel.h
+  main/pdf_pane.h
+)
+target_include_directories(perimax_main_views PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(perimax_main_views PUBLIC
+  perimax_logic perimax_qt_adapters
+  perimax_settings_views perimax_about_views perimax_nav_views perimax_search_views
+  Qt6::Widgets)
+
+# The PDF pane (view, find, outline, zoom, reading places) and the PDF text
+# reader of the search index, in a module the program loads with the first
+# code it shows or indexes: start-up does not map QtPdf. Tests that look
+# inside the pane link perimax_pdf_views and hand its maker over.
+add_library(perimax_pdf_views STATIC
+  main/pdf_pane_widget.cpp
+  main/pdf_pane_widget.h
   main/pdf_page_view.cpp
   main/pdf_page_view.h
   main/pdf_text_finder.cpp
@@ -24,11 +39,14 @@ add_library(perimax_main_views STATIC
   main/reading_places.cpp
   main/reading_places.h
 )
-target_include_directories(perimax_main_views PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(perimax_main_views PUBLIC
-  perimax_logic perimax_qt_adapters
-  perimax_settings_views perimax_about_views perimax_nav_views perimax_search_views
-  Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets)
+target_include_directories(perimax_pdf_views PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(perimax_pdf_views PUBLIC perimax_logic Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets)
+
+add_library(perimax_pdf MODULE main/pdf_module.cpp)
+set_target_properties(perimax_pdf PROPERTIES PREFIX "")
+target_link_libraries(perimax_pdf PRIVATE perimax_pdf_views perimax_pdf_text)
+add_dependencies(perimax_main_views perimax_pdf)
+add_dependencies(perimax_search perimax_pdf)
 
 # The web engine's view, loaded by the browser panel with the first web page:
 # the program and its tests do not link the engine. It sits beside the

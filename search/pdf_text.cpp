@@ -60,4 +60,13 @@ std::optional<DocumentContent> ExtractDocumentText(const QString& file, const st
     return content;
 }
 
+bool ExtractDocumentTextInto(const QString& file, const std::atomic<bool>* stop, DocumentContent* content)
+{
+    std::optional<DocumentContent> read = ExtractDocumentText(file, stop);
+    if (!read)
+        return false;
+    *content = std::move(*read);
+    return true;
+}
+
 } // namespace perimax::search

@@ -17,4 +17,16 @@ namespace perimax::search {
 std::optional<DocumentContent> ExtractDocumentText(const QString& file,
                                                    const std::atomic<bool>* stop = nullptr);
 
+// What the index reads codes with: ExtractDocumentText from the PDF module
+// beside the program (perimax_pdf), loaded with the first code to read, so
+// that the program does not map QtPdf before it needs it. A program that
+// links the reader itself hands it over with useDocumentTextReader().
+// Nothing (as for an unreadable file) when the module is missing.
+using DocumentTextReader = bool (*)(const QString& file, const std::atomic<bool>* stop,
+                                    DocumentContent* content);
+std::optional<DocumentContent> ReadDocumentText(const QString& file, const std::atomic<bool>* stop = nullptr);
+void useDocumentTextReader(DocumentTextReader reader);
+// The linked reader, in the form useDocumentTextReader() takes.
+bool ExtractDocumentTextInto(const QString& file, const std::atomic<bool>* stop, DocumentContent* content);
+
 } // namespace perimax::search

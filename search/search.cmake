@@ -7,15 +7,21 @@ target_sources(perimax_logic PRIVATE search/query.cpp)
 
 add_library(perimax_search STATIC
   search/search_index.cpp
-  search/pdf_text.cpp
+  search/pdf_text_reader.cpp
   search/search_service.cpp
 )
 target_include_directories(perimax_search PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(perimax_search PUBLIC perimax_logic Qt6::Core Qt6::Gui Qt6::Pdf SQLite::SQLite3)
+target_link_libraries(perimax_search PUBLIC perimax_logic Qt6::Core Qt6::Gui SQLite::SQLite3)
+
+# The PDF text reader itself; the program reaches it through the PDF module
+# (see main/main.cmake), so that it does not link QtPdf.
+add_library(perimax_pdf_text STATIC search/pdf_text.cpp search/pdf_text.h)
+target_include_directories(perimax_pdf_text PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(perimax_pdf_text PUBLIC perimax_logic Qt6::Core Qt6::Gui Qt6::Pdf)
 
 # Sample codes for the tests and the benchmark.
 add_library(perimax_search_samples STATIC EXCLUDE_FROM_ALL search/sample_codes.cpp)
-target_link_libraries(perimax_search_samples PUBLIC perimax_search Qt6::Gui)
+target_link_libraries(perimax_search_samples PUBLIC perimax_search perimax_pdf_text Qt6::Gui)
 
 # Query time, indexing time and index size, against pdfgrep.
 add_executable(search_bench bench/search_bench.cpp)

@@ -126,7 +126,7 @@ void SearchService::run(const QString& folder, bool rebuild)
         if (facts) {
             record.size = facts->size;
             record.mtime = facts->mtime;
-            std::optional<DocumentContent> content = ExtractDocumentText(file, &stop_);
+            std::optional<DocumentContent> content = ReadDocumentText(file, &stop_);
             if (stop_)
                 break;
             if (content) {

@@ -1,7 +1,9 @@
 # The main window on the offscreen platform.
+# Codes open through the program's own PDF module; the test reads QtPdf's
+# view and document, which the module shares.
 perimax_add_gtest(main_window_tests GUI
   SOURCES tests/gui/main_window_test.cpp
-  LIBS perimax_main_views)
+  LIBS perimax_main_views Qt6::Pdf Qt6::PdfWidgets)
 
 # The window with its real dialogs, store and navigation panel.
 perimax_add_gtest(wiring_tests GUI
@@ -21,6 +23,6 @@ add_custom_command(OUTPUT ${_pdf_view_program}/Gesetze/By1.pdf
 add_custom_target(pdf_view_codes DEPENDS ${_pdf_view_program}/Gesetze/By1.pdf)
 perimax_add_gtest(pdf_view_tests GUI
   SOURCES tests/gui/pdf_view_test.cpp
-  LIBS perimax_main_views)
+  LIBS perimax_main_views perimax_pdf_views)
 target_compile_definitions(pdf_view_tests PRIVATE PERIMAX_SAMPLE_PROGRAM="${_pdf_view_program}")
 add_dependencies(pdf_view_tests pdf_view_codes)

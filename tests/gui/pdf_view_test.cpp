@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include "main/browser_panel.h"
+#include "main/pdf_pane_widget.h"
 #include "main/main_form.h"
 #include "main/outline_panel.h"
 #include "main/pdf_find_bar.h"
@@ -42,6 +43,10 @@
 
 namespace perimax::testing {
 namespace {
+
+// These tests look inside the PDF pane, so they use the one linked here
+// rather than the module's copy.
+const bool linkedPane = (usePdfPane(&createPdfPaneWidget), true);
 
 // ------------------------------------------------------------ environment
 

@@ -17,7 +17,7 @@ endif()
 # The search in the main window: field, results, opening a hit.
 perimax_add_gtest(search_ui_tests GUI
   SOURCES tests/gui/search_ui_test.cpp
-  LIBS perimax_main_views perimax_search_samples)
+  LIBS perimax_main_views perimax_pdf_views perimax_search_samples)
 target_compile_definitions(search_ui_tests PRIVATE
   PERIMAX_MAKE_DOCUMENTS="$<TARGET_FILE:make_documents>")
 add_dependencies(search_ui_tests make_documents)

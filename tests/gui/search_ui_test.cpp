@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "main/browser_panel.h"
+#include "main/pdf_pane_widget.h"
 #include "main/documents.h"
 #include "main/main_form.h"
 #include "main/pdf_find_bar.h"
@@ -41,6 +42,10 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace perimax::testing {
 namespace {
+
+// These tests look inside the PDF pane, so they use the one linked here
+// rather than the module's copy.
+const bool linkedPane = (usePdfPane(&createPdfPaneWidget), true);
 
 using search::SearchResultsPanel;
 using search::SearchService;

@@ -1,7 +1,7 @@
-// The web engine is large: start-up must neither load nor initialise it.
-// Its libraries appear in this process's memory map only once a web page is
-// shown inside the window; showing the window, or a code inside it, leaves
-// them out.
+// The web engine and QtPdf come in modules: start-up must neither load nor
+// initialise them. QtPdf appears in this process's memory map once a code is
+// shown inside the window, the web engine once a web page is; showing the
+// window leaves both out.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,8 +21,8 @@
 namespace perimax::testing {
 namespace {
 
-// Which of the web engine's libraries are mapped into this process now.
-std::vector<std::string> webEngineLibrariesMapped()
+// Which libraries whose file name starts so are mapped into this process now.
+std::vector<std::string> librariesMapped(const std::string& prefix)
 {
     std::ifstream maps("/proc/self/maps");
     std::vector<std::string> found;
@@ -32,7 +32,7 @@ std::vector<std::string> webEngineLibrariesMapped()
         if (slash == std::string::npos)
             continue;
         const std::string file = line.substr(slash + 1);
-        if (file.rfind("libQt6WebEngine", 0) == 0 &&
+        if (file.rfind(prefix, 0) == 0 &&
             (found.empty() || found.back() != file))
             found.push_back(file);
     }
@@ -41,11 +41,10 @@ std::vector<std::string> webEngineLibrariesMapped()
 
 bool webEngineCoreMapped()
 {
-    for (const std::string& file : webEngineLibrariesMapped())
-        if (file.rfind("libQt6WebEngineCore.so", 0) == 0)
-            return true;
-    return false;
+    return !librariesMapped("libQt6WebEngineCore.so").empty();
 }
+
+bool qtPdfMapped() { return !librariesMapped("libQt6Pdf").empty(); }
 
 // One blank A4 page.
 void writePdf(const std::filesystem::path& file)
@@ -73,7 +72,7 @@ void writePdf(const std::filesystem::path& file)
     std::ofstream(file, std::ios::binary) << pdf;
 }
 
-TEST(WebEngineLazy, LoadedWithTheFirstWebPageOnly)
+TEST(LazyModules, EachLoadedWithItsFirstUse)
 {
     // The window stores its placement: keep that out of the user's folder.
     QTemporaryDir config;
@@ -85,6 +84,7 @@ TEST(WebEngineLazy, LoadedWithTheFirstWebPageOnly)
     writePdf(folder / "Gesetze" / "By1.pdf");
 
     EXPECT_FALSE(webEngineCoreMapped()) << "linked into the program, loaded before main()";
+    EXPECT_FALSE(qtPdfMapped()) << "linked into the program, loaded before main()";
 
     StubSystem system;
     system.folder = folder;
@@ -100,10 +100,13 @@ TEST(WebEngineLazy, LoadedWithTheFirstWebPageOnly)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::processEvents();
     EXPECT_FALSE(webEngineCoreMapped()) << "loaded by the main window";
+    EXPECT_FALSE(qtPdfMapped()) << "loaded by the main window";
 
-    // A code shown inside the window goes to QtPdf: still no web engine.
+    // A code shown inside the window brings in the PDF module and QtPdf:
+    // still no web engine.
     form.OpenStateDocument(1);
     ASSERT_EQ(form.browserPanel()->showing(), BrowserPanel::Showing::Pdf);
+    EXPECT_TRUE(qtPdfMapped());
     QTest::qWait(50);
     EXPECT_FALSE(webEngineCoreMapped()) << "loaded by showing a code";
 

@@ -1,0 +1,16 @@
+// The PDF pane and the PDF text reader in a module of their own. The program
+// loads it with the first code shown inside the window or the first code the
+// search index has to read, so that start-up does not map QtPdf.
+#include "main/pdf_pane_widget.h"
+#include "search/pdf_text.h"
+
+extern "C" Q_DECL_EXPORT perimax::PdfPane* perimaxCreatePdfPane(QWidget* parent)
+{
+    return perimax::createPdfPaneWidget(parent);
+}
+
+extern "C" Q_DECL_EXPORT bool perimaxExtractDocumentText(const QString& file, const std::atomic<bool>* stop,
+                                                         perimax::search::DocumentContent* content)
+{
+    return perimax::search::ExtractDocumentTextInto(file, stop, content);
+}

@@ -1,0 +1,45 @@
+// Built into a folder of its own, where neither perimax_pdf nor perimax_web
+// lies beside it, as after an incomplete copy of the program.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "main/browser_panel.h"
+#include "search/pdf_text.h"
+
+namespace perimax::testing {
+namespace {
+
+TEST(MissingModule, CodesAndWebPagesGetAMessageInsteadOfAView)
+{
+    ASSERT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + "/perimax_pdf.so"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("By1.pdf");
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    file.close();
+
+    BrowserPanel panel;
+    panel.navigate(pdf);
+    EXPECT_EQ(panel.showing(), BrowserPanel::Showing::Error);
+    EXPECT_EQ(panel.errorText(), "Das Dokument kann nicht angezeigt werden.\n"
+                                 "Die Anzeige für PDF-Dokumente (perimax_pdf) fehlt beim Programm.");
+    EXPECT_EQ(panel.pdfView(), nullptr);
+    // The PDF operations have nothing to act on.
+    panel.showPage(3, QStringLiteral("Abstand"));
+    panel.openFind();
+    panel.zoomIn();
+
+    panel.navigate(QStringLiteral("https://www.tolvane.example/"));
+    EXPECT_EQ(panel.showing(), BrowserPanel::Showing::Error);
+    EXPECT_TRUE(panel.errorText().contains("(perimax_web) fehlt beim Programm"));
+
+    EXPECT_FALSE(search::ReadDocumentText(pdf).has_value());
+}
+
+} // namespace
+} // namespace perimax::testing
