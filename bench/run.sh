@@ -16,7 +16,7 @@ bash scripts/install-deps.sh bench
 
 echo "Building into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPERIMAX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_programs documents search_bench >/dev/null
+cmake --build "$build" --target bench_programs perimax_pdf perimax_web documents search_bench >/dev/null
 if [ ! -x "$build/bench_perimax" ]; then
   echo "bench_perimax was not built: the program's start-up library is missing." >&2
   exit 2
@@ -46,6 +46,10 @@ make_set() { # name, document for By1.pdf
   local dir="$sets/$1"
   rm -rf "$dir"; mkdir -p "$dir/Gesetze"
   ln -f "$top/$build/bench_perimax" "$dir/bench_perimax" 2>/dev/null || cp "$top/$build/bench_perimax" "$dir/"
+  # The modules the program loads from beside itself.
+  for module in perimax_pdf.so perimax_web.so; do
+    ln -sf "$top/$build/$module" "$dir/$module"
+  done
   for f in "$top/$build"/Gesetze/*.pdf; do ln -s "$f" "$dir/Gesetze/$(basename "$f")"; done
   ln -sfn "$2" "$dir/Gesetze/By1.pdf"
 }

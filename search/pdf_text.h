@@ -26,6 +26,9 @@ using DocumentTextReader = bool (*)(const QString& file, const std::atomic<bool>
                                     DocumentContent* content);
 std::optional<DocumentContent> ReadDocumentText(const QString& file, const std::atomic<bool>* stop = nullptr);
 void useDocumentTextReader(DocumentTextReader reader);
+// Whether there is a reader at all: without one a code is not unreadable,
+// only not read yet.
+bool DocumentTextReaderAvailable();
 // The linked reader, in the form useDocumentTextReader() takes.
 bool ExtractDocumentTextInto(const QString& file, const std::atomic<bool>* stop, DocumentContent* content);
 

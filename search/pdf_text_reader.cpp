@@ -23,6 +23,8 @@ DocumentTextReader moduleReader()
 
 void useDocumentTextReader(DocumentTextReader reader) { linkedReader = reader; }
 
+bool DocumentTextReaderAvailable() { return linkedReader.load() || moduleReader(); }
+
 std::optional<DocumentContent> ReadDocumentText(const QString& file, const std::atomic<bool>* stop)
 {
     DocumentTextReader reader = linkedReader.load();

@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "main/browser_panel.h"
+#include "main/documents.h"
 #include "search/pdf_text.h"
+#include "search/search_service.h"
 
 namespace perimax::testing {
 namespace {
@@ -38,7 +41,30 @@ TEST(MissingModule, CodesAndWebPagesGetAMessageInsteadOfAView)
     EXPECT_EQ(panel.showing(), BrowserPanel::Showing::Error);
     EXPECT_TRUE(panel.errorText().contains("(perimax_web) fehlt beim Programm"));
 
+    EXPECT_FALSE(search::DocumentTextReaderAvailable());
     EXPECT_FALSE(search::ReadDocumentText(pdf).has_value());
+}
+
+// A code that cannot be read for want of the module is not recorded as
+// unreadable: the index reads it once the module is back.
+TEST(MissingModule, TheIndexLeavesTheCodesToReadLater)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Gesetze"));
+    QFile code(dir.filePath("Gesetze/") + QString::fromUtf8(kStateDocuments[1].fileName.data(),
+                                                           qsizetype(kStateDocuments[1].fileName.size())));
+    ASSERT_TRUE(code.open(QIODevice::WriteOnly));
+    code.write("%PDF-1.4\n");
+    code.close();
+
+    search::SearchService service(dir.filePath("cache/search.sqlite"));
+    QSignalSpy finished(&service, &search::SearchService::finished);
+    QSignalSpy updated(&service, &search::SearchService::updated);
+    service.start(dir.filePath("Gesetze"));
+    ASSERT_TRUE(finished.wait(30000));
+    // The fifteen missing codes are recorded as missing; Bayern's not at all.
+    EXPECT_EQ(updated.count(), int(kStateDocuments.size()) - 1);
 }
 
 } // namespace
