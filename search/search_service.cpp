@@ -111,9 +111,6 @@ void SearchService::run(const QString& folder, bool rebuild)
     ready_ = true;
 
     bool changed = false;
-    // Without the PDF module nothing is recorded, so that the codes are
-    // read once it is back.
-    const bool canRead = DocumentTextReaderAvailable();
     for (int i = 0; i < kStateCount && !stop_; ++i) {
         const StateDocument& doc = kStateDocuments[static_cast<std::size_t>(i)];
         const QString name = fromUtf8(doc.state);
@@ -122,7 +119,12 @@ void SearchService::run(const QString& folder, bool rebuild)
         const std::string fileName(doc.fileName);
         const QString file = QDir(folder).filePath(fromUtf8(doc.fileName));
         const std::optional<FileFacts> facts = ReadFileFacts(toPath(file));
-        if (!NeedsIndexing(index->document(i), fileName, facts) || (facts && !canRead))
+        if (!NeedsIndexing(index->document(i), fileName, facts))
+            continue;
+        // Without the PDF module nothing is recorded, so that the code is
+        // read once it is back. Asked only now: an index that is up to date
+        // does not load the module.
+        if (facts && !DocumentTextReaderAvailable())
             continue;
         DocumentRecord record{i, fileName, 0, 0, 0, DocumentStatus::Missing};
         bool stored = false;
