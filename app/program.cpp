@@ -33,6 +33,10 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
 {
 #ifndef _WIN32
     FontConfigurationWarmup fonts;
+    // The answer for the reader check, found while the program connects to
+    // the display.
+    GioReader reader;
+    reader.lookAhead();
     // The web engine refuses to start as root with its sandbox on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -52,7 +56,6 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
     Win32VersionRecord records;
 #else
     LinuxSystem system;
-    GioReader reader;
     GioShell shell;
     QSettingsStore store;
     ElfVersionRecord records;

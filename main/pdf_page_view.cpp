@@ -49,6 +49,22 @@ int PdfPageView::pageCount() const
     return doc && doc->status() == QPdfDocument::Status::Ready ? doc->pageCount() : 0;
 }
 
+QSizeF PdfPageView::pointSize(int page) const
+{
+    const QPdfDocument* doc = document();
+    if (!doc || page < 0)
+        return {};
+    if (pointSizesOf_ != std::pair<const QPdfDocument*, int>{doc, loads_}) {
+        pointSizesOf_ = {doc, loads_};
+        pointSizes_.clear();
+        const int pages = pageCount();
+        pointSizes_.reserve(static_cast<std::size_t>(pages));
+        for (int i = 0; i < pages; ++i)
+            pointSizes_.push_back(doc->pagePointSize(i));
+    }
+    return page < static_cast<int>(pointSizes_.size()) ? pointSizes_[static_cast<std::size_t>(page)] : QSizeF();
+}
+
 const PdfPageView::Layout& PdfPageView::layoutFor(QSize viewport) const
 {
     const LayoutKey key{document(), loads_, pageCount(), viewport, zoomMode(), zoomFactor(),
@@ -62,7 +78,7 @@ const PdfPageView::Layout& PdfPageView::layoutFor(QSize viewport) const
     const QMargins m = key.margins;
     int widest = 0;
     for (int page = 0; page < key.pageCount; ++page) {
-        const QSizeF points = document()->pagePointSize(page);
+        const QSizeF points = pointSize(page);
         QSize size;
         switch (key.mode) {
         case ZoomMode::Custom:
@@ -103,7 +119,7 @@ QRect PdfPageView::pageRect(int page) const
 QRectF PdfPageView::viewportRect(int page, const QRectF& points) const
 {
     const QRect rect = pageRect(page);
-    const QSizeF size = rect.isEmpty() ? QSizeF() : document()->pagePointSize(page);
+    const QSizeF size = rect.isEmpty() ? QSizeF() : pointSize(page);
     if (size.isEmpty())
         return {};
     const double sx = rect.width() / size.width();
@@ -117,7 +133,7 @@ QRectF PdfPageView::viewportRect(int page, const QRectF& points) const
 double PdfPageView::effectiveZoom() const
 {
     const QRect rect = pageRect(0);
-    const double width = rect.isEmpty() ? 0 : document()->pagePointSize(0).width() * resolution_;
+    const double width = rect.isEmpty() ? 0 : pointSize(0).width() * resolution_;
     return width > 0 ? rect.width() / width : zoomFactor();
 }
 
@@ -146,7 +162,7 @@ PdfPageView::Place PdfPageView::placeIn(const Layout& layout, QPoint scroll, QPo
     while (page + 1 < layout.pages.size() && layout.pages[page].bottom() < spot.y())
         ++page;
     const QRect& rect = layout.pages[page];
-    const QSizeF size = document()->pagePointSize(static_cast<int>(page));
+    const QSizeF size = pointSize(static_cast<int>(page));
     place.page = static_cast<int>(page);
     if (!rect.isEmpty() && !size.isEmpty()) {
         place.point = QPointF((spot.x() - rect.left()) * size.width() / rect.width(),
@@ -164,7 +180,7 @@ PdfPageView::Place PdfPageView::placeAt(QPointF viewportPoint) const
 void PdfPageView::placeInView(const Place& place)
 {
     const QRect rect = pageRect(place.page);
-    const QSizeF size = rect.isEmpty() ? QSizeF() : document()->pagePointSize(place.page);
+    const QSizeF size = rect.isEmpty() ? QSizeF() : pointSize(place.page);
     if (size.isEmpty())
         return;
     const QPointF spot(rect.left() + place.point.x() * rect.width() / size.width(),
@@ -192,7 +208,7 @@ void PdfPageView::scrollToPage(int page)
     page = std::clamp(page, 0, pageCount() - 1);
     // The page's top edge just below the top margin, its middle in the
     // middle of the view (which matters only for a page wider than that).
-    const double middle = document()->pagePointSize(page).width() / 2;
+    const double middle = pointSize(page).width() / 2;
     scrollToPlace({page, QPointF(middle, 0),
                    QPointF(viewport()->width() / 2.0, documentMargins().top())});
 }

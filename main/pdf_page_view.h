@@ -97,6 +97,9 @@ private:
         bool operator==(const LayoutKey&) const = default;
     };
     const Layout& layoutFor(QSize viewport) const;
+    // A page's size in points. QtPdf asks the document under a lock on every
+    // call; the sizes do not change while a document stays loaded.
+    QSizeF pointSize(int page) const;
     Place placeIn(const Layout& layout, QPoint scroll, QPointF viewportPoint) const;
     void placeInView(const Place& place);
 
@@ -104,6 +107,8 @@ private:
     int loads_ = 0;           // counts the documents loaded: pages change size
     mutable LayoutKey layoutKey_;
     mutable Layout layout_;
+    mutable std::vector<QSizeF> pointSizes_;
+    mutable std::pair<const QPdfDocument*, int> pointSizesOf_{nullptr, -1};
     void locate(PdfTextHit& hit);
     void locateHitsInView();
     // The pages in the viewport: first and last.

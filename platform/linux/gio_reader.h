@@ -1,4 +1,6 @@
 #pragma once
+#include <future>
+
 #include "platform/reader_port.h"
 
 namespace perimax {
@@ -7,9 +9,19 @@ namespace perimax {
 // names as the default for application/pdf.
 class GioReader : public ReaderPort {
 public:
+    ~GioReader() override;
+
+    // Starts the lookup on a thread of its own, so that the next
+    // readerRegistered() finds the answer ready instead of reading the
+    // desktop's application lists then. Later calls look again.
+    void lookAhead();
+
     bool readerRegistered() override;
     // Linux has no "acrobat" file class.
     std::optional<std::string> acrobatOpenCommand() override;
+
+private:
+    std::future<bool> ahead_;
 };
 
 } // namespace perimax

@@ -23,6 +23,16 @@ TEST(GioReaderWithHandler, ReaderIsRegistered)
     EXPECT_EQ(reader.acrobatOpenCommand(), std::nullopt);
 }
 
+// Looked up ahead on a thread of its own: the same answer, and again after.
+TEST(GioReaderWithHandler, LookedUpAheadGivesTheSameAnswer)
+{
+    GioReader reader;
+    reader.lookAhead();
+    reader.lookAhead();
+    EXPECT_TRUE(reader.readerRegistered());
+    EXPECT_TRUE(reader.readerRegistered());
+}
+
 class GioShellWithHandler : public ::testing::Test {
 protected:
     TempFolder folder;

@@ -11,6 +11,9 @@ namespace {
 TEST(GioWithoutHandler, ReaderIsNotRegistered)
 {
     EXPECT_FALSE(GioReader().readerRegistered());
+    GioReader ahead;
+    ahead.lookAhead();
+    EXPECT_FALSE(ahead.readerRegistered());
 }
 
 TEST(GioWithoutHandler, StandardHandlerFails)
