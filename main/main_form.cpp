@@ -245,8 +245,6 @@ void TMainForm::buildSearch()
 {
     search_ = new search::SearchView(this);
     ribbon_->setTabRowCorner(search_->field());
-    addDockWidget(Qt::RightDockWidgetArea, search_->dock());
-    search_->dock()->hide();
     search_->setStatusBar(statusBar());
     connect(search_, &search::SearchView::hitOpened, this,
             [this](int state, int page, const QString& query) { OpenSearchHit(state, page, query); });

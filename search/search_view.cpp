@@ -418,25 +418,10 @@ bool SearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
 
 // ------------------------------------------------------------------- view
 
-SearchView::SearchView(QWidget* window) : QObject(window)
+SearchView::SearchView(QWidget* window) : QObject(window), window_(window)
 {
     setObjectName(QStringLiteral("SearchView"));
     field_ = new SearchField(window);
-
-    dock_ = new QDockWidget(QStringLiteral("Suchergebnisse"), window);
-    dock_->setObjectName(QStringLiteral("SearchResultsDock"));
-    dock_->setAccessibleName(QStringLiteral("Suchergebnisse"));
-    dock_->setFeatures(QDockWidget::DockWidgetClosable);
-    dock_->setAllowedAreas(Qt::RightDockWidgetArea);
-    panel_ = new SearchResultsPanel(dock_);
-    panel_->setMinimumWidth(200);
-    dock_->setWidget(panel_);
-    dock_->hide();
-    // The title bar's own button, in German like the rest.
-    if (auto* close = dock_->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"))) {
-        close->setAccessibleName(QStringLiteral("Suchergebnisse schließen"));
-        close->setToolTip(QStringLiteral("Suchergebnisse schließen (Esc)"));
-    }
 
     typing_ = new QTimer(this);
     typing_->setObjectName(QStringLiteral("SearchTypingPause"));
@@ -450,14 +435,46 @@ SearchView::SearchView(QWidget* window) : QObject(window)
     connect(field_, &SearchField::downPressed, this, [this] {
         if (!resultsShown() || query_ != field_->text().trimmed())
             searchNow();
-        panel_->focusFirstHit();
+        panel()->focusFirstHit();
     });
+}
+
+// Made when first needed: the window's first paint does not wait for it.
+QDockWidget* SearchView::dock()
+{
+    if (dock_)
+        return dock_;
+    dock_ = new QDockWidget(QStringLiteral("Suchergebnisse"), window_);
+    dock_->setObjectName(QStringLiteral("SearchResultsDock"));
+    dock_->setAccessibleName(QStringLiteral("Suchergebnisse"));
+    dock_->setFeatures(QDockWidget::DockWidgetClosable);
+    dock_->setAllowedAreas(Qt::RightDockWidgetArea);
+    panel_ = new SearchResultsPanel(dock_);
+    panel_->setMinimumWidth(200);
+    dock_->setWidget(panel_);
+    dock_->hide();
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window_)) {
+        mainWindow->addDockWidget(Qt::RightDockWidgetArea, dock_);
+        dock_->hide();
+    }
+    // The title bar's own button, in German like the rest.
+    if (auto* close = dock_->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"))) {
+        close->setAccessibleName(QStringLiteral("Suchergebnisse schließen"));
+        close->setToolTip(QStringLiteral("Suchergebnisse schließen (Esc)"));
+    }
     connect(panel_, &SearchResultsPanel::hitActivated, this,
             [this](int state, int page) { emit hitOpened(state, page, query_); });
     connect(panel_, &SearchResultsPanel::escapePressed, this, [this] {
         closeResults();
         field_->setFocus(Qt::OtherFocusReason);
     });
+    return dock_;
+}
+
+SearchResultsPanel* SearchView::panel()
+{
+    dock();
+    return panel_;
 }
 
 void SearchView::setService(SearchService* service)
@@ -510,7 +527,8 @@ void SearchView::textChanged()
         typing_->stop();
         closeResults();
         query_.clear();
-        panel_->clear();
+        if (panel_)
+            panel_->clear();
         return;
     }
     // A single letter is on nearly every page and has no trigram to look
@@ -531,6 +549,7 @@ void SearchView::searchNow()
         return;
     }
     query_ = text;
+    dock();
     if (!service_) {
         complete_ = true;
         panel_->showUnavailable();
@@ -568,8 +587,12 @@ void SearchView::indexChanged()
         panel_->showUnavailable();
 }
 
-void SearchView::closeResults() { dock_->hide(); }
+void SearchView::closeResults()
+{
+    if (dock_)
+        dock_->hide();
+}
 
-bool SearchView::resultsShown() const { return !dock_->isHidden(); }
+bool SearchView::resultsShown() const { return dock_ && !dock_->isHidden(); }
 
 } // namespace perimax::search

@@ -98,13 +98,14 @@ public:
     // Shorter text is searched on Enter only.
     static constexpr int kMinTypedLength = 2;
 
-    // Makes the field and the (hidden) results dock with `window` as parent;
-    // the window puts them in place.
+    // Makes the field with `window` as parent; the window puts it in place.
+    // The results dock is made with the first results (or the first ask for
+    // it) and docks itself on the right when `window` is a QMainWindow.
     explicit SearchView(QWidget* window);
 
     SearchField* field() const { return field_; }
-    QDockWidget* dock() const { return dock_; }
-    SearchResultsPanel* panel() const { return panel_; }
+    QDockWidget* dock();
+    SearchResultsPanel* panel();
 
     // Not taken over; may be null (then nothing can be searched).
     void setService(SearchService* service);
@@ -134,6 +135,7 @@ private:
     void indexChanged();
 
     SearchField* field_ = nullptr;
+    QWidget* window_ = nullptr;
     QDockWidget* dock_ = nullptr;
     SearchResultsPanel* panel_ = nullptr;
     QTimer* typing_ = nullptr;
