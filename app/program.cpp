@@ -44,9 +44,6 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
     QApplication qtApp(argc, argv);
     perimaxInitResources();
     startPicturePreload();
-    // The window manager shows the icon at 48 pixels at most; the 256-pixel
-    // picture is for the desktop entry.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/perimax_48.png")));
 
 #ifdef _WIN32
     Win32System system;
@@ -69,6 +66,9 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
 #ifndef _WIN32
         fonts.wait();
 #endif
+        // The window manager shows the icon at 48 pixels at most; the
+        // 256-pixel picture is for the desktop entry.
+        QApplication::setWindowIcon(QIcon(picture(QStringLiteral(":/pictures/perimax_48.png"))));
         mainForm = std::make_unique<TMainForm>(ports);
         // The index in the user's cache folder; built once the window is up.
         mainForm->setSearchService(new search::SearchService);

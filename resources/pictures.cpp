@@ -1,91 +1,127 @@
 #include "resources/pictures.h"
 
-#include <future>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <QDirIterator>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace perimax {
 namespace {
 
-using Decoded = QHash<QString, QImage>;
+// The worker decodes the pictures one after the other and hands each over
+// as soon as it is done; a caller waits for its own picture only. Each is
+// handed out once and then dropped here, so that the pixmap made from it can
+// take over its memory instead of copying it.
+struct Preload {
+    std::mutex mutex;
+    std::condition_variable decodedOne;
+    QSet<QString> planned;
+    QHash<QString, QImage> decoded;
+    std::thread worker;
 
-// The worker's result is taken over by the first caller; each picture is
-// handed out once and then dropped here, so that the pixmap made from it
-// can take over its memory instead of copying it.
-std::mutex preloadMutex;
-std::future<Decoded> pending;
-Decoded decoded;
+    ~Preload()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+};
 
-// What the first paint of the main window shows: the background first (the
-// largest), then the navigation pictures and the ribbon's.
+Preload& preload()
+{
+    static Preload state;
+    return state;
+}
+
+// What the first paint of the main window shows: the window's icon (needed
+// first, and small), the application button, the background (the largest),
+// then the navigation pictures and the ribbon's.
 QStringList firstPaintPictures()
 {
-    QStringList paths{QStringLiteral(":/pictures/background.jpg")};
+    QStringList paths{QStringLiteral(":/pictures/perimax_48.png"), QStringLiteral(":/pictures/app_button.png"),
+                      QStringLiteral(":/pictures/background.jpg")};
     for (const char* folder : {":/pictures/nav", ":/pictures/large", ":/pictures/small"}) {
         // No name filter: Qt turns one into a regular expression, and the
         // expression engine is otherwise never loaded before the first paint.
         QDirIterator it(QString::fromLatin1(folder), QDir::Files);
+        QStringList found;
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.endsWith(QLatin1String(".png")))
-                paths << path;
+                found << path;
         }
+        found.sort();
+        paths << found;
     }
-    paths << QStringLiteral(":/pictures/app_button.png");
     return paths;
 }
 
-Decoded decode(const QStringList& paths)
+QImage decode(const QString& path)
 {
-    Decoded images;
+    QImage image(path);
+    if (image.isNull())
+        return image;
+    // The format the raster back end draws from, so that turning the image
+    // into a pixmap on the GUI thread is a plain copy.
+    if (image.hasAlphaChannel())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    else
+        image.convertTo(QImage::Format_RGB32);
+    return image;
+}
+
+void decodeAll(const QStringList& paths)
+{
+    Preload& state = preload();
     for (const QString& path : paths) {
-        QImage image(path);
-        if (image.isNull())
-            continue;
-        // The format the raster back end draws from, so that turning the
-        // image into a pixmap on the GUI thread is a plain copy.
-        if (image.hasAlphaChannel())
-            image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        else
-            image.convertTo(QImage::Format_RGB32);
-        images.insert(path, image);
+        QImage image = decode(path);
+        {
+            std::lock_guard lock(state.mutex);
+            state.planned.remove(path);
+            if (!image.isNull())
+                state.decoded.insert(path, std::move(image));
+        }
+        state.decodedOne.notify_all();
     }
-    return images;
 }
 
 } // namespace
 
 void startPicturePreload()
 {
-    std::lock_guard lock(preloadMutex);
-    if (pending.valid() || !decoded.isEmpty())
+    Preload& state = preload();
+    std::lock_guard lock(state.mutex);
+    if (state.worker.joinable())
         return;
+    const QStringList paths = firstPaintPictures();
+    state.planned = QSet<QString>(paths.begin(), paths.end());
     try {
-        pending = std::async(std::launch::async, decode, firstPaintPictures());
+        state.worker = std::thread(decodeAll, paths);
     } catch (const std::system_error&) {
         // No thread to spare: every picture is decoded where it is needed.
+        state.planned.clear();
     }
 }
 
 QImage pictureImage(const QString& path)
 {
+    Preload& state = preload();
     {
-        std::lock_guard lock(preloadMutex);
-        if (pending.valid())
-            decoded = pending.get();
-        const auto it = decoded.constFind(path);
-        if (it != decoded.constEnd()) {
-            QImage image = std::move(decoded[path]);
-            decoded.remove(path);
+        std::unique_lock lock(state.mutex);
+        state.decodedOne.wait(lock, [&] { return !state.planned.contains(path); });
+        const auto it = state.decoded.find(path);
+        if (it != state.decoded.end()) {
+            QImage image = std::move(*it);
+            state.decoded.erase(it);
             return image;
         }
     }
-    return QImage(path);
+    return decode(path);
 }
 
 QPixmap picture(const QString& path) { return QPixmap::fromImage(pictureImage(path)); }
