@@ -66,9 +66,6 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
 #ifndef _WIN32
         fonts.wait();
 #endif
-        // The window manager shows the icon at 48 pixels at most; the
-        // 256-pixel picture is for the desktop entry.
-        QApplication::setWindowIcon(QIcon(picture(QStringLiteral(":/pictures/perimax_48.png"))));
         mainForm = std::make_unique<TMainForm>(ports);
         // The index in the user's cache folder; built once the window is up.
         mainForm->setSearchService(new search::SearchService);
@@ -78,6 +75,10 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
 #endif
         if (onMainFormCreated)
             onMainFormCreated(*mainForm);
+        // Set before the window is shown, so that the window manager gets it
+        // with the window; the 48-pixel picture, as the window manager shows
+        // no larger one (the 256-pixel picture is for the desktop entry).
+        QApplication::setWindowIcon(QIcon(picture(QStringLiteral(":/pictures/perimax_48.png"))));
         mainForm->show();
     });
     const int exitCode = RunProgram(app, system, reader, messages);

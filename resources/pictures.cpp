@@ -38,13 +38,12 @@ Preload& preload()
     return state;
 }
 
-// What the first paint of the main window shows: the window's icon (needed
-// first, and small), the application button, the background (the largest),
-// then the navigation pictures and the ribbon's.
+// What the first paint of the main window shows, in the order the window is
+// built: the application button, the background (the largest), the
+// navigation pictures, the ribbon's, and the window's icon.
 QStringList firstPaintPictures()
 {
-    QStringList paths{QStringLiteral(":/pictures/perimax_48.png"), QStringLiteral(":/pictures/app_button.png"),
-                      QStringLiteral(":/pictures/background.jpg")};
+    QStringList paths{QStringLiteral(":/pictures/app_button.png"), QStringLiteral(":/pictures/background.jpg")};
     for (const char* folder : {":/pictures/nav", ":/pictures/large", ":/pictures/small"}) {
         // No name filter: Qt turns one into a regular expression, and the
         // expression engine is otherwise never loaded before the first paint.
@@ -58,6 +57,7 @@ QStringList firstPaintPictures()
         found.sort();
         paths << found;
     }
+    paths << QStringLiteral(":/pictures/perimax_48.png");
     return paths;
 }
 
