@@ -86,6 +86,8 @@ else
 fi
 
 mkdir -p "$build/bench-cache"
+# A missed target is the exit status, after the search figures too.
+set +e
 "$build/bench_driver" \
   --handler "$top/$build/bench_started" \
   --baseline-window "$top/$build/baseline_window" \
@@ -98,6 +100,7 @@ mkdir -p "$build/bench-cache"
   --display "$display" \
   --runs "$rounds" --warmup 1 | tee "$build/bench-table.txt"
 status=${PIPESTATUS[0]}
+set -e
 
 # Search across all sixteen codes: indexing, index size, query times and
 # one query against pdfgrep over the same files.
