@@ -110,8 +110,6 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     pdfSplitter_ = new QSplitter(Qt::Horizontal, this);
     pdfSplitter_->setObjectName(QStringLiteral("PdfSplitter"));
     pdfSplitter_->setChildrenCollapsible(false);
-    outline_ = new OutlinePanel(pdfDocument_, pdfSplitter_);
-    outline_->setMinimumWidth(120);
     pdfView_ = new PdfPageView(pdfSplitter_);
     pdfView_->setObjectName(QStringLiteral("PdfView"));
     pdfView_->setAccessibleName(QStringLiteral("Dokument"));
@@ -119,12 +117,7 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     pdfView_->setDocument(pdfDocument_);
     pdfView_->viewport()->installEventFilter(this);
-    pdfSplitter_->addWidget(outline_);
     pdfSplitter_->addWidget(pdfView_);
-    pdfSplitter_->setStretchFactor(0, 0);
-    pdfSplitter_->setStretchFactor(1, 1);
-    pdfSplitter_->setSizes({kOutlineWidth, 1000});
-    pdfSplitter_->handle(1)->setAccessibleName(QStringLiteral("Breite des Inhalts"));
     column->addWidget(pdfSplitter_, 1);
 
     connect(smaller, &QToolButton::clicked, this, &PdfPaneWidget::zoomOut);
@@ -141,16 +134,6 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
             return;
         }
         applyOutlineVisibility();
-    });
-    connect(outline_, &OutlinePanel::bookmarkChosen, this, [this](int target, QPointF location) {
-        const QSizeF size = pdfDocument_->pagePointSize(target);
-        if (location.isNull() || location.y() < 0 || location.y() > size.height()) {
-            pdfView_->scrollToPage(target);
-            return;
-        }
-        // The bookmark's line at the top, the page centred across.
-        pdfView_->scrollToPlace({target, QPointF(size.width() / 2, location.y()),
-                                 QPointF(pdfView_->viewport()->width() / 2.0, 0)});
     });
     connect(pdfView_, &PdfPageView::viewChanged, this, &PdfPaneWidget::updateStatus);
 
@@ -185,12 +168,39 @@ void PdfPaneWidget::addShortcuts()
     bind({QKeySequence(Qt::CTRL | Qt::Key_2)}, &PdfPaneWidget::zoomFitWidth);
 }
 
+// The outline's panel is made when the outline is first wanted: most
+// readers never open it, and the first code shows sooner without it.
+void PdfPaneWidget::ensureOutline()
+{
+    if (outline_)
+        return;
+    outline_ = new OutlinePanel(pdfDocument_);
+    outline_->setMinimumWidth(120);
+    outline_->hide();
+    pdfSplitter_->insertWidget(0, outline_);
+    pdfSplitter_->setStretchFactor(0, 0);
+    pdfSplitter_->setStretchFactor(1, 1);
+    pdfSplitter_->setSizes({kOutlineWidth, std::max(1, pdfSplitter_->width() - kOutlineWidth)});
+    pdfSplitter_->handle(1)->setAccessibleName(QStringLiteral("Breite des Inhalts"));
+    connect(outline_, &OutlinePanel::bookmarkChosen, this, [this](int target, QPointF location) {
+        const QSizeF size = pdfDocument_->pagePointSize(target);
+        if (location.isNull() || location.y() < 0 || location.y() > size.height()) {
+            pdfView_->scrollToPage(target);
+            return;
+        }
+        // The bookmark's line at the top, the page centred across.
+        pdfView_->scrollToPlace({target, QPointF(size.width() / 2, location.y()),
+                                 QPointF(pdfView_->viewport()->width() / 2.0, 0)});
+    });
+}
+
 bool PdfPaneWidget::load(const QString& file, QString* failure)
 {
     leave();
     pdfFileName_.clear();
     pdfDocument_->close();
-    outline_->clear();
+    if (outline_)
+        outline_->clear();
     outlineRead_ = false;
     outlinePending_ = false;
     const QPdfDocument::Error error = pdfDocument_->load(file);
@@ -215,7 +225,12 @@ void PdfPaneWidget::present()
         const QSignalBlocker quiet(outlineToggle_);
         outlineToggle_->setChecked(outlineWanted_);
     }
-    outline_->setVisible(outlineWanted_);
+    if (outlineWanted_) {
+        ensureOutline();
+        outline_->setVisible(true);
+    } else if (outline_) {
+        outline_->setVisible(false);
+    }
     restorePlace();
     updateStatus();
     if (!outlineWanted_)
@@ -252,6 +267,7 @@ void PdfPaneWidget::fillOutline()
     outlinePending_ = false;
     if (!shown_)
         return;
+    ensureOutline();
     outline_->fill();
     outlineRead_ = true;
     applyOutlineVisibility();
@@ -264,9 +280,11 @@ void PdfPaneWidget::applyOutlineVisibility()
         outlineToggle_->setEnabled(true);
         const QSignalBlocker quiet(outlineToggle_);
         outlineToggle_->setChecked(false);
-        outline_->setVisible(false);
+        if (outline_)
+            outline_->setVisible(false);
         return;
     }
+    ensureOutline();
     const bool any = outline_->hasEntries();
     outlineToggle_->setEnabled(any);
     const QSignalBlocker quiet(outlineToggle_);

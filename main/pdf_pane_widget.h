@@ -57,6 +57,7 @@ private:
     void updateStatus();
     void rememberPlace();
     void restorePlace();
+    void ensureOutline();
     void applyOutlineVisibility();
     void fillOutline();
 

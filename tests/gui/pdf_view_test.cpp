@@ -394,19 +394,21 @@ TEST_F(PdfViewTest, HitsOnALongCodeAgreeWithPdfgrep)
 TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
 {
     auto panel = openPanel(code("By1.pdf"), QSize(1000, 700));
-    OutlinePanel* outline = panel->outlinePanel();
     auto* toggle = child<QToolButton>(*panel, "PdfOutlineToggle");
     EXPECT_EQ(toggle->text(), "Inhalt");
-    // Not read until asked for: the button offers it.
+    // Not read, not even made, until asked for: the button offers it.
     QTest::qWait(1200);
     EXPECT_FALSE(panel->outlineRead());
-    EXPECT_FALSE(outline->isVisible());
+    EXPECT_EQ(panel->outlinePanel(), nullptr);
     EXPECT_TRUE(toggle->isEnabled());
     EXPECT_FALSE(toggle->isChecked());
 
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(panel->outlineRead());
+    OutlinePanel* outline = panel->outlinePanel();
+    ASSERT_NE(outline, nullptr);
     ASSERT_TRUE(outline->isVisible());
+    EXPECT_GE(outline->width(), 120);
     EXPECT_EQ(child<QLabel>(*outline, "PdfOutlineTitle")->text(), "Inhalt");
     EXPECT_EQ(outline->accessibleName(), "Inhalt");
     EXPECT_TRUE(toggle->isChecked());
