@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLibrary>
 #include <QOpenGLContext>
 #include <QStackedLayout>
 #include <QUrl>
+
+#include "platform/qt/program_module.h"
 
 #if QT_CONFIG(opengl)
 // The engine shares its OpenGL context with Qt's. Qt makes that context at
@@ -36,8 +37,7 @@ QWidget* createWebView(QWidget* parent)
             qt_gl_set_global_share_context(context);
         }
 #endif
-        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/perimax_web"));
-        return reinterpret_cast<Create>(module.resolve("perimaxCreateWebView"));
+        return reinterpret_cast<Create>(programModuleFunction(QStringLiteral("perimax_web"), "perimaxCreateWebView"));
     }();
     return create ? create(parent) : nullptr;
 }
@@ -249,10 +249,8 @@ CreatePdfPane pdfPaneMaker()
 {
     if (linkedPdfPane)
         return linkedPdfPane;
-    static const CreatePdfPane create = [] {
-        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/perimax_pdf"));
-        return reinterpret_cast<CreatePdfPane>(module.resolve("perimaxCreatePdfPane"));
-    }();
+    static const auto create =
+        reinterpret_cast<CreatePdfPane>(programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxCreatePdfPane"));
     return create;
 }
 

@@ -2,8 +2,7 @@
 
 #include <atomic>
 
-#include <QCoreApplication>
-#include <QLibrary>
+#include "platform/qt/program_module.h"
 
 namespace perimax::search {
 namespace {
@@ -12,10 +11,8 @@ std::atomic<DocumentTextReader> linkedReader{nullptr};
 
 DocumentTextReader moduleReader()
 {
-    static const DocumentTextReader reader = [] {
-        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/perimax_pdf"));
-        return reinterpret_cast<DocumentTextReader>(module.resolve("perimaxExtractDocumentText"));
-    }();
+    static const auto reader = reinterpret_cast<DocumentTextReader>(
+        programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxExtractDocumentText"));
     return reader;
 }
 
