@@ -86,11 +86,8 @@ BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent)
     stack_->addWidget(errorPage_);
 }
 
-BrowserPanel::~BrowserPanel()
-{
-    if (pdfPane_ && showing_ == Showing::Pdf)
-        pdfPane_->leave();
-}
+// The PDF pane keeps the place in the code shown when it goes with the panel.
+BrowserPanel::~BrowserPanel() = default;
 
 QString BrowserPanel::errorText() const
 {
@@ -99,15 +96,11 @@ QString BrowserPanel::errorText() const
 
 QWidget* BrowserPanel::webView() const { return webView_; }
 
-void BrowserPanel::leaveCurrent()
-{
-    if (pdfPane_)
-        pdfPane_->leave();
-}
-
 void BrowserPanel::navigate(const QString& address)
 {
-    leaveCurrent();
+    // A code shown keeps its place for the next time.
+    if (pdfPane_)
+        pdfPane_->leave();
     address_ = address;
     emit navigated(address);
 
@@ -176,16 +169,16 @@ void BrowserPanel::showError(const QString& headline, const QString& detail)
     stack_->setCurrentWidget(errorPage_);
 }
 
-// The PDF part's operations act on the code shown, and on nothing else.
+// The pane acts on the code it shows, and on nothing when it shows none.
 void BrowserPanel::showPage(int page, const QString& highlightTerms)
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->showPage(page, highlightTerms);
 }
 
 void BrowserPanel::openFind()
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->openFind();
 }
 
@@ -197,43 +190,43 @@ void BrowserPanel::closeFind()
 
 void BrowserPanel::findNext()
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->findNext();
 }
 
 void BrowserPanel::findPrevious()
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->findPrevious();
 }
 
 void BrowserPanel::zoomIn()
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->zoomIn();
 }
 
 void BrowserPanel::zoomOut()
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->zoomOut();
 }
 
 void BrowserPanel::zoomActualSize()
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->zoomActualSize();
 }
 
 void BrowserPanel::zoomFitWidth()
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->zoomFitWidth();
 }
 
 void BrowserPanel::zoomFitPage()
 {
-    if (pdfPane_ && showing_ == Showing::Pdf)
+    if (pdfPane_)
         pdfPane_->zoomFitPage();
 }
 

@@ -81,8 +81,6 @@ private:
     void showPdf(const QString& file);
     void showWeb(const QUrl& url);
     void showError(const QString& headline, const QString& detail);
-    // Whatever is shown goes; a PDF keeps its place.
-    void leaveCurrent();
 
     QString address_;
     Showing showing_ = Showing::Nothing;

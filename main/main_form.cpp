@@ -2,7 +2,6 @@
 
 #include <array>
 #include <filesystem>
-#include <future>
 #include <optional>
 
 #include <QAction>
@@ -20,7 +19,6 @@
 
 #include "about/about_box.h"
 #include "main/background_panel.h"
-#include "resources/pictures.h"
 #include "main/browser_panel.h"
 #include "main/documents.h"
 #include "main/nav_bar.h"
@@ -29,6 +27,7 @@
 #include "main/splitter.h"
 #include "platform/qt/placement.h"
 #include "platform/utf8_path.h"
+#include "resources/pictures.h"
 #include "search/search_service.h"
 #include "search/search_view.h"
 #include "settings/display_settings.h"

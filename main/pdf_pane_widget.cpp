@@ -129,8 +129,8 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     connect(outlineToggle_, &QToolButton::toggled, this, [this](bool on) {
         outlineWanted_ = on;
         if (on && !outlineRead_ && shown_) {
-            outlinePending_ = true;
-            fillOutline();
+            outlinePending_ = false;
+            readOutline();
             return;
         }
         applyOutlineVisibility();
@@ -265,8 +265,12 @@ void PdfPaneWidget::fillOutline()
     if (!outlinePending_)
         return;
     outlinePending_ = false;
-    if (!shown_)
-        return;
+    if (shown_)
+        readOutline();
+}
+
+void PdfPaneWidget::readOutline()
+{
     ensureOutline();
     outline_->fill();
     outlineRead_ = true;

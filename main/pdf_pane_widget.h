@@ -59,7 +59,9 @@ private:
     void restorePlace();
     void ensureOutline();
     void applyOutlineVisibility();
+    // When pending (the code shown was opened with the outline wanted).
     void fillOutline();
+    void readOutline();
 
     void startFind(const QString& text);
     void clearHits();

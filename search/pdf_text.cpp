@@ -60,13 +60,4 @@ std::optional<DocumentContent> ExtractDocumentText(const QString& file, const st
     return content;
 }
 
-bool ExtractDocumentTextInto(const QString& file, const std::atomic<bool>* stop, DocumentContent* content)
-{
-    std::optional<DocumentContent> read = ExtractDocumentText(file, stop);
-    if (!read)
-        return false;
-    *content = std::move(*read);
-    return true;
-}
-
 } // namespace perimax::search

@@ -19,17 +19,11 @@ std::optional<DocumentContent> ExtractDocumentText(const QString& file,
 
 // What the index reads codes with: ExtractDocumentText from the PDF module
 // beside the program (perimax_pdf), loaded with the first code to read, so
-// that the program does not map QtPdf before it needs it. A program that
-// links the reader itself hands it over with useDocumentTextReader().
-// Nothing (as for an unreadable file) when the module is missing.
-using DocumentTextReader = bool (*)(const QString& file, const std::atomic<bool>* stop,
-                                    DocumentContent* content);
+// that the program does not map QtPdf before it needs it. Nothing (as for an
+// unreadable file) when the module is missing.
 std::optional<DocumentContent> ReadDocumentText(const QString& file, const std::atomic<bool>* stop = nullptr);
-void useDocumentTextReader(DocumentTextReader reader);
-// Whether there is a reader at all: without one a code is not unreadable,
-// only not read yet.
+// Whether the module is there: without it a code is not unreadable, only not
+// read yet.
 bool DocumentTextReaderAvailable();
-// The linked reader, in the form useDocumentTextReader() takes.
-bool ExtractDocumentTextInto(const QString& file, const std::atomic<bool>* stop, DocumentContent* content);
 
 } // namespace perimax::search

@@ -1,32 +1,28 @@
 #include "search/pdf_text.h"
 
-#include <atomic>
-
 #include "platform/qt/program_module.h"
 
 namespace perimax::search {
 namespace {
 
-std::atomic<DocumentTextReader> linkedReader{nullptr};
+// The module's entry point: the text of `file` into `content`; false when
+// it cannot be read.
+using ReadInto = bool (*)(const QString& file, const std::atomic<bool>* stop, DocumentContent* content);
 
-DocumentTextReader moduleReader()
+ReadInto moduleReader()
 {
-    static const auto reader = reinterpret_cast<DocumentTextReader>(
-        programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxExtractDocumentText"));
+    static const auto reader =
+        reinterpret_cast<ReadInto>(programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxExtractDocumentText"));
     return reader;
 }
 
 } // namespace
 
-void useDocumentTextReader(DocumentTextReader reader) { linkedReader = reader; }
-
-bool DocumentTextReaderAvailable() { return linkedReader.load() || moduleReader(); }
+bool DocumentTextReaderAvailable() { return moduleReader() != nullptr; }
 
 std::optional<DocumentContent> ReadDocumentText(const QString& file, const std::atomic<bool>* stop)
 {
-    DocumentTextReader reader = linkedReader.load();
-    if (!reader)
-        reader = moduleReader();
+    const ReadInto reader = moduleReader();
     DocumentContent content;
     if (!reader || !reader(file, stop, &content))
         return std::nullopt;

@@ -18,12 +18,6 @@ bool lookUpReader()
 
 } // namespace
 
-GioReader::~GioReader()
-{
-    if (ahead_.valid())
-        ahead_.wait();
-}
-
 void GioReader::lookAhead()
 {
     if (ahead_.valid())

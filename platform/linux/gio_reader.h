@@ -9,8 +9,6 @@ namespace perimax {
 // names as the default for application/pdf.
 class GioReader : public ReaderPort {
 public:
-    ~GioReader() override;
-
     // Starts the lookup on a thread of its own, so that the next
     // readerRegistered() finds the answer ready instead of reading the
     // desktop's application lists then. Later calls look again.
@@ -21,6 +19,7 @@ public:
     std::optional<std::string> acrobatOpenCommand() override;
 
 private:
+    // From std::async: going out of scope, it waits for the lookup.
     std::future<bool> ahead_;
 };
 
