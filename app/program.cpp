@@ -32,14 +32,16 @@ namespace perimax {
 int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& onMainFormCreated)
 {
 #ifndef _WIN32
+    // The web engine refuses to start as root with its sandbox on. Set
+    // before any thread starts: fontconfig and GIO read the environment on
+    // theirs, and a variable added meanwhile can free the array they read.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     FontConfigurationWarmup fonts;
     // The answer for the reader check, found while the program connects to
     // the display.
     GioReader reader;
     reader.lookAhead();
-    // The web engine refuses to start as root with its sandbox on.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
     QApplication qtApp(argc, argv);
     perimaxInitResources();
