@@ -44,6 +44,10 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
     reader.lookAhead();
 #endif
     QApplication qtApp(argc, argv);
+    // The main window's font for the whole program. A line edit lays out
+    // its text in the default font before it takes its own, which cost the
+    // start a second font (the desktop's) only for that.
+    QApplication::setFont(MainFormFont());
     perimaxInitResources();
     startPicturePreload();
 

@@ -89,15 +89,20 @@ void initResources()
 
 } // namespace
 
+QFont MainFormFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    return font;
+}
+
 TMainForm::TMainForm(const MainFormPorts& ports, QWidget* parent)
     : QMainWindow(parent), ports_(ports)
 {
     initResources();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Perimax 2016"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(8);
-    setFont(font);
+    setFont(MainFormFont());
 
     // The pictures are decoded on a worker while the program starts.
     startPicturePreload();

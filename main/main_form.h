@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include <QFont>
 #include <QImage>
 #include <QMainWindow>
 
@@ -31,6 +32,9 @@ class BackgroundPanel;
 class BrowserPanel;
 class Ribbon;
 class Splitter;
+
+// The main window's font, Tahoma 8 pt (a sans font stands in for it).
+QFont MainFormFont();
 
 // Everything outside the program the main window and its dialogs reach.
 struct MainFormPorts {
