@@ -1,6 +1,15 @@
 // The whole program as it starts: the real adapters, the start-up sequence
 // and the main window, on a desktop of its own with or without a PDF
 // handler (one test program per desktop, as GIO reads it once).
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <dlfcn.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -11,6 +20,70 @@
 #include "app/startup.h"
 #include "linux/desktop_sandbox.h"
 #include "main/main_form.h"
+
+// The environment may only change while the process has one thread:
+// glibc's setenv can free the array a getenv on another thread is reading
+// (fontconfig and GIO read it on the start-up threads). This program takes
+// the calls itself and notes every change made beside another thread.
+namespace {
+
+std::mutex envMutex;
+std::vector<std::string> envChangesBesideThreads;
+
+int threadCount()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.')
+                ++count;
+        closedir(tasks);
+    }
+    return count;
+}
+
+void noteEnvChange(const char* name)
+{
+    // Qt takes the start-up notification out of the environment while it
+    // connects to the display; unsetenv frees nothing, so readers beside it
+    // stay safe.
+    if (name == nullptr || std::strcmp(name, "DESKTOP_STARTUP_ID") == 0)
+        return;
+    if (threadCount() > 1) {
+        std::lock_guard<std::mutex> lock(envMutex);
+        envChangesBesideThreads.emplace_back(name);
+    }
+}
+
+template <typename F>
+F realFunction(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int setenv(const char* name, const char* value, int overwrite)
+{
+    noteEnvChange(name);
+    static const auto real = realFunction<int (*)(const char*, const char*, int)>("setenv");
+    return real(name, value, overwrite);
+}
+
+extern "C" int unsetenv(const char* name)
+{
+    noteEnvChange(name);
+    static const auto real = realFunction<int (*)(const char*)>("unsetenv");
+    return real(name);
+}
+
+extern "C" int putenv(char* assignment)
+{
+    const std::string text = assignment;
+    noteEnvChange(text.substr(0, text.find('=')).c_str());
+    static const auto real = realFunction<int (*)(char*)>("putenv");
+    return real(assignment);
+}
 
 namespace perimax::testing {
 namespace {
@@ -60,6 +133,7 @@ TEST(Startup, WithAPdfHandlerTheMainWindowRunsUntilClosed)
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(caption, "Perimax 2016");
     EXPECT_TRUE(seenBoxes.empty());
+    EXPECT_EQ(envChangesBesideThreads, std::vector<std::string>{});
 }
 #else
 TEST(Startup, WithoutAPdfHandlerOnlyTheWarningShowsAndTheProgramEnds)
@@ -71,6 +145,7 @@ TEST(Startup, WithoutAPdfHandlerOnlyTheWarningShowsAndTheProgramEnds)
     EXPECT_EQ(seenBoxes[0].title, "Warnung");
     EXPECT_EQ(seenBoxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(seenBoxes[0].text.toStdString(), kReaderMissingText);
+    EXPECT_EQ(envChangesBesideThreads, std::vector<std::string>{});
 }
 #endif
 
