@@ -58,7 +58,7 @@ struct Set {
 };
 
 struct Config {
-    std::string handler, baselineWindow, baselinePdf, cache, log = "bench.log", display;
+    std::string handler, baselineWindow, baselinePdf, referenceWindow, cache, log = "bench.log", display;
     std::vector<Set> sets;
     int runs = 7;
     int warmup = 1;
@@ -165,7 +165,9 @@ double median(std::vector<double> v)
 struct Row {
     std::string figure;
     std::vector<double> ours, base, pair;
-    enum Kind { Ratio, Difference, Reported } kind = Ratio;
+    // Reference rows compare a stock-widget window with the bare one: no
+    // target, only for reading the others.
+    enum Kind { Ratio, Difference, Reported, ReferenceRatio, ReferenceDifference } kind = Ratio;
     double target = 0;
     std::string unit;
 };
@@ -204,6 +206,7 @@ int main(int argc, char** argv)
         if (k == "--handler") c.handler = v;
         else if (k == "--baseline-window") c.baselineWindow = v;
         else if (k == "--baseline-pdf") c.baselinePdf = v;
+        else if (k == "--reference-window") c.referenceWindow = v;
         else if (k == "--cache") c.cache = v;
         else if (k == "--log") c.log = v;
         else if (k == "--display") c.display = v;
@@ -242,6 +245,8 @@ int main(int argc, char** argv)
         memory.push_back({"memory, code open: " + s.name, {}, {}, {}, Row::Difference, 15, "MB"});
     }
     Row external{"opening externally: click → handler started", {}, {}, {}, Row::Reported, 0, "ms"};
+    Row referenceStartup{"reference: stock widgets, like content, start-up", {}, {}, {}, Row::ReferenceRatio, 0, "ms"};
+    Row referenceRest{"reference: stock widgets, like content, at rest", {}, {}, {}, Row::ReferenceDifference, 0, "MB"};
     std::map<std::string, std::string> pages;
     std::vector<std::string> warnings;
     int failures = 0;
@@ -327,6 +332,18 @@ int main(int argc, char** argv)
                 continue;
             if (o->count("pages"))
                 pages[s.name] = o->at("pages");
+            if (bw && si == 0 && !c.referenceWindow.empty()) {
+                // Beside the first bare window of the round, as its pair.
+                const auto rw = runOnce({c.referenceWindow, "--settle-ms", settle});
+                if (check(rw, "reference window") && counted) {
+                    referenceStartup.ours.push_back(number(*rw, "first_paint_ms"));
+                    referenceStartup.base.push_back(number(*bw, "first_paint_ms"));
+                    referenceStartup.pair.push_back(referenceStartup.ours.back() / referenceStartup.base.back());
+                    referenceRest.ours.push_back(number(*rw, "rss_rest_kb") * kbToMb);
+                    referenceRest.base.push_back(number(*bw, "rss_rest_kb") * kbToMb);
+                    referenceRest.pair.push_back(referenceRest.ours.back() - referenceRest.base.back());
+                }
+            }
             if (bw) {
                 startup.ours.push_back(number(*o, "first_paint_ms"));
                 startup.base.push_back(number(*bw, "first_paint_ms"));
@@ -367,6 +384,10 @@ int main(int argc, char** argv)
     for (Row& r : memory)
         rows.push_back(&r);
     rows.push_back(&external);
+    if (!c.referenceWindow.empty()) {
+        rows.push_back(&referenceStartup);
+        rows.push_back(&referenceRest);
+    }
 
     char date[32];
     const std::time_t t = std::time(nullptr);
@@ -407,6 +428,14 @@ int main(int argc, char** argv)
             const bool ok = !std::isnan(p) && p <= r->target;
             held = ok ? "yes" : "NO";
             missed |= !ok;
+        } else if (r->kind == Row::ReferenceRatio) {
+            base = fixed(b, 1) + " " + r->unit;
+            pair = "× " + fixed(p, 2);
+            target = "none";
+        } else if (r->kind == Row::ReferenceDifference) {
+            base = fixed(b, 1) + " " + r->unit;
+            pair = (p >= 0 ? "+" : "") + fixed(p, 1) + " " + r->unit;
+            target = "none";
         } else if (r->kind == Row::Difference) {
             base = fixed(b, 1) + " " + r->unit;
             pair = (p >= 0 ? "+" : "") + fixed(p, 1) + " " + r->unit;
@@ -422,6 +451,10 @@ int main(int argc, char** argv)
     std::printf("\nMedians of %d runs each; \"per pair\" is the median of ours ÷ baseline (time) or "
                 "ours − baseline (memory, 1 MB = 10^6 bytes) over neighbouring runs.\n",
                 c.runs);
+    if (!c.referenceWindow.empty())
+        std::printf("The reference rows are not ours: a window of stock Qt widgets with the main window's "
+                    "kind of content (tab row, search field, nineteen large buttons, eleven picture links, "
+                    "a picture; one font) against the same bare window.\n");
     std::sort(warnings.begin(), warnings.end());
     warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
     for (const std::string& w : warnings)

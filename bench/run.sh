@@ -92,6 +92,7 @@ set +e
   --handler "$top/$build/bench_started" \
   --baseline-window "$top/$build/baseline_window" \
   --baseline-pdf "$top/$build/baseline_pdf" \
+  --reference-window "$top/$build/reference_window" \
   --set "By1.pdf, generated=$sets/generated/bench_perimax=$top/$build/Gesetze/By1.pdf" \
   --set "l2kurz.pdf=$sets/l2kurz/bench_perimax=$(realpath "$l2kurz")" \
   --set "microtype-DE.pdf=$sets/microtype/bench_perimax=$(realpath "$microtype")" \
