@@ -100,9 +100,7 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     row->addWidget(pdfCaption_, 1);
     column->addWidget(bar);
 
-    findBar_ = new PdfFindBar(this);
-    findBar_->hide();
-    column->addWidget(findBar_);
+    // The find bar (below the toolbar) is made when first asked for.
 
     pdfDocument_ = new QPdfDocument(this);
     finder_ = new PdfTextFinder(this);
@@ -137,10 +135,6 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     });
     connect(pdfView_, &PdfPageView::viewChanged, this, &PdfPaneWidget::updateStatus);
 
-    connect(findBar_, &PdfFindBar::textChanged, this, &PdfPaneWidget::startFind);
-    connect(findBar_, &PdfFindBar::nextRequested, this, &PdfPaneWidget::findNext);
-    connect(findBar_, &PdfFindBar::previousRequested, this, &PdfPaneWidget::findPrevious);
-    connect(findBar_, &PdfFindBar::closeRequested, this, &PdfPaneWidget::closeFind);
     connect(finder_, &PdfTextFinder::progressed, this, &PdfPaneWidget::hitsChanged);
 
     addShortcuts();
@@ -385,15 +379,31 @@ bool PdfPaneWidget::eventFilter(QObject* watched, QEvent* event)
 
 // ------------------------------------------------------------------- find
 
+PdfFindBar* PdfPaneWidget::findBar() const
+{
+    if (!findBar_) {
+        auto* self = const_cast<PdfPaneWidget*>(this);
+        findBar_ = new PdfFindBar(self);
+        findBar_->hide();
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, findBar_);
+        connect(findBar_, &PdfFindBar::textChanged, self, &PdfPaneWidget::startFind);
+        connect(findBar_, &PdfFindBar::nextRequested, self, &PdfPaneWidget::findNext);
+        connect(findBar_, &PdfFindBar::previousRequested, self, &PdfPaneWidget::findPrevious);
+        connect(findBar_, &PdfFindBar::closeRequested, self, &PdfPaneWidget::closeFind);
+    }
+    return findBar_;
+}
+
 void PdfPaneWidget::openFind()
 {
     if (!shown_)
         return;
-    const bool wasHidden = findBar_->isHidden();
-    findBar_->activate();
+    PdfFindBar* bar = findBar();
+    const bool wasHidden = bar->isHidden();
+    bar->activate();
     // Reopened with the last text: search it again.
-    if (wasHidden && !findBar_->text().isEmpty())
-        startFind(findBar_->text());
+    if (wasHidden && !bar->text().isEmpty())
+        startFind(bar->text());
 }
 
 void PdfPaneWidget::closeFind()
@@ -411,7 +421,8 @@ void PdfPaneWidget::clearHits()
     finder_->clear();
     currentHit_.reset();
     pdfView_->clearHighlights();
-    findBar_->clearCount();
+    if (findBar_)
+        findBar_->clearCount();
 }
 
 void PdfPaneWidget::startFind(const QString& text)
@@ -421,7 +432,7 @@ void PdfPaneWidget::startFind(const QString& text)
     clearHits();
     if (normalisedFindTerm(text).isEmpty())
         return;
-    findBar_->showCount(-1, 0, false);
+    findBar()->showCount(-1, 0, false);
     finder_->start(pdfDocument_, {text}, 0, pdfDocument_->pageCount() - 1, pdfView_->readingPage());
 }
 
@@ -430,7 +441,8 @@ void PdfPaneWidget::showPage(int page, const QString& highlightTerms)
     if (!shown_ || !pdfView_ || pdfView_->pageCount() < 1)
         return;
     page = std::clamp(page, 0, pdfView_->pageCount() - 1);
-    findBar_->hide();
+    if (findBar_)
+        findBar_->hide();
     clearHits();
     pdfView_->scrollToPage(page);
 
@@ -503,7 +515,7 @@ void PdfPaneWidget::moveToHit(int step)
     const int count = static_cast<int>(pdfView_->highlights().size());
     if (count == 0) {
         // F3 with nothing to go to: ask what to find.
-        if (findBar_->isHidden() || findBar_->text().isEmpty())
+        if (!findBar_ || findBar_->isHidden() || findBar_->text().isEmpty())
             openFind();
         return;
     }

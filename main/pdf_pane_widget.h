@@ -41,7 +41,7 @@ public:
     QPdfDocument* document() const override { return pdfDocument_; }
     QPdfView* view() const override;
     PdfPageView* pageView() const override { return pdfView_; }
-    PdfFindBar* findBar() const override { return findBar_; }
+    PdfFindBar* findBar() const override;
     OutlinePanel* outlinePanel() const override { return outline_; }
     PdfTextFinder* finder() const override { return finder_; }
     bool outlinePending() const override { return outlinePending_; }
@@ -81,7 +81,7 @@ private:
     bool outlineRead_ = false;
     bool pageArrived_ = false;
     int outlineGeneration_ = 0;
-    PdfFindBar* findBar_ = nullptr;
+    mutable PdfFindBar* findBar_ = nullptr;
     PdfTextFinder* finder_ = nullptr;
     QPdfDocument* pdfDocument_ = nullptr;
     PdfPageView* pdfView_ = nullptr;
