@@ -38,26 +38,34 @@ Preload& preload()
     return state;
 }
 
-// What the first paint of the main window shows, in the order the window is
-// built: the application button, the background (the largest), the
-// navigation pictures, the ribbon's, and the window's icon.
+// The PNG pictures of one resource folder, sorted.
+QStringList picturesIn(const char* folder)
+{
+    // No name filter: Qt turns one into a regular expression, and the
+    // expression engine is otherwise never loaded before the first paint.
+    QDirIterator it(QString::fromLatin1(folder), QDir::Files);
+    QStringList found;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".png")))
+            found << path;
+    }
+    found.sort();
+    return found;
+}
+
+// What the first paint of the main window shows, in the order the window
+// asks for it: the application button, the background (the largest), the
+// navigation pictures, the window's icon (set just before it is shown),
+// then the ribbon's, drawn in the first paint. Not the small command
+// pictures: the first paint has none, and decoding them took the second
+// core from the start.
 QStringList firstPaintPictures()
 {
     QStringList paths{QStringLiteral(":/pictures/app_button.png"), QStringLiteral(":/pictures/background.jpg")};
-    for (const char* folder : {":/pictures/nav", ":/pictures/large", ":/pictures/small"}) {
-        // No name filter: Qt turns one into a regular expression, and the
-        // expression engine is otherwise never loaded before the first paint.
-        QDirIterator it(QString::fromLatin1(folder), QDir::Files);
-        QStringList found;
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.endsWith(QLatin1String(".png")))
-                found << path;
-        }
-        found.sort();
-        paths << found;
-    }
+    paths << picturesIn(":/pictures/nav");
     paths << QStringLiteral(":/pictures/perimax_48.png");
+    paths << picturesIn(":/pictures/large");
     return paths;
 }
 
