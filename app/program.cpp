@@ -49,7 +49,6 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
     // start a second font (the desktop's) only for that.
     QApplication::setFont(MainFormFont());
     perimaxInitResources();
-    startPicturePreload();
 
 #ifdef _WIN32
     Win32System system;
@@ -69,6 +68,9 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
 
     std::unique_ptr<TMainForm> mainForm;
     QtApplication app([&] {
+        // Only once the checks let the window come: a start that ends with
+        // a warning decodes no pictures.
+        startPicturePreload();
 #ifndef _WIN32
         fonts.wait();
 #endif
