@@ -165,11 +165,17 @@ double median(std::vector<double> v)
 struct Row {
     std::string figure;
     std::vector<double> ours, base, pair;
-    // Reference rows compare a stock-widget window with the bare one: no
-    // target, only for reading the others.
-    enum Kind { Ratio, Difference, Reported, ReferenceRatio, ReferenceDifference } kind = Ratio;
+    enum Kind { Ratio, Difference, Reported } kind = Ratio;
+    // 0: no target (the reference rows, only for reading the others).
     double target = 0;
     std::string unit;
+
+    void add(double mine, double baseline)
+    {
+        ours.push_back(mine);
+        base.push_back(baseline);
+        pair.push_back(kind == Ratio ? mine / baseline : mine - baseline);
+    }
 };
 
 std::string readFirst(const char* file, const char* prefix)
@@ -245,8 +251,8 @@ int main(int argc, char** argv)
         memory.push_back({"memory, code open: " + s.name, {}, {}, {}, Row::Difference, 15, "MB"});
     }
     Row external{"opening externally: click → handler started", {}, {}, {}, Row::Reported, 0, "ms"};
-    Row referenceStartup{"reference: stock widgets, like content, start-up", {}, {}, {}, Row::ReferenceRatio, 0, "ms"};
-    Row referenceRest{"reference: stock widgets, like content, at rest", {}, {}, {}, Row::ReferenceDifference, 0, "MB"};
+    Row referenceStartup{"reference: stock widgets, like content, start-up", {}, {}, {}, Row::Ratio, 0, "ms"};
+    Row referenceRest{"reference: stock widgets, like content, at rest", {}, {}, {}, Row::Difference, 0, "MB"};
     std::map<std::string, std::string> pages;
     std::vector<std::string> warnings;
     int failures = 0;
@@ -335,32 +341,18 @@ int main(int argc, char** argv)
             if (bw && si == 0 && !c.referenceWindow.empty()) {
                 // Beside the first bare window of the round, as its pair.
                 const auto rw = runOnce({c.referenceWindow, "--settle-ms", settle});
-                if (check(rw, "reference window") && counted) {
-                    referenceStartup.ours.push_back(number(*rw, "first_paint_ms"));
-                    referenceStartup.base.push_back(number(*bw, "first_paint_ms"));
-                    referenceStartup.pair.push_back(referenceStartup.ours.back() / referenceStartup.base.back());
-                    referenceRest.ours.push_back(number(*rw, "rss_rest_kb") * kbToMb);
-                    referenceRest.base.push_back(number(*bw, "rss_rest_kb") * kbToMb);
-                    referenceRest.pair.push_back(referenceRest.ours.back() - referenceRest.base.back());
+                if (check(rw, "reference window")) {
+                    referenceStartup.add(number(*rw, "first_paint_ms"), number(*bw, "first_paint_ms"));
+                    referenceRest.add(number(*rw, "rss_rest_kb") * kbToMb, number(*bw, "rss_rest_kb") * kbToMb);
                 }
             }
             if (bw) {
-                startup.ours.push_back(number(*o, "first_paint_ms"));
-                startup.base.push_back(number(*bw, "first_paint_ms"));
-                startup.pair.push_back(startup.ours.back() / startup.base.back());
-                rest.ours.push_back(number(*o, "rss_rest_kb") * kbToMb);
-                rest.base.push_back(number(*bw, "rss_rest_kb") * kbToMb);
-                rest.pair.push_back(rest.ours.back() - rest.base.back());
+                startup.add(number(*o, "first_paint_ms"), number(*bw, "first_paint_ms"));
+                rest.add(number(*o, "rss_rest_kb") * kbToMb, number(*bw, "rss_rest_kb") * kbToMb);
             }
             if (bp) {
-                Row& op = opening[si];
-                op.ours.push_back(number(*o, "open_ms"));
-                op.base.push_back(number(*bp, "open_ms"));
-                op.pair.push_back(op.ours.back() / op.base.back());
-                Row& mem = memory[si];
-                mem.ours.push_back(number(*o, "rss_open_kb") * kbToMb);
-                mem.base.push_back(number(*bp, "rss_open_kb") * kbToMb);
-                mem.pair.push_back(mem.ours.back() - mem.base.back());
+                opening[si].add(number(*o, "open_ms"), number(*bp, "open_ms"));
+                memory[si].add(number(*o, "rss_open_kb") * kbToMb, number(*bp, "rss_open_kb") * kbToMb);
             }
         }
         const auto e = ours(c.sets.front(), 3);
@@ -421,28 +413,18 @@ int main(int argc, char** argv)
     for (const Row* r : rows) {
         const double o = median(r->ours), b = median(r->base), p = median(r->pair);
         std::string mine = fixed(o, 1) + " " + r->unit, base = "–", pair = "–", target = "reported", held = "–";
-        if (r->kind == Row::Ratio) {
+        if (r->kind != Row::Reported) {
+            const bool ratio = r->kind == Row::Ratio;
             base = fixed(b, 1) + " " + r->unit;
-            pair = "× " + fixed(p, 2);
-            target = "≤ × " + fixed(r->target, 1);
-            const bool ok = !std::isnan(p) && p <= r->target;
-            held = ok ? "yes" : "NO";
-            missed |= !ok;
-        } else if (r->kind == Row::ReferenceRatio) {
-            base = fixed(b, 1) + " " + r->unit;
-            pair = "× " + fixed(p, 2);
-            target = "none";
-        } else if (r->kind == Row::ReferenceDifference) {
-            base = fixed(b, 1) + " " + r->unit;
-            pair = (p >= 0 ? "+" : "") + fixed(p, 1) + " " + r->unit;
-            target = "none";
-        } else if (r->kind == Row::Difference) {
-            base = fixed(b, 1) + " " + r->unit;
-            pair = (p >= 0 ? "+" : "") + fixed(p, 1) + " " + r->unit;
-            target = "≤ +" + fixed(r->target, 0) + " " + r->unit;
-            const bool ok = !std::isnan(p) && p <= r->target;
-            held = ok ? "yes" : "NO";
-            missed |= !ok;
+            pair = ratio ? "× " + fixed(p, 2) : (p >= 0 ? "+" : "") + fixed(p, 1) + " " + r->unit;
+            if (r->target == 0) {
+                target = "none";
+            } else {
+                target = ratio ? "≤ × " + fixed(r->target, 1) : "≤ +" + fixed(r->target, 0) + " " + r->unit;
+                const bool ok = !std::isnan(p) && p <= r->target;
+                held = ok ? "yes" : "NO";
+                missed |= !ok;
+            }
         }
         std::printf("| %s | %s | %s | %s | %s | %s |\n", left(r->figure, width).c_str(),
                     right(mine, 10).c_str(), right(base, 10).c_str(), right(pair, 10).c_str(),
