@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -387,6 +388,32 @@ inline double pageInkPercent(QAbstractScrollArea* view)
         }
     }
     return all ? 100.0 * double(ink) / double(all) : 0;
+}
+
+// The window programs' common run: shows the window, reports its first
+// paint, then its peak memory after settling (or at once with
+// --stop-after-paint 1), and closes it. A run that hangs fails after 60 s.
+inline int showAndMeasureWindow(QApplication& app, QWidget& window, const Options& options,
+                                std::int64_t start, const char* name)
+{
+    const int settleMs = int(options.number("settle-ms", 300));
+    PaintProbe probe;
+    probe.watchWindow(&window, [&](std::int64_t painted) {
+        report("first_paint_ms", msBetween(start, painted));
+        report("first_pass_began_ms", msBetween(start, probe.windowPassStart()));
+        QTimer::singleShot(options.number("stop-after-paint", 0) ? 0 : settleMs, &window, [&] {
+            report("rss_rest_kb", peakRssKb());
+            dumpSmaps(options.get("smaps"), "rest");
+            report("unwrapped_paints", long(probe.unwrappedPaints()));
+            window.close();
+        });
+    });
+    QTimer::singleShot(60000, &app, [name] {
+        std::fprintf(stderr, "%s: no result within 60 s\n", name);
+        QCoreApplication::exit(1);
+    });
+    window.show();
+    return app.exec();
 }
 
 } // namespace perimax::bench

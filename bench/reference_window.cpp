@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include "bench/bench_probe.h"
@@ -52,7 +51,6 @@ int main(int argc, char** argv)
     const Options options(argc, argv);
     const std::int64_t start = processStartNs(options);
     report("main_ms", msBetween(start, nowNs()));
-    const int settleMs = int(options.number("settle-ms", 300));
 
     QApplication app(argc, argv);
     report("platform", QGuiApplication::platformName().toStdString());
@@ -122,20 +120,5 @@ int main(int argc, char** argv)
     window.resize(958, 641);
     report("form_created_ms", msBetween(start, nowNs()));
 
-    PaintProbe probe;
-    probe.watchWindow(&window, [&](std::int64_t painted) {
-        report("first_paint_ms", msBetween(start, painted));
-        report("first_pass_began_ms", msBetween(start, probe.windowPassStart()));
-        QTimer::singleShot(options.number("stop-after-paint", 0) ? 0 : settleMs, &window, [&] {
-            report("rss_rest_kb", peakRssKb());
-            report("unwrapped_paints", long(probe.unwrappedPaints()));
-            window.close();
-        });
-    });
-    QTimer::singleShot(60000, &app, [] {
-        std::fprintf(stderr, "reference_window: no result within 60 s\n");
-        QCoreApplication::exit(1);
-    });
-    window.show();
-    return app.exec();
+    return showAndMeasureWindow(app, window, options, start, "reference_window");
 }
