@@ -31,6 +31,7 @@
 #include "main/main_form.h"
 #include "main/ribbon.h"
 #include "main/splitter.h"
+#include "gui/fake_main_form_ports.h"
 #include "support/fakes.h"
 
 namespace perimax::testing {
@@ -139,7 +140,7 @@ QMenu* rightClick(QWidget* widget)
 
 // ---------------------------------------------------------------- fixture
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected FakeMainFormPorts {
 protected:
     void SetUp() override
     {
@@ -155,11 +156,6 @@ protected:
     {
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-    }
-
-    MainFormPorts ports()
-    {
-        return {system_, shell_, messages_, reader_, store_, records_, fileDialog_};
     }
 
     std::unique_ptr<ProbeForm> openWindow()
@@ -191,13 +187,6 @@ protected:
     }
 
     QTemporaryDir programDir_;
-    StubSystem system_;
-    FakeShell shell_;
-    FakeMessages messages_;
-    FakeReader reader_;
-    FakeSettingsStore store_;
-    StubRecords records_;
-    StubFileDialog fileDialog_;
 };
 
 // ------------------------------------------------------------------ window

@@ -39,6 +39,7 @@
 #include "main/pdf_find_bar.h"
 #include "main/pdf_page_view.h"
 #include "main/pdf_text_finder.h"
+#include "gui/fake_main_form_ports.h"
 #include "support/fakes.h"
 
 namespace perimax::testing {
@@ -530,7 +531,7 @@ TEST_F(PdfViewTest, ZoomKeysKeepThePlaceAndTheLayoutKnown)
 
 // ----------------------------------------------------------- reading places
 
-class MainWindowPdfTest : public PdfViewTest {
+class MainWindowPdfTest : public PdfViewTest, protected FakeMainFormPorts {
 protected:
     void SetUp() override
     {
@@ -541,8 +542,7 @@ protected:
 
     std::unique_ptr<TMainForm> openWindow()
     {
-        auto form = std::make_unique<TMainForm>(
-            MainFormPorts{system_, shell_, messages_, reader_, store_, records_, fileDialog_});
+        auto form = std::make_unique<TMainForm>(ports());
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::setActiveWindow(form.get());
@@ -556,13 +556,6 @@ protected:
         QApplication::processEvents();
     }
 
-    StubSystem system_;
-    FakeShell shell_;
-    FakeMessages messages_;
-    FakeReader reader_;
-    FakeSettingsStore store_;
-    StubRecords records_;
-    StubFileDialog fileDialog_;
 };
 
 TEST_F(MainWindowPdfTest, PageAndZoomOfEachCodeSurviveANewWindow)

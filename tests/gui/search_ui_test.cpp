@@ -35,6 +35,7 @@
 #include "search/sample_codes.h"
 #include "search/search_service.h"
 #include "search/search_view.h"
+#include "gui/fake_main_form_ports.h"
 #include "support/fakes.h"
 
 // Readable failures.
@@ -160,7 +161,7 @@ QStringList unsearchableTexts(const QTreeWidget* tree)
 
 // ---------------------------------------------------------------- fixture
 
-class SearchUi : public ::testing::Test {
+class SearchUi : public ::testing::Test, protected FakeMainFormPorts {
 protected:
     static void SetUpTestSuite()
     {
@@ -182,8 +183,6 @@ protected:
         store_.aufruf = {ReadStatus::Ok, SHELLREGISTRY};
         ASSERT_TRUE(indexDir_.isValid());
     }
-
-    MainFormPorts ports() { return {system_, shell_, messages_, reader_, store_, records_, fileDialog_}; }
 
     // A window with its own index, not yet shown.
     std::unique_ptr<TMainForm> makeWindow(const QString& indexFile = QString())
@@ -236,13 +235,6 @@ protected:
     static QTemporaryDir* programDir_;
     QTemporaryDir indexDir_;
     SearchService* service_ = nullptr;
-    StubSystem system_;
-    FakeShell shell_;
-    FakeMessages messages_;
-    FakeReader reader_;
-    FakeSettingsStore store_;
-    StubRecords records_;
-    StubFileDialog fileDialog_;
 };
 
 QTemporaryDir* SearchUi::programDir_ = nullptr;
