@@ -36,7 +36,7 @@
 
 #include "app/program.h"
 #include "bench/bench_probe.h"
-#include "main/main_form.h"
+#include "gui/main_window.h"
 #include "search/search_service.h"
 
 namespace fs = std::filesystem;

@@ -26,8 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "main/documents.h"
-#include "search/sample_codes.h"
+#include "core/documents.h"
+#include "support/sample_codes.h"
 #include "search/search_index.h"
 #include "search/search_service.h"
 

@@ -10,18 +10,25 @@ else()
 endif()
 include(GoogleTest)
 
-# perimax_add_gtest(<name> SOURCES ... LIBS ... [GUI])
-# One test executable whose cases CTest discovers. GUI tests get Qt's
-# offscreen platform and a main that creates the QApplication.
+# perimax_add_gtest(<name> SOURCES ... LIBS ... [GUI] [SANITIZE])
+# One test executable whose cases CTest discovers, linked against the test
+# support library. GUI tests get Qt's offscreen platform and a main that
+# creates the QApplication. SANITIZE builds the test's own sources with the
+# address and undefined-behaviour sanitizers (GCC and Clang).
 function(perimax_add_gtest name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SANITIZE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(T_GUI)
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/gui_test_main.cpp)
-    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test gmock gtest)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} perimax_test_support Qt6::Test gmock gtest)
   else()
-    target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} perimax_test_support gmock gtest_main)
+  endif()
+  if(T_SANITIZE AND NOT WIN32)
+    target_compile_options(${name} PRIVATE
+      -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${name} PRIVATE -fsanitize=address,undefined)
   endif()
   set(_props ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   if(WIN32 AND CMAKE_CROSSCOMPILING)

@@ -12,7 +12,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPERIMAX_BUILD_T
 cmake --build build
 # Two real German PDFs from a Debian package for the search tests; without
 # them those cases are skipped.
-bash search/fetch_debian_pdfs.sh build/debian-pdfs ||
+bash tools/fetch_debian_pdfs.sh build/debian-pdfs ||
   echo "Could not fetch texlive-lang-german: the search tests on its PDFs are skipped."
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j2)
 

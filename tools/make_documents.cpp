@@ -26,7 +26,7 @@
 
 #include <unistd.h>
 
-#include "main/documents.h"
+#include "core/documents.h"
 
 namespace fs = std::filesystem;
 

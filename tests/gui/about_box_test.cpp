@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "about/about_box.h"
+#include "gui/about_box.h"
 #include "platform/linux/elf_version_record.h"
-#include "resources/resources.h"
+#include "gui/resources.h"
 
 namespace fs = std::filesystem;
 using perimax::TAboutBox;

@@ -27,11 +27,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "main/browser_panel.h"
-#include "main/main_form.h"
-#include "main/ribbon.h"
-#include "main/splitter.h"
-#include "gui/fake_main_form_ports.h"
+#include "gui/browser_panel.h"
+#include "gui/main_window.h"
+#include "widgets/ribbon.h"
+#include "widgets/splitter.h"
+#include "support/fake_main_window_ports.h"
 #include "support/fakes.h"
 
 namespace perimax::testing {

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "main/browser_panel.h"
-#include "main/documents.h"
+#include "gui/browser_panel.h"
+#include "core/documents.h"
 #include "search/pdf_text.h"
 #include "search/search_service.h"
 

@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
-#include "resources/pictures.h"
-#include "resources/resources.h"
+#include "widgets/pictures.h"
+#include "gui/resources.h"
 
 namespace perimax::testing {
 namespace {

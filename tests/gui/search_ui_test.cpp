@@ -25,17 +25,17 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "main/browser_panel.h"
-#include "main/pdf_pane_widget.h"
-#include "main/documents.h"
-#include "main/main_form.h"
-#include "main/pdf_find_bar.h"
-#include "main/pdf_page_view.h"
-#include "main/ribbon.h"
-#include "search/sample_codes.h"
+#include "gui/browser_panel.h"
+#include "reader/pdf_pane_widget.h"
+#include "core/documents.h"
+#include "gui/main_window.h"
+#include "reader/pdf_find_bar.h"
+#include "reader/pdf_page_view.h"
+#include "widgets/ribbon.h"
+#include "support/sample_codes.h"
 #include "search/search_service.h"
-#include "search/search_view.h"
-#include "gui/fake_main_form_ports.h"
+#include "gui/search_view.h"
+#include "support/fake_main_window_ports.h"
 #include "support/fakes.h"
 
 // Readable failures.

@@ -19,12 +19,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "gui/settings_test_support.h"
+#include "support/settings_test_support.h"
 #include "platform/qt/qt_file_dialog.h"
-#include "resources/resources.h"
-#include "settings/display_settings.h"
-#include "settings/qsettings_store.h"
-#include "settings/settings_dialog.h"
+#include "gui/resources.h"
+#include "core/display_settings.h"
+#include "platform/qt/qsettings_store.h"
+#include "gui/settings_dialog.h"
 #include "support/fakes.h"
 
 namespace perimax {

@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "app/startup.h"
-#include "linux/desktop_sandbox.h"
-#include "main/main_form.h"
+#include "core/startup.h"
+#include "support/desktop_sandbox.h"
+#include "gui/main_window.h"
 
 // The environment may only change while the process has one thread:
 // glibc's setenv can free the array a getenv on another thread is reading

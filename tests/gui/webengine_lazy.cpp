@@ -14,8 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "main/browser_panel.h"
-#include "main/main_form.h"
+#include "gui/browser_panel.h"
+#include "gui/main_window.h"
 #include "support/fakes.h"
 
 namespace perimax::testing {

@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "main/browser_panel.h"
-#include "main/main_form.h"
+#include "gui/browser_panel.h"
+#include "gui/main_window.h"
 #include "platform/linux/elf_version_record.h"
 #include "platform/linux/linux_system.h"
-#include "settings/qsettings_store.h"
+#include "platform/qt/qsettings_store.h"
 #include "support/fakes.h"
 
 namespace perimax::testing {

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/application_port.h"
-#include "platform/file_dialog_port.h"
-#include "platform/message_port.h"
-#include "platform/reader_port.h"
-#include "platform/settings_store_port.h"
-#include "platform/shell_port.h"
-#include "platform/system_port.h"
-#include "platform/utf8_path.h"
-#include "platform/version_record_port.h"
+#include "core/application_port.h"
+#include "core/file_dialog_port.h"
+#include "core/message_port.h"
+#include "core/reader_port.h"
+#include "core/settings_store_port.h"
+#include "core/shell_port.h"
+#include "core/system_port.h"
+#include "core/utf8_path.h"
+#include "core/version_record_port.h"
 
 namespace perimax::testing {
 

@@ -1,0 +1,63 @@
+#include "core/startup.h"
+
+namespace perimax {
+
+bool CountsAsSystemWithoutGdiPlus(const SystemVersion& v)
+{
+    if (v.platformId == 1)
+        return v.major == 4;
+    if (v.platformId == 2) {
+        if (v.major == 3)
+            return v.minor == 51;
+        if (v.major == 4 || v.major == 5)
+            return v.minor == 0;
+    }
+    return false;
+}
+
+void CheckGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPort& app)
+{
+    try {
+        const auto version = system.systemVersion();
+        if (!version || !CountsAsSystemWithoutGdiPlus(*version))
+            return;
+        const auto folder = system.programFolder();
+        const auto shipped = folder / "gdiplus.w2";
+        const auto library = folder / "gdiplus.dll";
+        if (system.fileExists(shipped) && !system.fileExists(library)) {
+            // The move's result does not matter: the user is asked to start
+            // again either way.
+            (void)system.renameFile(shipped, library);
+            messages.showMessage(MessageKind::Information, kGdiPlusUpdatedText);
+            app.terminate();
+        }
+    } catch (...) {
+        // Start-up goes on whatever happened here.
+    }
+}
+
+void CheckReaderInstalled(ReaderPort& reader, MessagePort& messages, ApplicationPort& app)
+{
+    if (!reader.readerRegistered()) {
+        messages.showMessage(MessageKind::Warning, kReaderMissingText);
+        app.terminate();
+    }
+}
+
+int RunProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader,
+               MessagePort& messages)
+{
+    app.initialize();
+    app.setMainFormOnTaskBar(true);
+    app.setTitle(kApplicationTitle);
+    CheckGdiPlusUpdate(system, messages, app);
+    app.processMessages();
+    if (!app.terminated())
+        CheckReaderInstalled(reader, messages, app);
+    app.processMessages();
+    if (!app.terminated())
+        app.createMainFormAndRun();
+    return 0;
+}
+
+} // namespace perimax

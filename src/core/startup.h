@@ -1,0 +1,31 @@
+#pragma once
+#include "core/application_port.h"
+#include "core/message_port.h"
+#include "core/reader_port.h"
+#include "core/system_port.h"
+
+namespace perimax {
+
+inline constexpr const char* kApplicationTitle = "Perimax 2016";
+inline constexpr const char* kGdiPlusUpdatedText =
+    "Das Programm wurde aktualisiert. Bitte starten Sie es neu.";
+inline constexpr const char* kReaderMissingText =
+    "Das Programm benötigt zur Anzeige der Bauordnungen den Adobe Acrobat Reader. "
+    "Bitte installieren Sie zuerst den Acrobat Reader und starten Sie dann das "
+    "Programm neu.";
+
+// Whether the system is one of those that bring no GDI+ of their own.
+bool CountsAsSystemWithoutGdiPlus(const SystemVersion& version);
+
+// Puts the shipped GDI+ library in place on such systems and asks the
+// user to start again.
+void CheckGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPort& app);
+
+// Ends the program when no PDF reader is registered.
+void CheckReaderInstalled(ReaderPort& reader, MessagePort& messages, ApplicationPort& app);
+
+// The program entry after the platform is set up; the process's exit code.
+int RunProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader,
+               MessagePort& messages);
+
+} // namespace perimax

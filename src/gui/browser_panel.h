@@ -1,0 +1,94 @@
+#pragma once
+// The browser panel: shows what the program displays inside the main window.
+// Local PDF files go to the PDF pane (QtPdf's view with find, outline and
+// zoom), web pages to a web engine view. Both come from modules beside the
+// program, loaded on first use only, so that start-up neither waits for nor
+// pays for them.
+#include <QString>
+#include <QWidget>
+
+#include "reader/pdf_pane.h"
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QStackedLayout;
+class QUrl;
+
+namespace perimax {
+
+class OutlinePanel;
+class PdfFindBar;
+class PdfPageView;
+class PdfTextFinder;
+
+class BrowserPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum class Showing { Nothing, Pdf, Web, Error };
+
+    explicit BrowserPanel(QWidget* parent = nullptr);
+    ~BrowserPanel() override;
+
+    // Shows a local file path or a web address. A missing or unreadable file
+    // shows an error page inside the panel; nothing here opens a message box.
+    // The place in a PDF that is replaced is kept for the next time.
+    virtual void navigate(const QString& address);
+
+    // Goes to a page (0-based) of the PDF shown and marks the terms on it:
+    // words and "quoted phrases", each matched as a case-insensitive
+    // substring, the first hit brought into view. Does nothing unless a PDF
+    // is shown; a page outside the document is taken as its first or last.
+    void showPage(int page, const QString& highlightTerms);
+
+    // Find in the PDF shown.
+    void openFind();
+    void closeFind();
+    void findNext();
+    void findPrevious();
+
+    // Zoom of the PDF shown; the fitting modes follow the view's size.
+    void zoomIn();
+    void zoomOut();
+    void zoomActualSize();
+    void zoomFitWidth();
+    void zoomFitPage();
+
+    QString address() const { return address_; }
+    Showing showing() const { return showing_; }
+    // The error page's text; empty when no error is shown.
+    QString errorText() const;
+    // The PDF part and what it holds; null before the first PDF is shown.
+    PdfPane* pdfPane() const { return pdfPane_; }
+    QPdfDocument* pdfDocument() const { return pdfPane_ ? pdfPane_->document() : nullptr; }
+    QPdfView* pdfView() const { return pdfPane_ ? pdfPane_->view() : nullptr; }
+    PdfPageView* pageView() const { return pdfPane_ ? pdfPane_->pageView() : nullptr; }
+    PdfFindBar* findBar() const { return pdfPane_ ? pdfPane_->findBar() : nullptr; }
+    OutlinePanel* outlinePanel() const { return pdfPane_ ? pdfPane_->outlinePanel() : nullptr; }
+    PdfTextFinder* finder() const { return pdfPane_ ? pdfPane_->finder() : nullptr; }
+    QWidget* webView() const;
+    // Whether the outline of the PDF shown is still to be read. It is read
+    // when the reader asks for it ("Inhalt"), and from then on for every code
+    // opened, once its first page is on the screen.
+    bool outlinePending() const { return pdfPane_ && pdfPane_->outlinePending(); }
+    bool outlineRead() const { return pdfPane_ && pdfPane_->outlineRead(); }
+
+signals:
+    // Every address handed to navigate(), before it is loaded.
+    void navigated(const QString& address);
+
+private:
+    void showPdf(const QString& file);
+    void showWeb(const QUrl& url);
+    void showError(const QString& headline, const QString& detail);
+
+    QString address_;
+    Showing showing_ = Showing::Nothing;
+    QStackedLayout* stack_ = nullptr;
+    QLabel* errorPage_ = nullptr;
+    QString errorText_;
+    PdfPane* pdfPane_ = nullptr;
+    QWidget* webView_ = nullptr;
+};
+
+} // namespace perimax

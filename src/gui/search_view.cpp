@@ -1,0 +1,598 @@
+#include "gui/search_view.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/documents.h"
+#include "search/query.h"
+
+namespace perimax::search {
+namespace {
+
+constexpr int kRowMargin = 3;
+constexpr int kSnippetLines = 2;
+constexpr int kDockMinWidth = 260;
+constexpr int kDockMaxWidth = 360;
+constexpr int kReadyMessageMs = 5000;
+
+const QColor kGroupBackground(0xDF, 0xE9, 0xF5);
+const QColor kGroupText(0x15, 0x42, 0x8B);
+const QColor kNoticeBackground(0xFF, 0xF6, 0xD5);
+const QColor kMutedText(0x6D, 0x6D, 0x6D);
+
+QString plainSnippet(QString snippet)
+{
+    snippet.remove(QChar(kHitBegin));
+    snippet.remove(QChar(kHitEnd));
+    return snippet;
+}
+
+// The snippet from a few words before its first hit, so that the hit shows
+// in the row's two lines however narrow the list is.
+QString shortLead(const QString& snippet)
+{
+    constexpr int kLead = 24;
+    const qsizetype hit = snippet.indexOf(QChar(kHitBegin));
+    if (hit <= kLead)
+        return snippet;
+    qsizetype start = snippet.indexOf(QLatin1Char(' '), hit - kLead);
+    start = (start >= 0 && start < hit) ? start + 1 : hit;
+    return QStringLiteral("… ") + snippet.mid(start);
+}
+
+QString pageLabel(const SearchHit& hit) { return QStringLiteral("S. %1").arg(hit.shownPage()); }
+
+QString hitText(const SearchHit& hit)
+{
+    QStringList parts{pageLabel(hit)};
+    if (!hit.heading.isEmpty())
+        parts << hit.heading;
+    parts << plainSnippet(hit.snippet);
+    return parts.join(QStringLiteral(" – "));
+}
+
+QString stateName(int state)
+{
+    if (state < 0 || state >= static_cast<int>(kStateDocuments.size()))
+        return {};
+    const std::string_view name = kStateDocuments[static_cast<std::size_t>(state)].state;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Draws the rows that carry rich text; every hit row has the same height,
+// so that the list lays out thousands of them without measuring each.
+class HitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QString html = index.data(SearchResultsPanel::kHtmlRole).toString();
+        if (html.isEmpty())
+            return QStyledItemDelegate::paint(painter, option, index);
+
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const QRect area = opt.rect.adjusted(kRowMargin, kRowMargin, -kRowMargin, -kRowMargin);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const int line = QFontMetrics(opt.font).lineSpacing();
+        painter->save();
+        painter->setClipRect(area);
+
+        // First line: the page, then the heading, cut to fit.
+        QFont pageFont = opt.font;
+        pageFont.setBold(true);
+        const QString page = index.data(SearchResultsPanel::kPageLabelRole).toString();
+        painter->setFont(pageFont);
+        painter->setPen(text);
+        const QRect pageRect(area.left(), area.top(), area.width(), line);
+        painter->drawText(pageRect, Qt::AlignLeft | Qt::AlignVCenter, page);
+        const int headingLeft = QFontMetrics(pageFont).horizontalAdvance(page) + line;
+        QFont headingFont = opt.font;
+        headingFont.setItalic(true);
+        const QFontMetrics headingMetrics(headingFont);
+        const QString heading = headingMetrics.elidedText(
+            index.data(SearchResultsPanel::kHeadingRole).toString(), Qt::ElideRight,
+            std::max(0, area.width() - headingLeft));
+        painter->setFont(headingFont);
+        painter->setPen(selected ? text : kMutedText);
+        painter->drawText(pageRect.adjusted(headingLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          heading);
+
+        // Below it, the snippet with the hits in bold.
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(opt.font);
+        doc.setHtml(html);
+        doc.setTextWidth(area.width());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = opt.palette;
+        context.palette.setColor(QPalette::Text, text);
+        context.clip = QRectF(0, 0, area.width(), line * kSnippetLines);
+        painter->translate(area.left(), area.top() + line);
+        painter->setClipRect(context.clip.toRect());
+        doc.documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(SearchResultsPanel::kHtmlRole).toString().isEmpty())
+            size.setHeight(QFontMetrics(option.font).lineSpacing() * (1 + kSnippetLines) +
+                           2 * kRowMargin + 1);
+        else
+            size.setHeight(size.height() + 4);
+        return size;
+    }
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ field
+
+SearchField::SearchField(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("SearchField"));
+    setAccessibleName(kSearchFieldName);
+    setPlaceholderText(kSearchPlaceholder);
+    setToolTip(kSearchFieldName + QStringLiteral(" (Strg+Umschalt+F)"));
+    // The clear button's picture comes from the style's icon theme, which is
+    // slow to load; it is only needed once there is something to clear.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty() && !isClearButtonEnabled())
+            setClearButtonEnabled(true);
+    });
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(20);
+}
+
+QSize SearchField::sizeHint() const { return {260, 20}; }
+
+// Gives way to the tabs in a narrow window.
+QSize SearchField::minimumSizeHint() const { return {80, 20}; }
+
+void SearchField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit escapePressed();
+        return;
+    }
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        emit downPressed();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- results
+
+SearchResultsPanel::SearchResultsPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SearchResultsPanel"));
+    setAccessibleName(QStringLiteral("Suchergebnisse"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("SearchSummary"));
+    summary_->setAccessibleName(QStringLiteral("Trefferzahl"));
+    summary_->setMargin(4);
+    summary_->setWordWrap(true);
+    QFont bold = summary_->font();
+    bold.setBold(true);
+    summary_->setFont(bold);
+    column->addWidget(summary_);
+
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("SearchNotice"));
+    notice_->setAccessibleName(QStringLiteral("Hinweis"));
+    notice_->setMargin(4);
+    notice_->setWordWrap(true);
+    notice_->setAutoFillBackground(true);
+    QPalette noticePalette = notice_->palette();
+    noticePalette.setColor(QPalette::Window, kNoticeBackground);
+    notice_->setPalette(noticePalette);
+    notice_->hide();
+    column->addWidget(notice_);
+
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("SearchResultsTree"));
+    tree_->setAccessibleName(QStringLiteral("Treffer"));
+    tree_->setColumnCount(1);
+    tree_->header()->hide();
+    tree_->setIndentation(12);
+    tree_->setUniformRowHeights(false);
+    tree_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree_->setTextElideMode(Qt::ElideRight);
+    tree_->setItemDelegate(new HitDelegate(tree_));
+    tree_->installEventFilter(this);
+    column->addWidget(tree_, 1);
+
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        // A click on a group row leaves it to the arrow and a double click.
+        if (item && item->parent())
+            activate(item);
+    });
+    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        folded_.insert(item->data(0, kStateRole).toInt());
+    });
+    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        folded_.remove(item->data(0, kStateRole).toInt());
+    });
+}
+
+void SearchResultsPanel::clear()
+{
+    tree_->clear();
+    summary_->clear();
+    notice_->clear();
+    notice_->hide();
+    query_.clear();
+    folded_.clear();
+}
+
+void SearchResultsPanel::showUnavailable()
+{
+    clear();
+    summary_->setText(QStringLiteral("Der Suchindex ist nicht verfügbar."));
+}
+
+void SearchResultsPanel::showResults(const SearchResults& results)
+{
+    // The same query refreshed while indexing goes on keeps the reader's
+    // place; a new one starts at the top.
+    const bool sameQuery = results.query == query_;
+    int keptState = -1;
+    int keptPage = -1;
+    int keptScroll = 0;
+    if (sameQuery) {
+        if (QTreeWidgetItem* current = tree_->currentItem()) {
+            keptState = current->data(0, kStateRole).toInt();
+            keptPage = current->data(0, kPageRole).isValid() ? current->data(0, kPageRole).toInt() : -1;
+        }
+        keptScroll = tree_->verticalScrollBar()->value();
+    } else {
+        folded_.clear();
+    }
+    query_ = results.query;
+
+    const QSignalBlocker quiet(tree_);
+    tree_->setUpdatesEnabled(false);
+    tree_->clear();
+    QTreeWidgetItem* restored = nullptr;
+    QFont groupFont = tree_->font();
+    groupFont.setBold(true);
+    QList<QTreeWidgetItem*> groups;
+
+    for (const StateResults& state : results.states) {
+        auto* group = new QTreeWidgetItem;
+        group->setText(0, QStringLiteral("%1 (%2)").arg(state.stateName).arg(state.count));
+        group->setData(0, kStateRole, state.state);
+        group->setFont(0, groupFont);
+        group->setForeground(0, kGroupText);
+        group->setBackground(0, kGroupBackground);
+        for (const SearchHit& hit : state.hits) {
+            auto* row = new QTreeWidgetItem(group);
+            row->setText(0, hitText(hit));
+            row->setToolTip(0, plainSnippet(hit.snippet));
+            row->setData(0, kStateRole, hit.state);
+            row->setData(0, kPageRole, hit.page);
+            row->setData(0, kHtmlRole, SnippetToHtml(shortLead(hit.snippet)));
+            row->setData(0, kPageLabelRole, pageLabel(hit));
+            row->setData(0, kHeadingRole, hit.heading);
+            if (hit.state == keptState && hit.page == keptPage)
+                restored = row;
+        }
+        const int unlisted = state.count - static_cast<int>(state.hits.size());
+        if (unlisted > 0) {
+            auto* more = new QTreeWidgetItem(group);
+            more->setText(0, QStringLiteral("… und %1 weitere Seiten").arg(unlisted));
+            more->setData(0, kStateRole, state.state);
+            more->setFlags(Qt::ItemIsEnabled);
+            more->setForeground(0, kMutedText);
+        }
+        if (state.state == keptState && keptPage < 0)
+            restored = group;
+        groups << group;
+    }
+    QFont mutedFont = tree_->font();
+    mutedFont.setItalic(true);
+    for (int state : results.unsearchable) {
+        auto* row = new QTreeWidgetItem;
+        row->setText(0, QStringLiteral("%1 – %2").arg(stateName(state), kNotSearchableText));
+        row->setData(0, kStateRole, state);
+        row->setFlags(Qt::ItemIsEnabled);
+        row->setFont(0, mutedFont);
+        row->setForeground(0, kMutedText);
+        groups << row;
+    }
+    tree_->addTopLevelItems(groups);
+    for (QTreeWidgetItem* group : groups)
+        if (group->childCount() > 0)
+            group->setExpanded(!folded_.contains(group->data(0, kStateRole).toInt()));
+    if (restored)
+        tree_->setCurrentItem(restored, 0, QItemSelectionModel::ClearAndSelect);
+    tree_->setUpdatesEnabled(true);
+    tree_->verticalScrollBar()->setValue(sameQuery ? keptScroll : 0);
+
+    const int total = results.totalCount();
+    const int codes = static_cast<int>(results.states.size());
+    if (total == 0)
+        summary_->setText(kNoHitsText);
+    else
+        summary_->setText(QStringLiteral("%1 Treffer in %2 %3")
+                              .arg(total)
+                              .arg(codes)
+                              .arg(codes == 1 ? QStringLiteral("Bauordnung")
+                                              : QStringLiteral("Bauordnungen")));
+    notice_->setText(results.complete ? QString() : kStillIndexingText);
+    notice_->setVisible(!results.complete);
+}
+
+QString SearchResultsPanel::summaryText() const { return summary_->text(); }
+
+QString SearchResultsPanel::noticeText() const
+{
+    return notice_->isHidden() ? QString() : notice_->text();
+}
+
+QTreeWidgetItem* SearchResultsPanel::groupOf(int state) const
+{
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree_->topLevelItem(i);
+        if (item->childCount() > 0 && item->data(0, kStateRole).toInt() == state)
+            return item;
+    }
+    return nullptr;
+}
+
+void SearchResultsPanel::focusFirstHit()
+{
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* group = tree_->topLevelItem(i);
+        if (group->childCount() > 0) {
+            group->setExpanded(true);
+            tree_->setCurrentItem(group->child(0));
+            break;
+        }
+    }
+    tree_->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchResultsPanel::activate(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (!item->parent()) {
+        if (item->childCount() > 0)
+            item->setExpanded(!item->isExpanded());
+        return;
+    }
+    const QVariant page = item->data(0, kPageRole);
+    if (page.isValid())
+        emit hitActivated(item->data(0, kStateRole).toInt(), page.toInt());
+}
+
+bool SearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tree_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            emit escapePressed();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            activate(tree_->currentItem());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------- view
+
+SearchView::SearchView(QWidget* window) : QObject(window), window_(window)
+{
+    setObjectName(QStringLiteral("SearchView"));
+    field_ = new SearchField(window);
+
+    typing_ = new QTimer(this);
+    typing_->setObjectName(QStringLiteral("SearchTypingPause"));
+    typing_->setSingleShot(true);
+    typing_->setInterval(kTypingPauseMs);
+
+    connect(typing_, &QTimer::timeout, this, &SearchView::searchNow);
+    connect(field_, &QLineEdit::textChanged, this, &SearchView::textChanged);
+    connect(field_, &QLineEdit::returnPressed, this, &SearchView::searchNow);
+    connect(field_, &SearchField::escapePressed, this, &SearchView::closeResults);
+    connect(field_, &SearchField::downPressed, this, [this] {
+        if (!resultsShown() || query_ != field_->text().trimmed())
+            searchNow();
+        panel()->focusFirstHit();
+    });
+}
+
+// Made when first needed: the window's first paint does not wait for it.
+QDockWidget* SearchView::dock()
+{
+    if (dock_)
+        return dock_;
+    dock_ = new QDockWidget(QStringLiteral("Suchergebnisse"), window_);
+    dock_->setObjectName(QStringLiteral("SearchResultsDock"));
+    dock_->setAccessibleName(QStringLiteral("Suchergebnisse"));
+    dock_->setFeatures(QDockWidget::DockWidgetClosable);
+    dock_->setAllowedAreas(Qt::RightDockWidgetArea);
+    panel_ = new SearchResultsPanel(dock_);
+    panel_->setMinimumWidth(200);
+    dock_->setWidget(panel_);
+    dock_->hide();
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window_)) {
+        mainWindow->addDockWidget(Qt::RightDockWidgetArea, dock_);
+        dock_->hide();
+    }
+    // The title bar's own button, in German like the rest.
+    if (auto* close = dock_->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"))) {
+        close->setAccessibleName(QStringLiteral("Suchergebnisse schließen"));
+        close->setToolTip(QStringLiteral("Suchergebnisse schließen (Esc)"));
+    }
+    connect(panel_, &SearchResultsPanel::hitActivated, this,
+            [this](int state, int page) { emit hitOpened(state, page, query_); });
+    connect(panel_, &SearchResultsPanel::escapePressed, this, [this] {
+        closeResults();
+        field_->setFocus(Qt::OtherFocusReason);
+    });
+    return dock_;
+}
+
+SearchResultsPanel* SearchView::panel()
+{
+    dock();
+    return panel_;
+}
+
+void SearchView::setService(SearchService* service)
+{
+    if (service_)
+        service_->disconnect(this);
+    service_ = service;
+    if (!service)
+        return;
+    connect(service, &SearchService::progress, this, &SearchView::showProgress);
+    connect(service, &SearchService::updated, this, &SearchView::indexChanged);
+    connect(service, &SearchService::finished, this, [this] {
+        indexChanged();
+        if (!statusBar_ || !service_)
+            return;
+        if (service_->search(QString()).indexAvailable)
+            statusBar_->showMessage(kIndexReadyText, kReadyMessageMs);
+        else
+            statusBar_->showMessage(QStringLiteral("Suchindex nicht verfügbar"), kReadyMessageMs);
+    });
+}
+
+void SearchView::setStatusBar(QStatusBar* statusBar) { statusBar_ = statusBar; }
+
+void SearchView::startIndexing(const QString& documentFolder)
+{
+    if (service_)
+        service_->start(documentFolder);
+}
+
+void SearchView::showProgress(int done, int total, const QString& stateName)
+{
+    if (statusBar_ && done < total)
+        statusBar_->showMessage(QStringLiteral("Suchindex: %1 (%2 von %3) …")
+                                    .arg(stateName)
+                                    .arg(done + 1)
+                                    .arg(total));
+}
+
+void SearchView::focusField()
+{
+    field_->setFocus(Qt::ShortcutFocusReason);
+    field_->selectAll();
+}
+
+void SearchView::textChanged()
+{
+    const QString text = field_->text().trimmed();
+    if (text.isEmpty()) {
+        typing_->stop();
+        closeResults();
+        query_.clear();
+        if (panel_)
+            panel_->clear();
+        return;
+    }
+    // A single letter is on nearly every page and has no trigram to look
+    // up: it is searched on Enter only, not while typing.
+    if (text.size() < kMinTypedLength) {
+        typing_->stop();
+        return;
+    }
+    typing_->start();
+}
+
+void SearchView::searchNow()
+{
+    typing_->stop();
+    const QString text = field_->text().trimmed();
+    if (text.isEmpty()) {
+        closeResults();
+        return;
+    }
+    query_ = text;
+    dock();
+    if (!service_) {
+        complete_ = true;
+        panel_->showUnavailable();
+    } else {
+        const SearchResults results = service_->search(text);
+        complete_ = results.complete;
+        if (results.indexAvailable)
+            panel_->showResults(results);
+        else
+            panel_->showUnavailable();
+    }
+    if (dock_->isHidden()) {
+        dock_->show();
+        if (!sized_) {
+            // A quarter of the window, so that a code opened beside the list
+            // keeps room at the window's design size too.
+            if (auto* window = qobject_cast<QMainWindow*>(dock_->parentWidget()))
+                window->resizeDocks({dock_}, {std::clamp(window->width() / 4, kDockMinWidth, kDockMaxWidth)},
+                                    Qt::Horizontal);
+            sized_ = true;
+        }
+    }
+}
+
+// The index grew: results shown while it was incomplete are done again.
+void SearchView::indexChanged()
+{
+    if (complete_ || query_.isEmpty() || !resultsShown() || !service_ || typing_->isActive())
+        return;
+    const SearchResults results = service_->search(query_);
+    complete_ = results.complete;
+    if (results.indexAvailable)
+        panel_->showResults(results);
+    else
+        panel_->showUnavailable();
+}
+
+void SearchView::closeResults()
+{
+    if (dock_)
+        dock_->hide();
+}
+
+bool SearchView::resultsShown() const { return dock_ && !dock_->isHidden(); }
+
+} // namespace perimax::search

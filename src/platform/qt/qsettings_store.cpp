@@ -1,0 +1,123 @@
+#include "platform/qt/qsettings_store.h"
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+namespace perimax {
+namespace {
+
+const QString kGroup = QStringLiteral("Einstellungen");
+const QString kAufruf = QStringLiteral("Aufruf");
+const QString kPfad = QStringLiteral("AcrobatReaderPfad");
+
+// One store object per use, like a registry key opened and closed again.
+// Fallbacks off: only the user's own file counts, as only HKCU does on
+// Windows.
+QVariant readValue(const QString& name)
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
+                       QStringLiteral("Perimax2012"));
+    settings.setFallbacksEnabled(false);
+    settings.beginGroup(kGroup);
+    return settings.value(name);
+}
+
+bool isWholeNumberType(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+StoredValue<std::int32_t> QSettingsStore::readAufruf()
+{
+    try {
+        const QVariant value = readValue(kAufruf);
+        if (!value.isValid())
+            return {ReadStatus::Absent, 0};
+        // The INI text gives every number back as a string; anything that
+        // is not a whole number in range counts as a value of another type.
+        if (value.typeId() != QMetaType::QString && !isWholeNumberType(value))
+            return {ReadStatus::Failed, 0};
+        bool ok = false;
+        const int number = value.toString().toInt(&ok, 10);
+        if (!ok)
+            return {ReadStatus::Failed, 0};
+        return {ReadStatus::Ok, number};
+    } catch (...) {
+        return {ReadStatus::Failed, 0};
+    }
+}
+
+StoredValue<std::string> QSettingsStore::readAcrobatReaderPfad()
+{
+    try {
+        const QVariant value = readValue(kPfad);
+        if (!value.isValid())
+            return {ReadStatus::Absent, {}};
+        // An unquoted comma in the file makes a list, "@Variant(...)" some
+        // other type: neither is a path.
+        if (value.typeId() != QMetaType::QString)
+            return {ReadStatus::Failed, {}};
+        return {ReadStatus::Ok, value.toString().toStdString()};
+    } catch (...) {
+        return {ReadStatus::Failed, {}};
+    }
+}
+
+bool QSettingsStore::write(std::int32_t aufruf, const std::optional<std::string>& acrobatReaderPfad)
+{
+    try {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
+                           QStringLiteral("Perimax2012"));
+        settings.setFallbacksEnabled(false);
+        // A file Qt could not parse is rewritten from what it did read; it
+        // leaves FormatError behind, which says nothing about this write.
+        const bool damaged = settings.status() == QSettings::FormatError;
+        // Fails when the file cannot be opened for writing or its folder
+        // cannot be created; nothing is changed then.
+        if (!settings.isWritable())
+            return false;
+        settings.beginGroup(kGroup);
+        const QVariant oldAufruf = settings.value(kAufruf);
+        const QVariant oldPfad = settings.value(kPfad);
+        settings.setValue(kAufruf, static_cast<int>(aufruf));
+        if (acrobatReaderPfad)
+            settings.setValue(kPfad, QString::fromStdString(*acrobatReaderPfad));
+        // The file is replaced atomically: a failed write leaves the old one.
+        settings.sync();
+        const QSettings::Status status = settings.status();
+        if (status == QSettings::NoError || (damaged && status == QSettings::FormatError))
+            return true;
+        // Qt keeps unsaved values in its per-process cache of the file and
+        // would hand them to the next reader, or write them with the next
+        // change of another group: put back what the file holds.
+        const auto restore = [&settings](const QString& key, const QVariant& old) {
+            if (old.isValid())
+                settings.setValue(key, old);
+            else
+                settings.remove(key);
+        };
+        restore(kAufruf, oldAufruf);
+        if (acrobatReaderPfad)
+            restore(kPfad, oldPfad);
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace perimax

@@ -1,0 +1,16 @@
+#pragma once
+#include "core/settings_store_port.h"
+
+namespace perimax {
+
+// The display settings in the per-user QSettings store: native format,
+// "Tolvane"/"Perimax2012", group "Einstellungen" (on Linux the file
+// $XDG_CONFIG_HOME/Tolvane/Perimax2012.conf).
+class QSettingsStore : public SettingsStorePort {
+public:
+    StoredValue<std::int32_t> readAufruf() override;
+    StoredValue<std::string> readAcrobatReaderPfad() override;
+    bool write(std::int32_t aufruf, const std::optional<std::string>& acrobatReaderPfad) override;
+};
+
+} // namespace perimax

@@ -1,0 +1,77 @@
+#include "reader/outline_panel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace perimax {
+
+OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PdfOutlinePanel"));
+    setAccessibleName(QStringLiteral("Inhalt"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* title = new QLabel(QStringLiteral("Inhalt"), this);
+    title->setObjectName(QStringLiteral("PdfOutlineTitle"));
+    title->setContentsMargins(8, 4, 8, 4);
+    title->setAutoFillBackground(true);
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::Window, QColor(0xDF, 0xE9, 0xF5));
+    pal.setColor(QPalette::WindowText, QColor(0x1E, 0x39, 0x5B));
+    title->setPalette(pal);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+
+    document_ = document;
+    model_ = new QPdfBookmarkModel(this);
+
+    tree_ = new QTreeView(this);
+    tree_->setObjectName(QStringLiteral("PdfOutline"));
+    tree_->setAccessibleName(QStringLiteral("Inhalt"));
+    tree_->setModel(model_);
+    tree_->setHeaderHidden(true);
+    tree_->setUniformRowHeights(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setTextElideMode(Qt::ElideRight);
+    tree_->setFrameShape(QFrame::NoFrame);
+    column->addWidget(tree_, 1);
+
+    // A fresh document starts with its top level open.
+    connect(model_, &QAbstractItemModel::modelReset, tree_, [this] { tree_->expandToDepth(0); });
+    connect(tree_, &QTreeView::clicked, this, &OutlinePanel::choose);
+    connect(tree_, &QTreeView::activated, this, &OutlinePanel::choose);
+}
+
+void OutlinePanel::clear() { model_->setDocument(nullptr); }
+
+void OutlinePanel::fill()
+{
+    // Setting the document reads the bookmarks when it is loaded.
+    model_->setDocument(nullptr);
+    model_->setDocument(document_);
+}
+
+bool OutlinePanel::hasEntries() const { return model_->rowCount() > 0; }
+
+void OutlinePanel::choose(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    bool ok = false;
+    const int page = index.data(int(QPdfBookmarkModel::Role::Page)).toInt(&ok);
+    if (!ok || page < 0)
+        return;
+    const QVariant location = index.data(int(QPdfBookmarkModel::Role::Location));
+    emit bookmarkChosen(page, location.isValid() ? location.toPointF() : QPointF());
+}
+
+} // namespace perimax

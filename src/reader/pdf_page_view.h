@@ -1,0 +1,127 @@
+#pragma once
+// QtPdf's view with what it lacks in Qt 6.4: marked text (find hits), going
+// to a place on a page, and keeping the reader's place when the view is
+// resized or zoomed. The view lays its pages out itself and does not tell
+// where; pageRect() redoes that sum (pages one below the other, centred,
+// separated by pageSpacing inside documentMargins), so marks and jumps land
+// where the pages are drawn. Only the multi-page mode is supported.
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include <QPdfView>
+#include <QTimer>
+
+#include "reader/pdf_text_finder.h"
+
+namespace perimax {
+
+class PdfPageView : public QPdfView {
+    Q_OBJECT
+public:
+    // A place in the document: a point on a page, in page points from its
+    // top left corner, and where in the viewport it should appear.
+    struct Place {
+        int page = 0;
+        QPointF point;
+        QPointF at;
+    };
+
+    explicit PdfPageView(QWidget* parent = nullptr);
+
+    int pageCount() const;
+    // Where a page is drawn, in document coordinates (viewport coordinates
+    // plus the scroll bars' values). Empty for a page that does not exist.
+    QRect pageRect(int page) const;
+    // A rectangle in page points mapped into the viewport.
+    QRectF viewportRect(int page, const QRectF& points) const;
+    // The factor the pages are drawn at, also when fitted to width or view.
+    double effectiveZoom() const;
+    // The first page that reaches the top of the viewport.
+    int pageAtTop() const;
+    // The page the reader is on: where the view was last sent while it has
+    // not been scrolled since (it may not be laid out yet), else the page
+    // at the top.
+    int readingPage() const;
+
+    Place placeAt(QPointF viewportPoint) const;
+    void scrollToPlace(const Place& place);
+    // Shows a page from its top.
+    void scrollToPage(int page);
+    // Brings a rectangle of a page into view, a third down from the top,
+    // unless it is in full view already.
+    void revealRect(int page, const QRectF& points);
+
+    // Changes the zoom, keeping what is in the middle of the view there.
+    void zoomTo(ZoomMode mode, double factor = 1.0);
+
+    // Marked text: every hit is drawn, the current one (an index into the
+    // list, or -1) stands out. Where a hit is drawn is asked of QtPdf when
+    // its page comes into view, a few hits per turn of the event loop, and
+    // kept until clearHighlights().
+    void setHighlights(std::vector<PdfTextHit> hits, int current);
+    void setCurrentHighlight(int current);
+    void clearHighlights();
+    const std::vector<PdfTextHit>& highlights() const { return highlights_; }
+    int currentHighlight() const { return current_; }
+    // The rectangles of a hit, found now if not yet known.
+    const QList<QRectF>& hitRects(int index);
+
+    static constexpr double kMinZoom = 0.1;
+    static constexpr double kMaxZoom = 8.0;
+
+signals:
+    // The drawing scale or the page at the top changed.
+    void viewChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Layout {
+        std::vector<QRect> pages;
+        QSize documentSize;
+    };
+    struct LayoutKey {
+        const QPdfDocument* document = nullptr;
+        int loads = 0;
+        int pageCount = -1;
+        QSize viewport;
+        ZoomMode mode = ZoomMode::Custom;
+        double factor = 0;
+        QMargins margins;
+        int spacing = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    const Layout& layoutFor(QSize viewport) const;
+    // A page's size in points. QtPdf asks the document under a lock on every
+    // call; the sizes do not change while a document stays loaded.
+    QSizeF pointSize(int page) const;
+    Place placeIn(const Layout& layout, QPoint scroll, QPointF viewportPoint) const;
+    void placeInView(const Place& place);
+
+    double resolution_ = 1.0; // device pixels per point at zoom 1, as the view uses it
+    int loads_ = 0;           // counts the documents loaded: pages change size
+    mutable LayoutKey layoutKey_;
+    mutable Layout layout_;
+    mutable std::vector<QSizeF> pointSizes_;
+    mutable std::pair<const QPdfDocument*, int> pointSizesOf_{nullptr, -1};
+    void locate(PdfTextHit& hit);
+    void locateHitsInView();
+    // The pages in the viewport: first and last.
+    std::pair<int, int> pagesInView() const;
+
+    std::vector<PdfTextHit> highlights_;
+    int current_ = -1;
+    std::map<std::tuple<int, int, int>, QList<QRectF>> located_;
+    QTimer locator_;
+    // The last place this view was sent to, kept until the user scrolls: it
+    // is put back when the view is first laid out at its real size.
+    std::optional<Place> pending_;
+    bool scrolling_ = false;
+};
+
+} // namespace perimax

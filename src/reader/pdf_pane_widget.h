@@ -1,0 +1,101 @@
+#pragma once
+// The PDF part of the browser panel: QtPdf's view with a toolbar, find
+// (Ctrl+F, F3), the outline "Inhalt", zoom keys, and the page and zoom of
+// each code kept for the next time it is opened.
+#include <optional>
+#include <utility>
+
+#include <QString>
+#include <QWidget>
+
+#include "reader/pdf_pane.h"
+
+class QLabel;
+class QSplitter;
+class QToolButton;
+
+namespace perimax {
+
+class PdfPaneWidget : public QWidget, public PdfPane {
+    Q_OBJECT
+public:
+    explicit PdfPaneWidget(QWidget* parent = nullptr);
+    ~PdfPaneWidget() override;
+
+    QWidget* widget() override { return this; }
+    bool load(const QString& file, QString* failure) override;
+    void present() override;
+    void leave() override;
+
+    void showPage(int page, const QString& highlightTerms) override;
+    void openFind() override;
+    void closeFind() override;
+    void findNext() override;
+    void findPrevious() override;
+    void zoomIn() override;
+    void zoomOut() override;
+    void zoomActualSize() override;
+    void zoomFitWidth() override;
+    void zoomFitPage() override;
+
+    QPdfDocument* document() const override { return pdfDocument_; }
+    QPdfView* view() const override;
+    PdfPageView* pageView() const override { return pdfView_; }
+    PdfFindBar* findBar() const override;
+    OutlinePanel* outlinePanel() const override { return outline_; }
+    PdfTextFinder* finder() const override { return finder_; }
+    bool outlinePending() const override { return outlinePending_; }
+    bool outlineRead() const override { return outlineRead_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void addShortcuts();
+    void zoomBy(double factor);
+    void updateStatus();
+    void rememberPlace();
+    void restorePlace();
+    void ensureOutline();
+    void applyOutlineVisibility();
+    // When pending (the code shown was opened with the outline wanted).
+    void fillOutline();
+    void readOutline();
+
+    void startFind(const QString& text);
+    void clearHits();
+    void hitsChanged();
+    void moveToHit(int step);
+    void revealCurrentHit();
+    void updateCount();
+
+    // Whether a loaded code is the one the panel shows.
+    bool shown_ = false;
+    QLabel* pdfCaption_ = nullptr;
+    QLabel* zoomLevel_ = nullptr;
+    QToolButton* outlineToggle_ = nullptr;
+    QSplitter* pdfSplitter_ = nullptr;
+    OutlinePanel* outline_ = nullptr;
+    bool outlinePending_ = false;
+    bool outlineRead_ = false;
+    bool pageArrived_ = false;
+    int outlineGeneration_ = 0;
+    mutable PdfFindBar* findBar_ = nullptr;
+    PdfTextFinder* finder_ = nullptr;
+    QPdfDocument* pdfDocument_ = nullptr;
+    PdfPageView* pdfView_ = nullptr;
+    // The file name of the PDF shown: the key of its reading place.
+    QString pdfFileName_;
+    // Reading the outline makes QtPdf load every page a bookmark points to,
+    // which costs megabytes for a long code: only once the reader wants it.
+    bool outlineWanted_ = false;
+    // The current hit, by its page and its place in the page's text, so that
+    // it stays the same while more hits come in.
+    std::optional<std::pair<int, int>> currentHit_;
+};
+
+// The pane, for the module's entry point and for programs that link it.
+PdfPane* createPdfPaneWidget(QWidget* parent);
+
+} // namespace perimax

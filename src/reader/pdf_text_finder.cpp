@@ -1,0 +1,221 @@
+#include "reader/pdf_text_finder.h"
+
+#include <algorithm>
+
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPolygonF>
+
+namespace perimax {
+namespace {
+
+// Simple case folding keeps every UTF-16 unit in its place, so positions in
+// the folded text are positions in the page text.
+QChar folded(QChar c)
+{
+    return c.isSurrogate() ? c : QChar(QChar::toCaseFolded(c.unicode()));
+}
+
+bool isBlank(QChar c) { return c.isSpace() || c.unicode() == 0; }
+
+// Soft hyphens mark where a word may be broken; they are not part of it.
+bool isIgnorable(QChar c) { return c.unicode() == 0x00AD; }
+
+// Text geometry may come one box per character: one box per line is enough
+// to draw, and draws without seams.
+QList<QRectF> joinedLines(const QList<QPolygonF>& bounds)
+{
+    QList<QRectF> lines;
+    for (const QPolygonF& polygon : bounds) {
+        const QRectF box = polygon.boundingRect();
+        if (!lines.isEmpty()) {
+            QRectF& line = lines.last();
+            const double shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top());
+            const double gap = box.left() - line.right();
+            if (shared > 0.5 * std::min(line.height(), box.height()) && gap < box.height() &&
+                box.right() > line.left()) {
+                line = line.united(box);
+                continue;
+            }
+        }
+        lines << box;
+    }
+    return lines;
+}
+
+} // namespace
+
+bool hitBefore(const PdfTextHit& a, const PdfTextHit& b)
+{
+    return a.page != b.page ? a.page < b.page : a.start < b.start;
+}
+
+QString normalisedFindTerm(const QString& term)
+{
+    QString out;
+    out.reserve(term.size());
+    bool blank = false;
+    for (const QChar c : term) {
+        if (isIgnorable(c))
+            continue;
+        if (isBlank(c)) {
+            blank = !out.isEmpty();
+            continue;
+        }
+        if (blank)
+            out += QLatin1Char(' ');
+        blank = false;
+        out += folded(c);
+    }
+    return out;
+}
+
+std::vector<TextRange> findInPageText(const QString& pageText, const QStringList& terms)
+{
+    // The page text folded and with its blanks collapsed, and for each of its
+    // units the position it came from.
+    QString text;
+    std::vector<int> origin;
+    text.reserve(pageText.size());
+    origin.reserve(static_cast<std::size_t>(pageText.size()));
+    bool blank = false;
+    for (int i = 0; i < pageText.size(); ++i) {
+        const QChar c = pageText.at(i);
+        if (isIgnorable(c))
+            continue;
+        if (isBlank(c)) {
+            if (!blank && !text.isEmpty()) {
+                text += QLatin1Char(' ');
+                origin.push_back(i);
+            }
+            blank = true;
+            continue;
+        }
+        blank = false;
+        text += folded(c);
+        origin.push_back(i);
+    }
+
+    std::vector<TextRange> found;
+    for (const QString& term : terms) {
+        if (term.isEmpty())
+            continue;
+        for (qsizetype at = text.indexOf(term); at >= 0; at = text.indexOf(term, at + term.size())) {
+            const int first = origin[static_cast<std::size_t>(at)];
+            const int last = origin[static_cast<std::size_t>(at + term.size() - 1)];
+            found.push_back({first, last - first + 1});
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TextRange& a, const TextRange& b) { return a.start < b.start; });
+    std::vector<TextRange> merged;
+    for (const TextRange& range : found) {
+        if (!merged.empty() && range.start < merged.back().start + merged.back().length) {
+            TextRange& last = merged.back();
+            last.length = std::max(last.start + last.length, range.start + range.length) - last.start;
+        } else {
+            merged.push_back(range);
+        }
+    }
+    return merged;
+}
+
+QList<QRectF> locateHit(QPdfDocument* document, const PdfTextHit& hit)
+{
+    if (!document || hit.page < 0 || hit.page >= document->pageCount())
+        return {};
+    return joinedLines(document->getSelectionAtIndex(hit.page, hit.start, hit.length).bounds());
+}
+
+PdfTextFinder::PdfTextFinder(QObject* parent) : QObject(parent)
+{
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &PdfTextFinder::step);
+}
+
+void PdfTextFinder::clear()
+{
+    cancel();
+    hits_.clear();
+    wrapped_ = false;
+}
+
+void PdfTextFinder::cancel()
+{
+    timer_.stop();
+    remaining_ = 0;
+}
+
+void PdfTextFinder::start(QPdfDocument* document, const QStringList& terms, int firstPage,
+                          int lastPage, int startPage)
+{
+    clear();
+    document_ = document;
+    terms_.clear();
+    for (const QString& term : terms) {
+        const QString t = normalisedFindTerm(term);
+        if (!t.isEmpty() && !terms_.contains(t))
+            terms_ << t;
+    }
+    if (!document || terms_.isEmpty())
+        return;
+    firstPage_ = std::max(0, firstPage);
+    lastPage_ = std::min(document->pageCount() - 1, lastPage);
+    if (lastPage_ < firstPage_)
+        return;
+    startPage_ = std::clamp(startPage, firstPage_, lastPage_);
+    nextPage_ = startPage_;
+    remaining_ = lastPage_ - firstPage_ + 1;
+    timer_.start();
+}
+
+void PdfTextFinder::searchPageNow(QPdfDocument* document, const QStringList& terms, int page)
+{
+    start(document, terms, page, page, page);
+    while (timer_.isActive())
+        step();
+}
+
+void PdfTextFinder::step()
+{
+    if (!document_ || document_->status() != QPdfDocument::Status::Ready ||
+        lastPage_ >= document_->pageCount()) {
+        cancel();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        searchPage(nextPage_);
+        --remaining_;
+        if (++nextPage_ > lastPage_) {
+            nextPage_ = firstPage_;
+            wrapped_ = true;
+        }
+    } while (remaining_ > 0 && clock.elapsed() < kSliceMilliseconds);
+
+    if (remaining_ > 0) {
+        emit progressed();
+        return;
+    }
+    timer_.stop();
+    wrapped_ = true;
+    emit progressed();
+    emit finished();
+}
+
+void PdfTextFinder::searchPage(int page)
+{
+    const std::vector<TextRange> ranges = findInPageText(document_->getAllText(page).text(), terms_);
+    if (ranges.empty())
+        return;
+    std::vector<PdfTextHit> found;
+    found.reserve(ranges.size());
+    for (const TextRange& range : ranges)
+        found.push_back({page, range.start, range.length, false, {}});
+    const auto at = std::upper_bound(hits_.begin(), hits_.end(), page,
+                                     [](int p, const PdfTextHit& hit) { return p < hit.page; });
+    hits_.insert(at, std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+} // namespace perimax

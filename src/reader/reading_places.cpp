@@ -1,0 +1,103 @@
+#include "reader/reading_places.h"
+
+#include <cmath>
+
+#include <QSettings>
+
+#include "reader/pdf_page_view.h"
+
+namespace perimax {
+namespace {
+
+const QString kGroup = QStringLiteral("Lesepositionen");
+const QString kPage = QStringLiteral("Seite");
+const QString kZoom = QStringLiteral("Zoom");
+const QString kFitWidth = QStringLiteral("Seitenbreite");
+const QString kFitPage = QStringLiteral("Ganze Seite");
+
+QSettings placesStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
+                     QStringLiteral("Perimax2016"));
+}
+
+// A file name is one key; the settings file treats slashes as groups.
+QString keyOf(const QString& fileName)
+{
+    QString key = fileName;
+    key.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return key;
+}
+
+} // namespace
+
+QString ReadingPlaces::zoomText(const ReadingPlace& place)
+{
+    switch (place.zoomMode) {
+    case QPdfView::ZoomMode::FitToWidth:
+        return kFitWidth;
+    case QPdfView::ZoomMode::FitInView:
+        return kFitPage;
+    case QPdfView::ZoomMode::Custom:
+        break;
+    }
+    return QString::number(place.zoomFactor, 'g', 4);
+}
+
+bool ReadingPlaces::parseZoom(const QString& text, ReadingPlace& place)
+{
+    const QString t = text.trimmed();
+    if (t == kFitWidth) {
+        place.zoomMode = QPdfView::ZoomMode::FitToWidth;
+        return true;
+    }
+    if (t == kFitPage) {
+        place.zoomMode = QPdfView::ZoomMode::FitInView;
+        return true;
+    }
+    bool ok = false;
+    const double factor = t.toDouble(&ok);
+    if (!ok || !std::isfinite(factor) || factor < PdfPageView::kMinZoom || factor > PdfPageView::kMaxZoom)
+        return false;
+    place.zoomMode = QPdfView::ZoomMode::Custom;
+    place.zoomFactor = factor;
+    return true;
+}
+
+std::optional<ReadingPlace> ReadingPlaces::load(const QString& fileName, int pageCount)
+{
+    if (fileName.isEmpty())
+        return std::nullopt;
+    QSettings settings = placesStore();
+    if (settings.status() != QSettings::NoError)
+        return std::nullopt;
+    settings.beginGroup(kGroup);
+    settings.beginGroup(keyOf(fileName));
+    if (settings.childKeys().isEmpty())
+        return std::nullopt;
+
+    ReadingPlace place;
+    bool ok = false;
+    // A value written as a list or a group reads as something other than
+    // text: treat it like any other damage.
+    const int page = settings.value(kPage).toString().toInt(&ok);
+    if (ok && page >= 1 && page <= pageCount)
+        place.page = page - 1;
+    ReadingPlace zoomed = place;
+    if (parseZoom(settings.value(kZoom).toString(), zoomed))
+        place = zoomed;
+    return place;
+}
+
+void ReadingPlaces::save(const QString& fileName, const ReadingPlace& place)
+{
+    if (fileName.isEmpty())
+        return;
+    QSettings settings = placesStore();
+    settings.beginGroup(kGroup);
+    settings.beginGroup(keyOf(fileName));
+    settings.setValue(kPage, place.page + 1);
+    settings.setValue(kZoom, zoomText(place));
+}
+
+} // namespace perimax

@@ -1,0 +1,32 @@
+#include "search/pdf_text.h"
+
+#include "search/program_module.h"
+
+namespace perimax::search {
+namespace {
+
+// The module's entry point: the text of `file` into `content`; false when
+// it cannot be read.
+using ReadInto = bool (*)(const QString& file, const std::atomic<bool>* stop, DocumentContent* content);
+
+ReadInto moduleReader()
+{
+    static const auto reader =
+        reinterpret_cast<ReadInto>(programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxExtractDocumentText"));
+    return reader;
+}
+
+} // namespace
+
+bool DocumentTextReaderAvailable() { return moduleReader() != nullptr; }
+
+std::optional<DocumentContent> ReadDocumentText(const QString& file, const std::atomic<bool>* stop)
+{
+    const ReadInto reader = moduleReader();
+    DocumentContent content;
+    if (!reader || !reader(file, stop, &content))
+        return std::nullopt;
+    return content;
+}
+
+} // namespace perimax::search

@@ -1,0 +1,832 @@
+#include "widgets/ribbon.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QIconEngine>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "widgets/pictures.h"
+
+namespace perimax {
+namespace {
+
+// A light blue look after the 2010 "Blue" ribbon.
+const QColor kFrameTop(0xE4, 0xEC, 0xF7);
+const QColor kFrameBottom(0xCF, 0xDD, 0xEF);
+const QColor kPanelTop(0xFF, 0xFF, 0xFF);
+const QColor kPanelMiddle(0xF1, 0xF6, 0xFC);
+const QColor kPanelBottom(0xDB, 0xE6, 0xF4);
+const QColor kBorder(0x8D, 0xB2, 0xE3);
+const QColor kSeparator(0xB9, 0xCD, 0xE5);
+const QColor kButtonText(0x1E, 0x39, 0x5B);
+const QColor kGroupCaption(0x3E, 0x6A, 0xAA);
+const QColor kHoverTop(0xFF, 0xFB, 0xE0);
+const QColor kHoverBottom(0xFF, 0xE6, 0x9E);
+const QColor kHoverBorder(0xF2, 0xC8, 0x5B);
+const QColor kPressedTop(0xFF, 0xDC, 0x7A);
+const QColor kPressedBottom(0xFB, 0xC0, 0x4E);
+const QColor kPressedBorder(0xC2, 0x9B, 0x4A);
+
+constexpr int kLargeIcon = 32;
+constexpr int kButtonPadding = 2;
+constexpr int kButtonMinWidth = kLargeIcon + 2 * 3;
+constexpr int kButtonHeight = 62;
+constexpr int kGroupCaptionHeight = 16;
+constexpr int kApplicationButtonLeft = 4;
+constexpr int kRowIndent = kApplicationButtonLeft + 48 + 6;
+constexpr int kScrollButtonWidth = 14;
+
+const char* const kItemProperty = "RibbonItem";
+
+const QString kAddToQuickAccess = QStringLiteral("&Add to Quick Access Toolbar");
+const QString kRemoveFromQuickAccess = QStringLiteral("&Remove from Quick Access Toolbar");
+const QString kQuickAccessBelow = QStringLiteral("&Show Quick Access Toolbar Below the Ribbon");
+const QString kQuickAccessAbove = QStringLiteral("&Show Quick Access Toolbar Above the Ribbon");
+
+QString picturePath(const char* folder, int index)
+{
+    return QStringLiteral(":/pictures/%1/%2.png")
+        .arg(QLatin1String(folder))
+        .arg(index, 2, 10, QLatin1Char('0'));
+}
+
+void fillButtonBackground(QPainter& p, const QRectF& r, bool pressed)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, pressed ? kPressedTop : kHoverTop);
+    g.setColorAt(1, pressed ? kPressedBottom : kHoverBottom);
+    p.setPen(pressed ? kPressedBorder : kHoverBorder);
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+}
+
+void drawVerticalRule(QPainter& p, int x, int top, int bottom)
+{
+    QLinearGradient g(0, top, 0, bottom);
+    QColor faint = kSeparator;
+    faint.setAlpha(0);
+    g.setColorAt(0, faint);
+    g.setColorAt(0.2, kSeparator);
+    g.setColorAt(0.8, kSeparator);
+    g.setColorAt(1, faint);
+    p.fillRect(QRect(x, top, 1, bottom - top), g);
+    p.fillRect(QRect(x + 1, top, 1, bottom - top), QColor(255, 255, 255, 160));
+}
+
+// Tahoma is a narrow face; the sans font that stands in for it on Linux is
+// wider, so it is narrowed to keep all sixteen state buttons and the
+// "Programm" group on the ribbon at the window's design width.
+QFont ribbonFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    if (QFontInfo(font).family() != QLatin1String("Tahoma"))
+        font.setStretch(80);
+    return font;
+}
+
+} // namespace
+
+namespace {
+
+// The two pictures of a command, each decoded when it is first drawn: the
+// large ones show on the ribbon, the small ones only in the quick-access
+// toolbar and the application menu, so most are never needed at start.
+class RibbonIconEngine : public QIconEngine {
+public:
+    RibbonIconEngine(const QString& large, const QString& small) : large_(large), small_(small) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture(size).pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = wantsSmall(size) ? kSmallIcon : kLargeIcon;
+        return QSize(side, side).boundedTo(size);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        if (!small_.path.isEmpty())
+            sizes << QSize(kSmallIcon, kSmallIcon);
+        if (!large_.path.isEmpty())
+            sizes << QSize(kLargeIcon, kLargeIcon);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new RibbonIconEngine(large_.path, small_.path); }
+
+private:
+    static constexpr int kSmallIcon = 16;
+    static constexpr int kLargeIcon = 32;
+
+    struct Picture {
+        explicit Picture(const QString& file) : path(file) {}
+        QString path;
+        QIcon icon;
+    };
+
+    bool wantsSmall(const QSize& size) const
+    {
+        return (size.width() <= kSmallIcon && size.height() <= kSmallIcon && !small_.path.isEmpty()) ||
+               large_.path.isEmpty();
+    }
+    // A plain icon of the one picture that suits the size; it does the
+    // scaling and the disabled look.
+    QIcon& picture(const QSize& size)
+    {
+        Picture& p = wantsSmall(size) ? small_ : large_;
+        if (p.icon.isNull() && !p.path.isEmpty())
+            p.icon.addPixmap(perimax::picture(p.path));
+        return p.icon;
+    }
+
+    Picture large_;
+    Picture small_;
+};
+
+} // namespace
+
+QIcon ribbonIcon(int imageIndex)
+{
+    const QString large = picturePath("large", imageIndex);
+    const QString small = picturePath("small", imageIndex);
+    const bool hasLarge = QFile::exists(large);
+    const bool hasSmall = QFile::exists(small);
+    if (!hasLarge && !hasSmall)
+        return QIcon();
+    return QIcon(new RibbonIconEngine(hasLarge ? large : QString(), hasSmall ? small : QString()));
+}
+
+// ---------------------------------------------------------------- buttons
+
+RibbonLargeButton::RibbonLargeButton(QWidget* parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(kLargeIcon, kLargeIcon));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::ArrowCursor);
+}
+
+QStringList RibbonLargeButton::captionLines() const { return lines().lines; }
+
+const RibbonLargeButton::Lines& RibbonLargeButton::lines() const
+{
+    const QString caption = text();
+    const QString fontKey = font().key();
+    if (lines_.caption == caption && lines_.fontKey == fontKey && !lines_.lines.isEmpty())
+        return lines_;
+
+    const QFontMetrics fm = fontMetrics();
+    QStringList best{caption};
+    int bestWidth = fm.horizontalAdvance(caption);
+    for (int i = 1; i < caption.size(); ++i) {
+        QString first;
+        QString second;
+        if (caption[i] == QLatin1Char(' ')) {
+            first = caption.left(i);
+            second = caption.mid(i + 1);
+        } else if (caption[i - 1] == QLatin1Char('-')) {
+            first = caption.left(i);
+            second = caption.mid(i);
+        } else {
+            continue;
+        }
+        const int width = std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second));
+        if (width < bestWidth) {
+            bestWidth = width;
+            best = QStringList{first, second};
+        }
+    }
+    lines_ = Lines{caption, fontKey, best, bestWidth};
+    return lines_;
+}
+
+QSize RibbonLargeButton::sizeHint() const
+{
+    return {std::max(kButtonMinWidth, lines().width + 2 * kButtonPadding), kButtonHeight};
+}
+
+QSize RibbonLargeButton::minimumSizeHint() const { return sizeHint(); }
+
+void RibbonLargeButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect r = rect();
+    if (isEnabled() && (isDown() || underMouse())) {
+        fillButtonBackground(p, r, isDown());
+    } else if (hasFocus()) {
+        p.setPen(kBorder);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+    }
+
+    const QPixmap pixmap = icon().pixmap(QSize(kLargeIcon, kLargeIcon),
+                                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    if (!pixmap.isNull())
+        p.drawPixmap(QRect((r.width() - kLargeIcon) / 2, 2, kLargeIcon, kLargeIcon), pixmap);
+
+    p.setPen(isEnabled() ? kButtonText : palette().color(QPalette::Disabled, QPalette::WindowText));
+    const int lineHeight = fontMetrics().height();
+    int top = 2 + kLargeIcon + 1;
+    for (const QString& line : captionLines()) {
+        p.drawText(QRect(0, top, r.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
+        top += lineHeight;
+    }
+}
+
+RibbonSeparator::RibbonSeparator(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(5, kButtonHeight);
+}
+
+void RibbonSeparator::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    drawVerticalRule(p, 2, 3, height() - 2);
+}
+
+// ----------------------------------------------------------------- groups
+
+RibbonGroup::RibbonGroup(const QString& name, const QString& caption, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setAccessibleName(caption);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(3, 1, 5, 0);
+    column->setSpacing(0);
+    row_ = new QHBoxLayout;
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(1);
+    column->addLayout(row_);
+
+    caption_ = new QLabel(caption, this);
+    caption_->setObjectName(name + QStringLiteral("Caption"));
+    caption_->setAccessibleName(caption);
+    caption_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    caption_->setFixedHeight(kGroupCaptionHeight);
+    QPalette pal = caption_->palette();
+    pal.setColor(QPalette::WindowText, kGroupCaption);
+    caption_->setPalette(pal);
+    column->addWidget(caption_);
+}
+
+QString RibbonGroup::caption() const { return caption_->text(); }
+
+void RibbonGroup::addSeparator()
+{
+    auto* separator = new RibbonSeparator(this);
+    separator->setObjectName(objectName() + QStringLiteral("Separator") +
+                             QString::number(++separators_));
+    row_->addWidget(separator);
+}
+
+void RibbonGroup::addButton(QWidget* button) { row_->addWidget(button); }
+
+void RibbonGroup::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    drawVerticalRule(p, width() - 2, 3, height() - 3);
+}
+
+RibbonTab::RibbonTab(const QString& name, const QString& caption, QWidget* parent)
+    : QWidget(parent), caption_(caption)
+{
+    setObjectName(name);
+    setAccessibleName(caption);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(2, 0, 0, 0);
+    row_->setSpacing(0);
+    row_->addStretch(1);
+}
+
+RibbonGroup* RibbonTab::addGroup(const QString& name, const QString& caption)
+{
+    auto* group = new RibbonGroup(name, caption, this);
+    row_->insertWidget(row_->count() - 1, group);
+    groups_.append(group);
+    return group;
+}
+
+// ------------------------------------------------------ application button
+
+RibbonApplicationButton::RibbonApplicationButton(QWidget* parent) : QToolButton(parent)
+{
+    setFixedSize(48, 48);
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setIcon(QIcon(perimax::picture(QStringLiteral(":/pictures/app_button.png"))));
+    setIconSize(QSize(48, 48));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void RibbonApplicationButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QPixmap glyph = icon().pixmap(QSize(48, 48));
+    if (glyph.isNull()) {
+        QRadialGradient g(r.center() - QPointF(0, r.height() / 4), r.width() / 1.4);
+        g.setColorAt(0, QColor(0x6F, 0x9B, 0xD8));
+        g.setColorAt(1, QColor(0x1D, 0x4D, 0x8F));
+        p.setPen(QColor(0x16, 0x3C, 0x72));
+        p.setBrush(g);
+        p.drawEllipse(r);
+    } else {
+        p.drawPixmap(rect(), glyph);
+    }
+    if (isDown() || underMouse()) {
+        QRadialGradient glow(r.center(), r.width() / 2);
+        glow.setColorAt(0, QColor(255, 240, 180, isDown() ? 40 : 90));
+        glow.setColorAt(0.85, QColor(255, 214, 120, isDown() ? 110 : 70));
+        glow.setColorAt(1, QColor(255, 214, 120, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(r);
+    }
+}
+
+// ----------------------------------------------------------------- ribbon
+
+Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dxRibbon1"));
+    setFont(ribbonFont());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    captionRow_ = new QWidget(this);
+    captionRow_->setObjectName(QStringLiteral("RibbonCaptionRow"));
+    captionRow_->setFixedHeight(kRibbonCaptionRowHeight);
+    captionRowLayout_ = new QHBoxLayout(captionRow_);
+    captionRowLayout_->setContentsMargins(kRowIndent, 1, 4, 1);
+    captionRowLayout_->setSpacing(0);
+    captionRowLayout_->addStretch(1);
+    column->addWidget(captionRow_);
+
+    tabRow_ = new QWidget(this);
+    tabRow_->setObjectName(QStringLiteral("RibbonTabRow"));
+    tabRow_->setFixedHeight(kRibbonTabRowHeight);
+    tabRowLayout_ = new QHBoxLayout(tabRow_);
+    tabRowLayout_->setContentsMargins(kRowIndent, 0, 4, 0);
+    tabRowLayout_->setSpacing(0);
+    tabBar_ = new QTabBar(tabRow_);
+    tabBar_->setObjectName(QStringLiteral("RibbonTabBar"));
+    tabBar_->setAccessibleName(QStringLiteral("Registerkarten"));
+    tabBar_->setDrawBase(false);
+    tabBar_->setExpanding(false);
+    tabBar_->setUsesScrollButtons(false);
+    tabBar_->setFocusPolicy(Qt::TabFocus);
+    tabBar_->setStyleSheet(QStringLiteral(
+        "QTabBar { background: transparent; }"
+        "QTabBar::tab { color: #15428B; background: transparent;"
+        "  border: 1px solid transparent; border-bottom: none;"
+        "  border-top-left-radius: 3px; border-top-right-radius: 3px;"
+        "  padding: 3px 14px 4px 14px; margin-right: 2px; }"
+        "QTabBar::tab:selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        "  stop:0 #FFFFFF, stop:1 #FFFFFF); border-color: #8DB2E3; }"
+        "QTabBar::tab:hover:!selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        "  stop:0 #F5F9FE, stop:1 #E2ECF8); border-color: #B4CAE6; }"));
+    tabRowLayout_->addWidget(tabBar_, 0, Qt::AlignBottom);
+    tabRowLayout_->addStretch(1);
+    column->addWidget(tabRow_);
+
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("RibbonPanel"));
+    panel_->setFixedHeight(kRibbonPanelHeight);
+    auto* panelLayout = new QHBoxLayout(panel_);
+    panelLayout->setContentsMargins(0, 1, 0, 1);
+    pages_ = new QStackedWidget(panel_);
+    pages_->setObjectName(QStringLiteral("RibbonPages"));
+    panelLayout->addWidget(pages_);
+    panel_->installEventFilter(this);
+    column->addWidget(panel_);
+
+    scrollLeft_ = new QToolButton(panel_);
+    scrollLeft_->setObjectName(QStringLiteral("RibbonScrollLeft"));
+    scrollLeft_->setAccessibleName(QStringLiteral("Nach links blättern"));
+    scrollLeft_->setArrowType(Qt::LeftArrow);
+    scrollRight_ = new QToolButton(panel_);
+    scrollRight_->setObjectName(QStringLiteral("RibbonScrollRight"));
+    scrollRight_->setAccessibleName(QStringLiteral("Nach rechts blättern"));
+    scrollRight_->setArrowType(Qt::RightArrow);
+    for (QToolButton* arrow : {scrollLeft_, scrollRight_}) {
+        arrow->setAutoRepeat(true);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setStyleSheet(QStringLiteral(
+            "QToolButton { border: 1px solid #A5BFDB; border-radius: 2px;"
+            "  background: rgba(226, 236, 248, 235); }"
+            "QToolButton:hover { background: #FFE79E; border-color: #F2C85B; }"));
+        arrow->hide();
+    }
+    connect(scrollLeft_, &QToolButton::clicked, this, [this] { scrollBy(-64); });
+    connect(scrollRight_, &QToolButton::clicked, this, [this] { scrollBy(64); });
+
+    bottomRow_ = new QWidget(this);
+    bottomRow_->setObjectName(QStringLiteral("RibbonQuickAccessRow"));
+    bottomRow_->setFixedHeight(kRibbonQuickAccessRowHeight);
+    bottomRowLayout_ = new QHBoxLayout(bottomRow_);
+    bottomRowLayout_->setContentsMargins(4, 2, 4, 2);
+    bottomRowLayout_->setSpacing(0);
+    bottomRowLayout_->addStretch(1);
+    bottomRow_->hide();
+    column->addWidget(bottomRow_);
+
+    quickAccessBar_ = new QWidget(this);
+    quickAccessBar_->setObjectName(QStringLiteral("QuickAccessToolbar"));
+    quickAccessBar_->setAccessibleName(QStringLiteral("Symbolleiste für den Schnellzugriff"));
+    quickAccessLayout_ = new QHBoxLayout(quickAccessBar_);
+    quickAccessLayout_->setContentsMargins(0, 0, 0, 0);
+    quickAccessLayout_->setSpacing(1);
+
+    applicationMenu_ = new QMenu(this);
+    applicationMenu_->setObjectName(QStringLiteral("dxBarApplicationMenu1"));
+    applicationButton_ = new RibbonApplicationButton(this);
+    applicationButton_->setObjectName(QStringLiteral("RibbonApplicationButton"));
+    applicationButton_->setAccessibleName(QStringLiteral("Anwendungsmenü"));
+    applicationButton_->setMenu(applicationMenu_);
+    applicationButton_->move(kApplicationButtonLeft, 0);
+    applicationButton_->raise();
+
+    connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
+        pages_->setCurrentIndex(index);
+        updateScrollButtons();
+        update();
+    });
+    // Double-clicking a tab does nothing: the ribbon cannot be minimised.
+
+    placeQuickAccess();
+}
+
+RibbonTab* Ribbon::addTab(const QString& name, const QString& caption)
+{
+    auto* area = new QScrollArea(pages_);
+    area->setObjectName(name + QStringLiteral("Area"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->viewport()->installEventFilter(this);
+
+    auto* tab = new RibbonTab(name, caption);
+    tab->setAutoFillBackground(false);
+    area->setWidget(tab);
+    pages_->addWidget(area);
+    tabs_.append(tab);
+
+    QScrollBar* bar = area->horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &Ribbon::updateScrollButtons);
+    connect(bar, &QScrollBar::rangeChanged, this, &Ribbon::updateScrollButtons);
+
+    tabBar_->addTab(caption);
+    return tab;
+}
+
+QAction* Ribbon::addLargeButton(RibbonGroup* group, const QString& name, const QString& caption,
+                                const QString& hint, int imageIndex, bool beginGroup)
+{
+    auto* action = new QAction(ribbonIcon(imageIndex), caption, this);
+    action->setObjectName(name + QStringLiteral("Action"));
+    // Set apart so that the buttons keep a caption's trailing "...".
+    action->setIconText(caption);
+    action->setToolTip(hint);
+    action->setProperty("ImageIndex", imageIndex);
+
+    if (beginGroup)
+        group->addSeparator();
+    auto* button = new RibbonLargeButton(group);
+    button->setObjectName(name);
+    button->setDefaultAction(action);
+    button->setAccessibleName(caption);
+    button->setProperty(kItemProperty, name);
+    button->setProperty("ImageIndex", imageIndex);
+    button->setProperty("BeginGroup", beginGroup);
+    group->addButton(button);
+
+    items_.append(Item{name, action, button});
+    return action;
+}
+
+QAction* Ribbon::item(const QString& name) const
+{
+    for (const Item& it : items_)
+        if (it.name == name)
+            return it.action;
+    return nullptr;
+}
+
+QToolButton* Ribbon::largeButton(const QString& name) const
+{
+    for (const Item& it : items_)
+        if (it.name == name)
+            return it.button;
+    return nullptr;
+}
+
+RibbonTab* Ribbon::activeTab() const
+{
+    const int index = tabBar_->currentIndex();
+    return index >= 0 && index < tabs_.size() ? tabs_[index] : nullptr;
+}
+
+void Ribbon::setActiveTab(RibbonTab* tab)
+{
+    const int index = static_cast<int>(tabs_.indexOf(tab));
+    if (index >= 0)
+        tabBar_->setCurrentIndex(index);
+}
+
+QScrollArea* Ribbon::currentArea() const
+{
+    return qobject_cast<QScrollArea*>(pages_->currentWidget());
+}
+
+void Ribbon::ensureVisible(QWidget* button)
+{
+    if (QScrollArea* area = currentArea())
+        area->ensureWidgetVisible(button, kScrollButtonWidth + 2, 0);
+}
+
+void Ribbon::setTabRowCorner(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->setParent(tabRow_);
+    tabRowLayout_->addSpacing(8);
+    tabRowLayout_->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
+void Ribbon::scrollBy(int dx)
+{
+    if (QScrollArea* area = currentArea())
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + dx);
+}
+
+void Ribbon::updateScrollButtons()
+{
+    QScrollArea* area = currentArea();
+    const QScrollBar* bar = area ? area->horizontalScrollBar() : nullptr;
+    const bool canLeft = bar && bar->value() > bar->minimum();
+    const bool canRight = bar && bar->value() < bar->maximum();
+    scrollLeft_->setVisible(canLeft);
+    scrollRight_->setVisible(canRight);
+    scrollLeft_->raise();
+    scrollRight_->raise();
+}
+
+// ------------------------------------------------------ quick-access toolbar
+
+void Ribbon::setQuickAccessItems(const QStringList& names)
+{
+    QStringList known;
+    for (const QString& name : names)
+        if (item(name) && !known.contains(name))
+            known.append(name);
+    if (known == quickAccess_)
+        return;
+    quickAccess_ = known;
+    rebuildQuickAccess();
+    emit quickAccessChanged();
+}
+
+void Ribbon::addToQuickAccess(const QString& name)
+{
+    setQuickAccessItems(quickAccess_ + QStringList{name});
+}
+
+void Ribbon::removeFromQuickAccess(const QString& name)
+{
+    QStringList rest = quickAccess_;
+    rest.removeAll(name);
+    setQuickAccessItems(rest);
+}
+
+void Ribbon::setQuickAccessBelow(bool below)
+{
+    if (below == quickAccessBelow_)
+        return;
+    quickAccessBelow_ = below;
+    placeQuickAccess();
+    emit quickAccessChanged();
+}
+
+void Ribbon::rebuildQuickAccess()
+{
+    while (QLayoutItem* old = quickAccessLayout_->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    for (const QString& name : quickAccess_) {
+        QAction* action = item(name);
+        auto* button = new QToolButton(quickAccessBar_);
+        button->setObjectName(QStringLiteral("QuickAccess_") + name);
+        button->setDefaultAction(action);
+        button->setAccessibleName(action->text());
+        button->setProperty(kItemProperty, name);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(16, 16));
+        button->setFixedSize(22, 22);
+        button->setStyleSheet(QStringLiteral(
+            "QToolButton { border: 1px solid transparent; border-radius: 2px; }"
+            "QToolButton:hover { border-color: #F2C85B; background: qlineargradient("
+            "  x1:0, y1:0, x2:0, y2:1, stop:0 #FFFBE0, stop:1 #FFE69E); }"
+            "QToolButton:pressed { border-color: #C29B4A; background: #FBC04E; }"));
+        quickAccessLayout_->addWidget(button);
+    }
+    quickAccessBar_->adjustSize();
+}
+
+void Ribbon::placeQuickAccess()
+{
+    captionRowLayout_->removeWidget(quickAccessBar_);
+    bottomRowLayout_->removeWidget(quickAccessBar_);
+    if (quickAccessBelow_) {
+        quickAccessBar_->setParent(bottomRow_);
+        bottomRowLayout_->insertWidget(0, quickAccessBar_);
+    } else {
+        quickAccessBar_->setParent(captionRow_);
+        captionRowLayout_->insertWidget(0, quickAccessBar_);
+    }
+    quickAccessBar_->show();
+    bottomRow_->setVisible(quickAccessBelow_);
+    setFixedHeight(kRibbonHeight + (quickAccessBelow_ ? kRibbonQuickAccessRowHeight : 0));
+    update();
+}
+
+void Ribbon::saveLayout(QSettings& settings) const
+{
+    settings.setValue(QStringLiteral("QuickAccessItems"), quickAccess_);
+    settings.setValue(QStringLiteral("QuickAccessBelow"), quickAccessBelow_);
+}
+
+void Ribbon::restoreLayout(QSettings& settings)
+{
+    // Whatever is stored, only known item names and a plain yes/no count.
+    setQuickAccessItems(settings.value(QStringLiteral("QuickAccessItems")).toStringList());
+    const QString below =
+        settings.value(QStringLiteral("QuickAccessBelow")).toString().trimmed().toLower();
+    setQuickAccessBelow(below == QLatin1String("true") || below == QLatin1String("1"));
+}
+
+// ------------------------------------------------------------ context menu
+
+QString Ribbon::itemNameOf(QWidget* widget) const
+{
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        const QVariant name = w->property(kItemProperty);
+        if (name.isValid())
+            return name.toString();
+    }
+    return {};
+}
+
+QMenu* Ribbon::createContextMenu(QWidget* target)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("RibbonContextMenu"));
+    const QString name = itemNameOf(target);
+    if (!name.isEmpty()) {
+        if (quickAccess_.contains(name))
+            menu->addAction(kRemoveFromQuickAccess, this,
+                            [this, name] { removeFromQuickAccess(name); });
+        else
+            menu->addAction(kAddToQuickAccess, this, [this, name] { addToQuickAccess(name); });
+    }
+    if (quickAccessBelow_)
+        menu->addAction(kQuickAccessAbove, this, [this] { setQuickAccessBelow(false); });
+    else
+        menu->addAction(kQuickAccessBelow, this, [this] { setQuickAccessBelow(true); });
+    return menu;
+}
+
+void Ribbon::showContextMenu(QWidget* target, const QPoint& globalPos)
+{
+    QMenu* menu = createContextMenu(target);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+// Buttons and rows leave their context-menu events to the ribbon.
+void Ribbon::contextMenuEvent(QContextMenuEvent* event)
+{
+    QWidget* target = childAt(event->pos());
+    showContextMenu(target ? target : this, event->globalPos());
+    event->accept();
+}
+
+bool Ribbon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == panel_ && event->type() == QEvent::Resize) {
+        const int h = panel_->height() - 2;
+        scrollLeft_->setGeometry(0, 1, kScrollButtonWidth, h);
+        scrollRight_->setGeometry(panel_->width() - kScrollButtonWidth, 1, kScrollButtonWidth, h);
+        updateScrollButtons();
+    } else if (event->type() == QEvent::Wheel) {
+        // The wheel scrolls the groups sideways when they do not all fit.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        scrollBy(-(delta.y() != 0 ? delta.y() : delta.x()) / 2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------ look, size
+
+QSize Ribbon::sizeHint() const
+{
+    return {960, kRibbonHeight + (quickAccessBelow_ ? kRibbonQuickAccessRowHeight : 0)};
+}
+
+QSize Ribbon::minimumSizeHint() const
+{
+    return {kRowIndent + 2 * kScrollButtonWidth + 40,
+            kRibbonHeight + (quickAccessBelow_ ? kRibbonQuickAccessRowHeight : 0)};
+}
+
+void Ribbon::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applicationButton_->raise();
+}
+
+void Ribbon::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int top = kRibbonCaptionRowHeight + kRibbonTabRowHeight;
+
+    QLinearGradient frame(0, 0, 0, top);
+    frame.setColorAt(0, kFrameTop);
+    frame.setColorAt(1, kFrameBottom);
+    p.fillRect(QRect(0, 0, width(), top), frame);
+
+    const QRect panel(0, top, width(), kRibbonPanelHeight);
+    QLinearGradient body(panel.topLeft(), panel.bottomLeft());
+    body.setColorAt(0, kPanelTop);
+    body.setColorAt(0.45, kPanelMiddle);
+    body.setColorAt(1, kPanelBottom);
+    p.fillRect(panel, body);
+
+    // Border along the top of the panel, open below the active tab.
+    p.setPen(kBorder);
+    int gapLeft = -1;
+    int gapRight = -1;
+    if (tabBar_->currentIndex() >= 0) {
+        const QRect tab = tabBar_->tabRect(tabBar_->currentIndex());
+        gapLeft = tabBar_->mapTo(this, tab.bottomLeft()).x() + 1;
+        gapRight = tabBar_->mapTo(this, tab.bottomRight()).x() - 1;
+    }
+    if (gapLeft > 0) {
+        p.drawLine(0, top, gapLeft - 1, top);
+        p.drawLine(gapRight + 1, top, width(), top);
+    } else {
+        p.drawLine(0, top, width(), top);
+    }
+    p.drawLine(0, panel.bottom(), width(), panel.bottom());
+
+    if (quickAccessBelow_) {
+        const QRect row(0, panel.bottom() + 1, width(), kRibbonQuickAccessRowHeight);
+        QLinearGradient g(row.topLeft(), row.bottomLeft());
+        g.setColorAt(0, kFrameTop);
+        g.setColorAt(1, kFrameBottom);
+        p.fillRect(row, g);
+        p.setPen(kSeparator);
+        p.drawLine(row.bottomLeft(), row.bottomRight());
+    }
+}
+
+} // namespace perimax

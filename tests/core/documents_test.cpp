@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "core/documents.h"
+#include "support/fakes.h"
+
+namespace perimax {
+namespace {
+
+using testing::FakeMessages;
+using testing::FakeShell;
+
+const std::filesystem::path kFolder = pathFromUtf8("/opt/Perimax 2016/");
+
+std::string docPath(const char* name)
+{
+    return utf8FromPath(kFolder / "Gesetze" / name);
+}
+
+struct Opened {
+    FakeShell shell;
+    FakeMessages messages;
+    std::vector<std::string> browser;
+    void open(std::int64_t index, std::int32_t mode, const std::string& reader = {})
+    {
+        OpenStateDocument(index, mode, reader, kFolder, shell, messages,
+                          [this](const std::string& a) { browser.push_back(a); });
+    }
+    bool warned() const
+    {
+        return messages.shown.size() == 1 && messages.shown[0].second == kDocumentNotShownText &&
+               messages.shown[0].first == MessageKind::Warning;
+    }
+};
+
+TEST(StateDocumentPath, BuildsEveryPathOfTheTableAndRejectsOthers)
+{
+    EXPECT_EQ(utf8FromPath(*StateDocumentPath(kFolder, 0)), docPath("Bw1.pdf"));
+    EXPECT_EQ(utf8FromPath(*StateDocumentPath(kFolder, 1)), docPath("By1.pdf"));
+    EXPECT_EQ(utf8FromPath(*StateDocumentPath(kFolder, 13)), docPath("Lsa1.pdf"));
+    EXPECT_EQ(utf8FromPath(*StateDocumentPath(kFolder, 15)), docPath("Th1.pdf"));
+    for (std::int64_t bad : {16LL, 17LL, -1LL, -16LL, 1LL << 32})
+        EXPECT_FALSE(StateDocumentPath(kFolder, bad)) << bad;
+}
+
+TEST(OpenStateDocument, StandardHandlerSucceedsWithOneCall)
+{
+    Opened o;
+    o.open(1, SHELLREGISTRY);
+    EXPECT_EQ(o.shell.calls, std::vector<std::string>{"standard:" + docPath("By1.pdf")});
+    EXPECT_TRUE(o.messages.shown.empty());
+    EXPECT_TRUE(o.browser.empty());
+}
+
+TEST(OpenStateDocument, StandardHandlerFailsThenReaderByName)
+{
+    Opened o;
+    o.shell.standardHandlerWorks = false;
+    o.open(1, SHELLREGISTRY);
+    const std::vector<std::string> expected{"standard:" + docPath("By1.pdf"),
+                                            "reader:" + docPath("By1.pdf")};
+    EXPECT_EQ(o.shell.calls, expected);
+    EXPECT_TRUE(o.messages.shown.empty());
+
+    Opened both;
+    both.shell.standardHandlerWorks = false;
+    both.shell.readerByNameWorks = false;
+    both.open(1, SHELLREGISTRY);
+    EXPECT_TRUE(both.warned());
+}
+
+TEST(OpenStateDocument, OtherModesStartTheReaderProgram)
+{
+    for (std::int32_t mode : {1, 2, 7, -3}) {
+        Opened o;
+        o.open(0, mode, "/usr/bin/viewer");
+        EXPECT_EQ(o.shell.calls,
+                  std::vector<std::string>{"program:/usr/bin/viewer|" + docPath("Bw1.pdf")})
+            << mode;
+        EXPECT_TRUE(o.messages.shown.empty());
+
+        Opened failing;
+        failing.shell.programWorks = false;
+        failing.open(0, mode, "/usr/bin/viewer");
+        EXPECT_TRUE(failing.warned()) << mode;
+
+        Opened empty;
+        empty.open(0, mode, "");
+        EXPECT_TRUE(empty.warned()) << mode;
+    }
+}
+
+TEST(OpenStateDocument, NormalModeShowsInBrowser)
+{
+    Opened o;
+    o.open(5, NORMAL);
+    o.open(6, NORMAL);
+    const std::vector<std::string> expected{docPath("Hh1.pdf"), docPath("Hs1.pdf")};
+    EXPECT_EQ(o.browser, expected);
+    EXPECT_TRUE(o.shell.calls.empty());
+}
+
+TEST(OpenStateDocument, OutOfRangeDoesNothing)
+{
+    for (std::int64_t index : {16, -1, 100}) {
+        for (std::int32_t mode : {0, 2, 3}) {
+            Opened o;
+            o.open(index, mode, "/bin/true");
+            EXPECT_TRUE(o.shell.calls.empty());
+            EXPECT_TRUE(o.browser.empty());
+            EXPECT_TRUE(o.messages.shown.empty());
+        }
+    }
+}
+
+TEST(OpenStateDocument, ExceptionsAreDropped)
+{
+    Opened o;
+    EXPECT_NO_THROW(OpenStateDocument(0, NORMAL, "", kFolder, o.shell, o.messages,
+                                      [](const std::string&) { throw 42; }));
+}
+
+} // namespace
+} // namespace perimax

@@ -1,0 +1,204 @@
+// The Linux system adapter with real files, and the GDI+ step run through
+// it in a real temporary folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "core/startup.h"
+#include "support/linux_test_support.h"
+#include "platform/linux/linux_system.h"
+#include "support/fakes.h"
+
+namespace perimax {
+namespace {
+
+namespace fs = std::filesystem;
+using linuxtest::readFile;
+using linuxtest::TempFolder;
+using linuxtest::writeFile;
+
+TEST(LinuxSystem, ProgramFolderIsTheRunningProgramsFolderWithASeparator)
+{
+    const auto folder = LinuxSystem().programFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.string().back(), '/');
+    EXPECT_TRUE(fs::equivalent(folder, PERIMAX_TEST_BINARY_DIR));
+}
+
+TEST(LinuxSystem, FileExistsOnlyForFiles)
+{
+    TempFolder folder;
+    writeFile(folder / "gdiplus.w2", "x");
+    fs::create_directory(folder / "Gesetze");
+    fs::create_symlink(folder / "gdiplus.w2", folder / "link");
+    fs::create_symlink(folder / "fehlt", folder / "dangling");
+
+    LinuxSystem system;
+    EXPECT_TRUE(system.fileExists(folder / "gdiplus.w2"));
+    EXPECT_TRUE(system.fileExists(folder / "link"));
+    EXPECT_FALSE(system.fileExists(folder / "fehlt"));
+    EXPECT_FALSE(system.fileExists(folder / "dangling"));
+    EXPECT_FALSE(system.fileExists(folder / "Gesetze"));
+}
+
+// The real file operations on a system that reports Windows 2000, with the
+// program in a temporary folder.
+class Windows2000 : public LinuxSystem {
+public:
+    explicit Windows2000(fs::path folder) : folder_(std::move(folder)) {}
+    fs::path programFolder() override { return folder_ / ""; }
+    std::optional<SystemVersion> systemVersion() override { return SystemVersion{2, 5, 0}; }
+
+private:
+    fs::path folder_;
+};
+
+class GdiPlusStep : public ::testing::Test {
+protected:
+    TempFolder folder;
+    fs::path shipped = folder / "gdiplus.w2";
+    fs::path library = folder / "gdiplus.dll";
+    testing::FakeMessages messages;
+    testing::FakeApplication app;
+
+    void expectUpdateReported()
+    {
+        using Shown = std::vector<std::pair<MessageKind, std::string>>;
+        EXPECT_EQ(messages.shown, (Shown{{MessageKind::Information, kGdiPlusUpdatedText}}));
+        EXPECT_TRUE(app.isTerminated);
+    }
+    void expectNothingDone()
+    {
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_FALSE(app.isTerminated);
+    }
+};
+
+TEST_F(GdiPlusStep, MovesTheShippedLibraryAndAsksForARestart)
+{
+    writeFile(shipped, "GDI+ 1.0");
+    Windows2000 system(folder.path());
+
+    CheckGdiPlusUpdate(system, messages, app);
+
+    EXPECT_FALSE(fs::exists(shipped));
+    EXPECT_EQ(readFile(library), "GDI+ 1.0");
+    expectUpdateReported();
+}
+
+TEST_F(GdiPlusStep, LeavesEverythingAloneWhenNothingIsToMove)
+{
+    struct Case {
+        const char* what;
+        bool withShipped, withLibrary;
+    };
+    for (const Case c : {Case{"both present", true, true}, Case{"gdiplus.w2 missing", false, true},
+                         Case{"neither present", false, false}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder programFolder;
+        if (c.withShipped)
+            writeFile(programFolder / "gdiplus.w2", "neu");
+        if (c.withLibrary)
+            writeFile(programFolder / "gdiplus.dll", "alt");
+        Windows2000 system(programFolder.path());
+        messages.shown.clear();
+
+        CheckGdiPlusUpdate(system, messages, app);
+
+        EXPECT_EQ(fs::exists(programFolder / "gdiplus.w2"), c.withShipped);
+        if (c.withLibrary)
+            EXPECT_EQ(readFile(programFolder / "gdiplus.dll"), "alt");
+        else
+            EXPECT_FALSE(fs::exists(programFolder / "gdiplus.dll"));
+        expectNothingDone();
+    }
+}
+
+TEST_F(GdiPlusStep, DoesNothingOnLinuxItself)
+{
+    // The real system version: Linux is none of the listed systems.
+    struct HereOnLinux : LinuxSystem {
+        fs::path folder;
+        fs::path programFolder() override { return folder / ""; }
+    } system;
+    system.folder = folder.path();
+    writeFile(shipped, "GDI+ 1.0");
+
+    CheckGdiPlusUpdate(system, messages, app);
+
+    EXPECT_TRUE(fs::exists(shipped));
+    EXPECT_FALSE(fs::exists(library));
+    expectNothingDone();
+}
+
+// rename(2) fails even for root when the new name is taken by a folder
+// that is not empty (and "gdiplus.dll" as a folder is no file).
+TEST_F(GdiPlusStep, FailedMoveStillAsksForARestart)
+{
+    writeFile(shipped, "GDI+ 1.0");
+    writeFile(library / "inhalt.txt", "x");
+    Windows2000 system(folder.path());
+
+    CheckGdiPlusUpdate(system, messages, app);
+
+    EXPECT_EQ(readFile(shipped), "GDI+ 1.0");
+    expectUpdateReported();
+}
+
+// Root writes into read-only folders all the same: as root, the step runs
+// with the effective user id of an ordinary user.
+class ActingAsOrdinaryUser {
+public:
+    ActingAsOrdinaryUser()
+    {
+        if (geteuid() != 0)
+            return;
+        // The user id of "nobody" on Debian.
+        acting_ = seteuid(65534) == 0;
+        failed_ = !acting_;
+    }
+    ~ActingAsOrdinaryUser()
+    {
+        if (acting_)
+            (void)seteuid(0);
+    }
+    ActingAsOrdinaryUser(const ActingAsOrdinaryUser&) = delete;
+    ActingAsOrdinaryUser& operator=(const ActingAsOrdinaryUser&) = delete;
+    bool failed() const { return failed_; }
+
+private:
+    bool acting_ = false;
+    bool failed_ = false;
+};
+
+TEST_F(GdiPlusStep, MoveInAReadOnlyFolderStillAsksForARestart)
+{
+    // Others must be able to reach the program folder.
+    fs::permissions(folder.path(), fs::perms(0755));
+    const auto programFolder = folder / "Programm";
+    writeFile(programFolder / "gdiplus.w2", "GDI+ 1.0");
+    fs::permissions(programFolder / "gdiplus.w2", fs::perms(0644));
+    fs::permissions(programFolder, fs::perms(0555));
+    Windows2000 system(programFolder);
+
+    bool couldNotDropRoot = false;
+    bool folderUnreachable = false;
+    {
+        const ActingAsOrdinaryUser user;
+        couldNotDropRoot = user.failed();
+        folderUnreachable = access(programFolder.c_str(), X_OK) != 0;
+        if (!couldNotDropRoot && !folderUnreachable)
+            CheckGdiPlusUpdate(system, messages, app);
+    }
+    if (couldNotDropRoot)
+        GTEST_SKIP() << "cannot act as an ordinary user here";
+    if (folderUnreachable)
+        GTEST_SKIP() << "the temporary folder is closed to ordinary users";
+
+    EXPECT_EQ(readFile(programFolder / "gdiplus.w2"), "GDI+ 1.0");
+    EXPECT_FALSE(fs::exists(programFolder / "gdiplus.dll"));
+    expectUpdateReported();
+}
+
+} // namespace
+} // namespace perimax

@@ -1,0 +1,803 @@
+// Inside a code: find with its count and hits, the outline, zoom keys, the
+// page and zoom kept per code, and showPage for the search results. Runs on
+// the sample codes that make_documents writes (with outlines) and on a small
+// PDF of known text written here with QPdfWriter. The codes are only read.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "gui/browser_panel.h"
+#include "reader/pdf_pane_widget.h"
+#include "gui/main_window.h"
+#include "reader/outline_panel.h"
+#include "reader/pdf_find_bar.h"
+#include "reader/pdf_page_view.h"
+#include "reader/pdf_text_finder.h"
+#include "support/fake_main_window_ports.h"
+#include "support/fakes.h"
+
+namespace perimax::testing {
+namespace {
+
+// These tests look inside the PDF pane, so they use the one linked here
+// rather than the module's copy.
+const bool linkedPane = (usePdfPane(&createPdfPaneWidget), true);
+
+// ------------------------------------------------------------ environment
+
+QTemporaryDir* configHome = nullptr;
+QTemporaryDir* probeDir = nullptr;
+
+// Known text. Page 1 has nothing to find; on page 2 the phrase "Tiefe der
+// Abstandsfläche" is broken across two lines.
+const std::vector<QStringList> kProbePages{
+    {"Erster Abschnitt", "Abstandsflächen sind freizuhalten.", "DIE ABSTANDSFLÄCHE BETRÄGT 0,4 H."},
+    {"Hier steht nichts dazu."},
+    {"Die Tiefe der", "Abstandsfläche richtet sich nach der Wandhöhe.",
+     "Eine abstandsfläche und noch eine Abstandsfläche."},
+};
+
+bool writeTextPdf(const QString& file, const std::vector<QStringList>& pages,
+                  QPageSize::PageSizeId size = QPageSize::A4)
+{
+    QPdfWriter writer(file);
+    writer.setPageSize(QPageSize(size));
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return false;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        int y = 100;
+        for (const QString& line : pages[i]) {
+            painter.drawText(72, y, line);
+            y += 18;
+        }
+    }
+    return painter.end();
+}
+
+// A settings folder of the tests' own (QSettings reads XDG_CONFIG_HOME
+// once) and the probe PDF; the sample codes are written by the build into
+// <PERIMAX_SAMPLE_PROGRAM>/Gesetze.
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        configHome = new QTemporaryDir;
+        probeDir = new QTemporaryDir;
+        ASSERT_TRUE(configHome->isValid() && probeDir->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome->path()));
+        ASSERT_TRUE(QFile::exists(QStringLiteral(PERIMAX_SAMPLE_PROGRAM "/Gesetze/By1.pdf")));
+        ASSERT_TRUE(writeTextPdf(probeDir->filePath(QStringLiteral("Probe.pdf")), kProbePages));
+        ASSERT_TRUE(writeTextPdf(probeDir->filePath(QStringLiteral("ProbeA5.pdf")), kProbePages,
+                                 QPageSize::A5));
+    }
+    void TearDown() override
+    {
+        delete configHome;
+        delete probeDir;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+QString code(const char* fileName)
+{
+    return QStringLiteral(PERIMAX_SAMPLE_PROGRAM "/Gesetze/") + QLatin1String(fileName);
+}
+
+QString probePdf() { return probeDir->filePath(QStringLiteral("Probe.pdf")); }
+
+void forgetReadingPlaces()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+    settings.remove(QStringLiteral("Lesepositionen"));
+}
+
+// ------------------------------------------------------------------ helpers
+
+template <class T>
+T* child(const QWidget& parent, const char* name)
+{
+    T* found = parent.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+std::unique_ptr<BrowserPanel> openPanel(const QString& file, QSize size = QSize(900, 700))
+{
+    auto panel = std::make_unique<BrowserPanel>();
+    panel->resize(size);
+    panel->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QApplication::setActiveWindow(panel.get());
+    panel->navigate(file);
+    QApplication::processEvents();
+    return panel;
+}
+
+// The outline is read once the first page is on the screen.
+void waitForOutline(BrowserPanel& panel)
+{
+    for (int i = 0; i < 250 && panel.outlinePending(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(panel.outlinePending());
+}
+
+void waitForFind(BrowserPanel& panel)
+{
+    if (panel.finder()->running()) {
+        QSignalSpy done(panel.finder(), &PdfTextFinder::finished);
+        ASSERT_TRUE(done.wait(20000));
+    }
+    QApplication::processEvents();
+}
+
+// The find bar's text as a user types it.
+void typeFind(BrowserPanel& panel, const QString& text)
+{
+    QLineEdit* field = panel.findBar()->field();
+    field->clear();
+    // Key by key; QTest names ASCII keys only, the rest come as text.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(field, c.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+        }
+    }
+    ASSERT_EQ(field->text(), text);
+    waitForFind(panel);
+}
+
+QString countText(const BrowserPanel& panel) { return panel.findBar()->countText(); }
+
+const PdfTextHit* currentHit(const BrowserPanel& panel)
+{
+    const PdfPageView* view = panel.pageView();
+    const int current = view->currentHighlight();
+    return current < 0 ? nullptr : &view->highlights()[static_cast<std::size_t>(current)];
+}
+
+// The current hit is drawn inside the viewport.
+::testing::AssertionResult currentHitInView(const BrowserPanel& panel)
+{
+    const PdfTextHit* hit = currentHit(panel);
+    if (!hit)
+        return ::testing::AssertionFailure() << "no current hit";
+    PdfPageView* view = panel.pageView();
+    const QRectF area(QPointF(0, 0), QSizeF(view->viewport()->size()));
+    const QList<QRectF> rects = view->hitRects(view->currentHighlight());
+    if (rects.isEmpty())
+        return ::testing::AssertionFailure() << "the current hit has no place on its page";
+    for (const QRectF& rect : rects) {
+        const QRectF shown = view->viewportRect(hit->page, rect);
+        if (!area.contains(shown))
+            return ::testing::AssertionFailure() << "hit on page " << hit->page << " at y " << shown.top()
+                                                 << " outside the viewport";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QString hitText(const BrowserPanel& panel, const PdfTextHit& hit)
+{
+    return panel.pdfDocument()->getSelectionAtIndex(hit.page, hit.start, hit.length).text();
+}
+
+std::vector<int> hitPages(const BrowserPanel& panel)
+{
+    std::vector<int> pages;
+    for (const PdfTextHit& hit : panel.pageView()->highlights())
+        pages.push_back(hit.page);
+    return pages;
+}
+
+// ------------------------------------------------------------ text matching
+
+TEST(PdfFindText, CaseBlanksSoftHyphensAndOverlaps)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList terms;
+        std::vector<TextRange> expected;
+    };
+    const std::vector<Case> cases{
+        {"plain", "Die Abstandsfläche", {"abstandsfläche"}, {{4, 14}}},
+        {"capitals with umlauts", "DIE ABSTANDSFLÄCHEN", {"abstandsfläche"}, {{4, 14}}},
+        {"fragment of a compound", "Gebäudebrandschutz", {"brandschutz"}, {{7, 11}}},
+        {"phrase across a line end", "Tiefe der\r\nAbstandsfläche", {"der abstandsfläche"}, {{6, 19}}},
+        {"runs of blanks", "Tiefe  \t der", {"tiefe der"}, {{0, 12}}},
+        {"soft hyphen inside a word", QString::fromUtf8("Ge\u00ADbäude"), {"gebäude"}, {{0, 8}}},
+        {"each occurrence once", "aaaa", {"aa"}, {{0, 2}, {2, 2}}},
+        {"overlapping terms merged", "Brandschutzwand", {"brandschutz", "schutzwand"}, {{0, 15}}},
+        {"terms in text order", "Wand und Decke", {"decke", "wand"}, {{0, 4}, {9, 5}}},
+        {"nothing", "Text", {"xyz"}, {}},
+        {"empty term", "Text", {""}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findInPageText(c.text, c.terms), c.expected) << c.name;
+
+    EXPECT_EQ(normalisedFindTerm("  Tiefe   DER\n"), "tiefe der");
+    EXPECT_EQ(normalisedFindTerm(" \t "), "");
+}
+
+// ---------------------------------------------------------------- find bar
+
+class PdfViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { forgetReadingPlaces(); }
+};
+
+TEST_F(PdfViewTest, FindCountsAndMovesThroughHitsBothWaysAndWraps)
+{
+    auto panel = openPanel(probePdf());
+    ASSERT_EQ(panel->showing(), BrowserPanel::Showing::Pdf);
+    PdfFindBar* bar = panel->findBar();
+    EXPECT_TRUE(bar->isHidden());
+
+    QTest::keyClick(panel.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->field()->hasFocus());
+    for (const char* name : {"PdfFindNext", "PdfFindPrevious", "PdfFindClose"})
+        EXPECT_FALSE(child<QToolButton>(*bar, name)->accessibleName().isEmpty()) << name;
+    EXPECT_EQ(child<QToolButton>(*bar, "PdfFindNext")->text(), "Weiter");
+    EXPECT_EQ(child<QToolButton>(*bar, "PdfFindPrevious")->text(), "Zurück");
+
+    typeFind(*panel, QStringLiteral("abstandsfläche"));
+    EXPECT_EQ(hitPages(*panel), (std::vector<int>{0, 0, 2, 2, 2}));
+    for (const PdfTextHit& hit : panel->pageView()->highlights())
+        EXPECT_EQ(hitText(*panel, hit).toLower(), QStringLiteral("abstandsfläche"));
+    EXPECT_EQ(countText(*panel), "1 von 5 Treffern");
+    EXPECT_TRUE(currentHitInView(*panel));
+
+    // Enter, F3, the button forward; Shift+Enter, Shift+F3, the button back.
+    QLineEdit* field = bar->field();
+    const auto step = [&](auto press, const char* expected) {
+        press();
+        EXPECT_EQ(countText(*panel), expected);
+        EXPECT_TRUE(currentHitInView(*panel)) << expected;
+    };
+    step([&] { QTest::keyClick(field, Qt::Key_Return); }, "2 von 5 Treffern");
+    step([&] { QTest::keyClick(field, Qt::Key_F3); }, "3 von 5 Treffern");
+    EXPECT_EQ(currentHit(*panel)->page, 2);
+    step([&] { QTest::mouseClick(child<QToolButton>(*bar, "PdfFindNext"), Qt::LeftButton); },
+         "4 von 5 Treffern");
+    step([&] { QTest::keyClick(field, Qt::Key_Return); }, "5 von 5 Treffern");
+    step([&] { QTest::keyClick(field, Qt::Key_Return); }, "1 von 5 Treffern");
+    EXPECT_EQ(currentHit(*panel)->page, 0);
+    step([&] { QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier); }, "5 von 5 Treffern");
+    step([&] { QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier); }, "4 von 5 Treffern");
+    step([&] { QTest::mouseClick(child<QToolButton>(*bar, "PdfFindPrevious"), Qt::LeftButton); },
+         "3 von 5 Treffern");
+
+    // A phrase broken across lines is one hit covering both lines.
+    typeFind(*panel, QStringLiteral("TIEFE DER abstandsfläche"));
+    EXPECT_EQ(countText(*panel), "1 von 1 Treffer");
+    ASSERT_EQ(panel->pageView()->highlights().size(), 1u);
+    EXPECT_EQ(panel->pageView()->hitRects(0).size(), 2);
+
+    typeFind(*panel, QStringLiteral("Baulast"));
+    EXPECT_EQ(countText(*panel), "Keine Treffer");
+    EXPECT_TRUE(panel->pageView()->highlights().empty());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(countText(*panel), "Keine Treffer");
+
+    typeFind(*panel, QString());
+    EXPECT_EQ(countText(*panel), "");
+    EXPECT_TRUE(panel->pageView()->highlights().empty());
+
+    // Escape closes the bar and takes the marks away; Ctrl+F brings the
+    // last text back and searches it again.
+    typeFind(*panel, QStringLiteral("wandhöhe"));
+    EXPECT_EQ(countText(*panel), "1 von 1 Treffer");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(panel->pageView()->highlights().empty());
+    QTest::keyClick(panel.get(), Qt::Key_F, Qt::ControlModifier);
+    waitForFind(*panel);
+    EXPECT_EQ(field->text(), "wandhöhe");
+    EXPECT_EQ(countText(*panel), "1 von 1 Treffer");
+}
+
+TEST_F(PdfViewTest, FindStartsAtThePageBeingRead)
+{
+    auto panel = openPanel(probePdf());
+    panel->pageView()->scrollToPage(1);
+    QApplication::processEvents();
+    panel->openFind();
+    typeFind(*panel, QStringLiteral("Abstandsfläche"));
+    EXPECT_EQ(countText(*panel), "3 von 5 Treffern");
+    EXPECT_EQ(currentHit(*panel)->page, 2);
+    EXPECT_TRUE(currentHitInView(*panel));
+    // Past the last page it goes round to the first.
+    panel->pageView()->scrollToPage(2);
+    typeFind(*panel, QStringLiteral("freizuhalten"));
+    EXPECT_EQ(countText(*panel), "1 von 1 Treffer");
+    EXPECT_EQ(currentHit(*panel)->page, 0);
+    EXPECT_TRUE(currentHitInView(*panel));
+}
+
+// The hits on every page of a real code agree with pdfgrep's, and the search
+// lets the event loop run while it reads the pages.
+TEST_F(PdfViewTest, HitsOnALongCodeAgreeWithPdfgrep)
+{
+    const QString pdfgrep = QStandardPaths::findExecutable(QStringLiteral("pdfgrep"));
+    if (pdfgrep.isEmpty())
+        GTEST_SKIP() << "pdfgrep is not installed";
+
+    auto panel = openPanel(code("Nw1.pdf"));
+    panel->openFind();
+    for (const char* word : {"abstandsfl", "brandschutz", "Stellplätze"}) {
+        int turns = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (panel->finder()->running())
+                ++turns;
+        });
+        ticker.start();
+        typeFind(*panel, QString::fromUtf8(word));
+        ticker.stop();
+        EXPECT_GT(turns, 0) << "the window went on working during the search";
+
+        std::map<int, int> ours;
+        for (int page : hitPages(*panel))
+            ++ours[page + 1];
+        QProcess grep;
+        grep.start(pdfgrep, {"-i", "-o", "--page-number", QString::fromUtf8(word), code("Nw1.pdf")});
+        ASSERT_TRUE(grep.waitForFinished(60000));
+        std::map<int, int> theirs;
+        for (const QByteArray& line : grep.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                ++theirs[line.left(line.indexOf(':')).toInt()];
+        }
+        EXPECT_FALSE(theirs.empty()) << word;
+        EXPECT_EQ(ours, theirs) << word;
+    }
+}
+
+// ------------------------------------------------------------------ outline
+
+TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
+{
+    auto panel = openPanel(code("By1.pdf"), QSize(1000, 700));
+    auto* toggle = child<QToolButton>(*panel, "PdfOutlineToggle");
+    EXPECT_EQ(toggle->text(), "Inhalt");
+    // Not read, not even made, until asked for: the button offers it.
+    QTest::qWait(1200);
+    EXPECT_FALSE(panel->outlineRead());
+    EXPECT_EQ(panel->outlinePanel(), nullptr);
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_FALSE(toggle->isChecked());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(panel->outlineRead());
+    OutlinePanel* outline = panel->outlinePanel();
+    ASSERT_NE(outline, nullptr);
+    ASSERT_TRUE(outline->isVisible());
+    EXPECT_GE(outline->width(), 120);
+    EXPECT_EQ(child<QLabel>(*outline, "PdfOutlineTitle")->text(), "Inhalt");
+    EXPECT_EQ(outline->accessibleName(), "Inhalt");
+    EXPECT_TRUE(toggle->isChecked());
+
+    QTreeView* tree = outline->tree();
+    QAbstractItemModel* model = tree->model();
+    ASSERT_GT(model->rowCount(), 3);
+    const QModelIndexList found =
+        model->match(model->index(0, 0), int(QPdfBookmarkModel::Role::Title), QStringLiteral("§ 6 "),
+                     1, Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    const QModelIndex entry = found.first();
+    const int page = entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();
+    ASSERT_GT(page, 2);
+
+    tree->scrollTo(entry);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(entry).center());
+    QApplication::processEvents();
+    PdfPageView* view = panel->pageView();
+    EXPECT_EQ(view->pageAtTop(), page);
+    // The heading itself is near the top of the view.
+    const QString heading = entry.data(int(QPdfBookmarkModel::Role::Title)).toString();
+    const std::vector<TextRange> at =
+        findInPageText(panel->pdfDocument()->getAllText(page).text(), {normalisedFindTerm(heading)});
+    ASSERT_EQ(at.size(), 1u) << heading.toStdString();
+    const QRectF shown = view->viewportRect(
+        page, panel->pdfDocument()->getSelectionAtIndex(page, at[0].start, at[0].length).boundingRectangle());
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LT(shown.bottom(), view->viewport()->height() / 3.0);
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(outline->isVisible());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(outline->isVisible());
+
+    // Once asked for, every code opened brings its outline; a document
+    // without bookmarks has none to show.
+    panel->navigate(probePdf());
+    waitForOutline(*panel);
+    EXPECT_FALSE(outline->isVisible());
+    EXPECT_FALSE(toggle->isEnabled());
+    panel->navigate(code("By1.pdf"));
+    waitForOutline(*panel);
+    EXPECT_TRUE(outline->isVisible());
+}
+
+// -------------------------------------------------------------------- zoom
+
+// The page geometry the marks are drawn with is the one the view uses: its
+// scroll ranges come out of the same sums.
+void expectLayoutMatchesView(const PdfPageView& view, const char* when)
+{
+    const int last = view.pageCount() - 1;
+    const QMargins m = view.documentMargins();
+    int widest = 0;
+    for (int page = 0; page <= last; ++page)
+        widest = std::max(widest, view.pageRect(page).width());
+    const int height = view.pageRect(last).bottom() + 1 + view.pageSpacing() + m.bottom();
+    const int width = widest + m.left() + m.right();
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), std::max(0, height - view.viewport()->height())) << when;
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), std::max(0, width - view.viewport()->width())) << when;
+}
+
+TEST_F(PdfViewTest, ZoomKeysKeepThePlaceAndTheLayoutKnown)
+{
+    auto panel = openPanel(code("Hs1.pdf"));
+    PdfPageView* view = panel->pageView();
+    auto* level = child<QLabel>(*panel, "PdfZoomLevel");
+    ASSERT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    expectLayoutMatchesView(*view, "fitted to width");
+    view->scrollToPage(5);
+    QApplication::processEvents();
+    const QPointF middle(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
+    const int middlePage = view->placeAt(middle).page;
+    const double fitted = view->effectiveZoom();
+    EXPECT_EQ(level->text(), QStringLiteral("%1 %").arg(std::lround(fitted * 100)));
+
+    QTest::keyClick(panel.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    EXPECT_NEAR(view->zoomFactor(), fitted * 1.25, 1e-9);
+    EXPECT_EQ(view->placeAt(middle).page, middlePage);
+    expectLayoutMatchesView(*view, "zoomed in");
+
+    QTest::keyClick(panel.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(panel.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(view->zoomFactor(), fitted / 1.25, 1e-3);
+    EXPECT_EQ(view->placeAt(middle).page, middlePage);
+
+    QTest::keyClick(panel.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    EXPECT_EQ(view->zoomFactor(), 1.0);
+    EXPECT_EQ(level->text(), "100 %");
+    expectLayoutMatchesView(*view, "at 100 %");
+
+    QTest::keyClick(panel.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    QTest::mouseClick(child<QToolButton>(*panel, "PdfFitPage"), Qt::LeftButton);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitInView);
+    EXPECT_EQ(view->placeAt(middle).page, middlePage);
+    expectLayoutMatchesView(*view, "whole page");
+    QTest::mouseClick(child<QToolButton>(*panel, "PdfZoomActual"), Qt::LeftButton);
+    EXPECT_EQ(view->zoomFactor(), 1.0);
+
+    // Resizing keeps the page at the top, also where the pages change size.
+    QTest::mouseClick(child<QToolButton>(*panel, "PdfFitWidth"), Qt::LeftButton);
+    view->scrollToPage(7);
+    panel->resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(view->pageAtTop(), 7);
+    expectLayoutMatchesView(*view, "after resizing");
+
+    // Another document with as many pages, of another size.
+    panel->navigate(probePdf());
+    expectLayoutMatchesView(*view, "A4");
+    panel->navigate(probeDir->filePath(QStringLiteral("ProbeA5.pdf")));
+    QApplication::processEvents();
+    expectLayoutMatchesView(*view, "A5");
+}
+
+// ----------------------------------------------------------- reading places
+
+class MainWindowPdfTest : public PdfViewTest, protected FakeMainFormPorts {
+protected:
+    void SetUp() override
+    {
+        PdfViewTest::SetUp();
+        system_.folder = std::filesystem::path(PERIMAX_SAMPLE_PROGRAM) / "";
+        store_.aufruf = {ReadStatus::Ok, 0};
+    }
+
+    std::unique_ptr<TMainForm> openWindow()
+    {
+        auto form = std::make_unique<TMainForm>(ports());
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        return form;
+    }
+
+    static void click(TMainForm& form, const char* button)
+    {
+        QTest::mouseClick(child<QToolButton>(form, button), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+};
+
+TEST_F(MainWindowPdfTest, PageAndZoomOfEachCodeSurviveANewWindow)
+{
+    {
+        auto form = openWindow();
+        click(*form, "dxBarLargeButton2"); // Bayern
+        BrowserPanel* panel = form->browserPanel();
+        PdfPageView* view = panel->pageView();
+        ASSERT_EQ(panel->showing(), BrowserPanel::Showing::Pdf);
+        EXPECT_EQ(view->pageAtTop(), 0);
+        QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+        const double zoom = view->zoomFactor();
+        // The reader scrolls a little way into page 41.
+        view->verticalScrollBar()->setValue(view->pageRect(40).top() + 30);
+        ASSERT_EQ(view->pageAtTop(), 40);
+
+        // Another code replaces it: its place is kept.
+        click(*form, "dxBarLargeButton3"); // Berlin
+        EXPECT_EQ(view->pageAtTop(), 0);
+        EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        click(*form, "dxBarLargeButton2");
+        EXPECT_EQ(view->pageAtTop(), 40);
+        EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+        EXPECT_NEAR(view->zoomFactor(), zoom, 1e-3);
+
+        // Berlin read on page 3 at the whole page.
+        click(*form, "dxBarLargeButton3");
+        view->zoomTo(QPdfView::ZoomMode::FitInView);
+        view->scrollToPage(2);
+        click(*form, "dxBarLargeButton2");
+        view->verticalScrollBar()->setValue(view->pageRect(12).top());
+        form->close();
+    }
+    QFile file(configHome->filePath(QStringLiteral("Tolvane/Perimax2016.conf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("[Lesepositionen]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("By1.pdf\\Seite=13")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Bln1.pdf\\Zoom=Ganze Seite")) << text.toStdString();
+    {
+        QSettings bars(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2012");
+        EXPECT_FALSE(bars.childGroups().contains("Lesepositionen")) << "beside the old keys, not among them";
+    }
+
+    auto form = openWindow();
+    click(*form, "dxBarLargeButton2");
+    PdfPageView* view = form->browserPanel()->pageView();
+    EXPECT_EQ(view->pageAtTop(), 12);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    click(*form, "dxBarLargeButton3");
+    EXPECT_EQ(view->pageAtTop(), 2);
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitInView);
+}
+
+TEST_F(PdfViewTest, DamagedReadingPlacesAreIgnored)
+{
+    struct Case {
+        QVariant page;
+        QVariant zoom;
+        int expectedPage;
+        QPdfView::ZoomMode expectedMode;
+        double expectedFactor;
+    };
+    using Z = QPdfView::ZoomMode;
+    const std::vector<Case> cases{
+        {"2", "1.5", 1, Z::Custom, 1.5},
+        {"drei", "Seitenbreite", 0, Z::FitToWidth, 0},
+        {"0", "Ganze Seite", 0, Z::FitInView, 0},
+        {"4", "2", 0, Z::Custom, 2.0},
+        {"-1", "viel", 0, Z::FitToWidth, 0},
+        {"3", "1e9", 2, Z::FitToWidth, 0},
+        {"3", "nan", 2, Z::FitToWidth, 0},
+        {"3", "0", 2, Z::FitToWidth, 0},
+        {QStringList{"1", "2"}, QStringList{"1.5", "2"}, 0, Z::FitToWidth, 0},
+        {"", "", 0, Z::FitToWidth, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.page.toString().toStdString() + " / " + c.zoom.toString().toStdString();
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+            settings.setValue("Lesepositionen/Probe.pdf/Seite", c.page);
+            settings.setValue("Lesepositionen/Probe.pdf/Zoom", c.zoom);
+        }
+        auto panel = openPanel(probePdf());
+        ASSERT_EQ(panel->showing(), BrowserPanel::Showing::Pdf) << label;
+        PdfPageView* view = panel->pageView();
+        EXPECT_EQ(view->readingPage(), c.expectedPage) << label;
+        EXPECT_EQ(view->zoomMode(), c.expectedMode) << label;
+        if (c.expectedMode == Z::Custom) {
+            EXPECT_EQ(view->zoomFactor(), c.expectedFactor) << label;
+        }
+        panel->hide();
+    }
+}
+
+// --------------------------------------------------------------- showPage
+
+TEST_F(MainWindowPdfTest, ShowPageOpensThePageWithItsHitsMarked)
+{
+    // As the search results do it: show the code, then the page, before the
+    // window had a chance to lay the view out.
+    auto form = openWindow();
+    form->ShowInBrowser(code("By1.pdf"));
+    BrowserPanel* panel = form->browserPanel();
+    panel->showPage(20, QStringLiteral("Bauprodukt \"allgemeine   BAUAUFSICHTLICHE\""));
+    QApplication::processEvents();
+
+    const std::vector<PdfTextHit>& hits = panel->pageView()->highlights();
+    ASSERT_FALSE(hits.empty());
+    QStringList seen;
+    for (const PdfTextHit& hit : hits) {
+        EXPECT_EQ(hit.page, 20);
+        const QString text = normalisedFindTerm(hitText(*panel, hit));
+        EXPECT_TRUE(text == "bauprodukt" || text == "allgemeine bauaufsichtliche") << text.toStdString();
+        seen << text;
+    }
+    EXPECT_TRUE(seen.contains("bauprodukt"));
+    EXPECT_TRUE(seen.contains("allgemeine bauaufsichtliche"));
+    EXPECT_EQ(panel->pageView()->currentHighlight(), 0);
+    EXPECT_TRUE(currentHitInView(*panel));
+    EXPECT_TRUE(panel->findBar()->isHidden());
+
+    // F3 goes on through that page's hits.
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    EXPECT_EQ(panel->pageView()->currentHighlight(), 1);
+    EXPECT_TRUE(currentHitInView(*panel));
+
+    // A page past either end is the last or the first; terms that are not
+    // on the page just open it.
+    const int last = panel->pdfDocument()->pageCount() - 1;
+    panel->showPage(100000, QStringLiteral("Baulast"));
+    EXPECT_EQ(panel->pageView()->readingPage(), last);
+    panel->showPage(-3, QStringLiteral("kommtnichtvor"));
+    QApplication::processEvents();
+    EXPECT_EQ(panel->pageView()->pageAtTop(), 0);
+    EXPECT_TRUE(panel->pageView()->highlights().empty());
+
+    // A panel not laid out yet goes there once it is shown.
+    {
+        BrowserPanel early;
+        early.resize(800, 600);
+        early.navigate(code("By1.pdf"));
+        early.showPage(20, QStringLiteral("Bauprodukt"));
+        early.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&early));
+        QApplication::processEvents();
+        EXPECT_TRUE(currentHitInView(early));
+        EXPECT_EQ(currentHit(early)->page, 20);
+    }
+
+    // Nothing to do while no PDF is shown.
+    panel->navigate(code("Fehlt.pdf"));
+    ASSERT_EQ(panel->showing(), BrowserPanel::Showing::Error);
+    panel->showPage(3, QStringLiteral("Bauprodukt"));
+    EXPECT_EQ(panel->showing(), BrowserPanel::Showing::Error);
+}
+
+// ------------------------------------------------------------------ picture
+
+// The marks are drawn over the words: the current one orange, the others
+// yellow. PERIMAX_PDFVIEW_SCREENSHOT names a file to keep the picture in.
+TEST_F(MainWindowPdfTest, HitsAreDrawnOverTheWords)
+{
+    auto form = openWindow();
+    form->resize(1200, 820);
+    click(*form, "dxBarLargeButton2");
+    BrowserPanel* panel = form->browserPanel();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(panel->findBar()->isVisible());
+    typeFind(*panel, QStringLiteral("Abstandsfl"));
+    // Go to a page with several hits.
+    for (int i = 0; i < 40 && currentHit(*panel)->page < 9; ++i)
+        QTest::keyClick(panel->findBar()->field(), Qt::Key_Return);
+    ASSERT_TRUE(currentHitInView(*panel));
+    PdfPageView* view = panel->pageView();
+    const QPoint offset = view->viewport()->mapTo(form.get(), QPoint(0, 0));
+
+    // Pages are drawn by a thread of the view's own; wait for the text.
+    const auto dark = [](const QColor& c) { return c.red() < 150 && c.green() < 150; };
+    QImage picture;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            // The hits in view are located a few at a time, too.
+            for (const PdfTextHit& hit : view->highlights())
+                if (!hit.located && hit.page >= view->pageAtTop() && hit.page <= view->pageAtTop() + 1)
+                    return false;
+            picture = form->grab().toImage();
+            const QRect rect = view->viewportRect(currentHit(*panel)->page, view->hitRects(view->currentHighlight()).first())
+                                   .toAlignedRect()
+                                   .translated(offset);
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    if (dark(picture.pixelColor(x, y)))
+                        return true;
+            return false;
+        },
+        20000);
+    ASSERT_TRUE(drawn);
+    if (const QByteArray path = qgetenv("PERIMAX_PDFVIEW_SCREENSHOT"); !path.isEmpty())
+        picture.save(QString::fromLocal8Bit(path));
+
+    // Inside a mark: the word's strokes, and the mark's colour around them.
+    struct Shares {
+        double text = 0;
+        double colour = 0;
+    };
+    const auto measure = [&](int index, auto colourTest) {
+        const int page = view->highlights()[static_cast<std::size_t>(index)].page;
+        const QRect rect = view->viewportRect(page, view->hitRects(index).first()).toAlignedRect();
+        int strokes = 0;
+        int coloured = 0;
+        int all = 0;
+        for (int y = rect.top() + 2; y < rect.bottom() - 1; ++y) {
+            for (int x = rect.left() + 2; x < rect.right() - 1; ++x) {
+                const QColor c = picture.pixelColor(QPoint(x, y) + offset);
+                strokes += dark(c) ? 1 : 0;
+                coloured += colourTest(c) ? 1 : 0;
+                ++all;
+            }
+        }
+        return all == 0 || all == strokes ? Shares{}
+                                           : Shares{double(strokes) / all, double(coloured) / (all - strokes)};
+    };
+    const auto orange = [](const QColor& c) { return c.red() > 200 && c.green() < 215 && c.blue() < 150; };
+    const auto yellow = [](const QColor& c) { return c.red() > 200 && c.green() > 215 && c.blue() < 200; };
+    const Shares current = measure(view->currentHighlight(), orange);
+    EXPECT_GT(current.text, 0.05);
+    EXPECT_GT(current.colour, 0.5);
+    int othersInView = 0;
+    for (int i = 0; i < static_cast<int>(view->highlights().size()); ++i) {
+        const int page = view->highlights()[static_cast<std::size_t>(i)].page;
+        const QRectF shown = view->viewportRect(page, view->hitRects(i).first());
+        if (i == view->currentHighlight() || !QRectF(view->viewport()->rect()).contains(shown))
+            continue;
+        ++othersInView;
+        const Shares other = measure(i, yellow);
+        EXPECT_GT(other.text, 0.05) << "hit " << i;
+        EXPECT_GT(other.colour, 0.5) << "hit " << i;
+    }
+    EXPECT_GT(othersInView, 0);
+}
+
+} // namespace
+} // namespace perimax::testing

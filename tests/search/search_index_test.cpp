@@ -1,0 +1,490 @@
+// Search across the codes with real PDFs, a real SQLite file, the real
+// background indexer, and pdfgrep as the peer to agree with.
+#include <map>
+#include <set>
+
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "core/documents.h"
+#include "support/sample_codes.h"
+#include "search/search_index.h"
+#include "search/search_service.h"
+
+namespace perimax::search {
+namespace {
+
+using Pages = std::set<int>; // 0-based
+
+QString fileOf(int state) { return QString::fromUtf8(kStateDocuments[static_cast<std::size_t>(state)].fileName.data()); }
+QString titleOf(int state)
+{
+    return "Landesbauordnung " + QString::fromUtf8(kStateDocuments[static_cast<std::size_t>(state)].state.data());
+}
+
+// Pages on which pdfgrep finds the text, case ignored. As a regular
+// expression: with -F, pdfgrep ignores the case of ASCII letters only.
+Pages pdfgrepPages(const QString& file, const QString& text)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        if (QStringLiteral(".[]{}()\\*+?^$|").contains(c))
+            pattern += '\\';
+        pattern += c;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    p.start("pdfgrep", {"-i", "--page-number", pattern, file});
+    p.waitForFinished(120000);
+    Pages pages;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const int page = line.left(line.indexOf(':')).toInt(&ok);
+        if (ok)
+            pages.insert(page - 1);
+    }
+    return pages;
+}
+
+Pages intersect(const Pages& a, const Pages& b)
+{
+    Pages out;
+    for (int p : a)
+        if (b.count(p))
+            out.insert(p);
+    return out;
+}
+
+Pages pagesOf(const SearchResults& r, int state)
+{
+    Pages pages;
+    for (const StateResults& s : r.states) {
+        if (s.state != state)
+            continue;
+        EXPECT_EQ(s.count, s.hits.size()) << "every hit is listed in these small codes";
+        for (const SearchHit& h : s.hits)
+            pages.insert(h.page);
+    }
+    return pages;
+}
+
+QList<int> statesOf(const SearchResults& r)
+{
+    QList<int> out;
+    for (const StateResults& s : r.states)
+        out << s.state;
+    return out;
+}
+
+std::string show(const Pages& pages)
+{
+    std::string s;
+    for (int p : pages)
+        s += std::to_string(p) + " ";
+    return s;
+}
+
+// Where the two PDFs of texlive-lang-german's documentation are, if anywhere
+// (search/fetch_debian_pdfs.sh puts them into the build folder).
+QString debianPdf(const QString& name, const QString& sub)
+{
+    const QStringList folders = {qEnvironmentVariable("PERIMAX_DEBIAN_PDFS"), PERIMAX_BUILD_DIR "/debian-pdfs",
+                                 "/usr/share/doc/texlive-doc/latex/" + sub};
+    for (const QString& f : folders) {
+        if (!f.isEmpty() && QFile::exists(f + "/" + name))
+            return f + "/" + name;
+    }
+    return {};
+}
+
+class Search : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(folder);
+    }
+
+    void writeCode(int state, int seed, int pages = 8, const QString& title = {})
+    {
+        ASSERT_TRUE(WriteSamplePdf(pathOf(state), SampleCodePages(seed, pages, title.isEmpty() ? titleOf(state) : title)));
+    }
+    QString pathOf(int state) const { return folder + "/" + fileOf(state); }
+
+    // Runs the indexer to its end; the number of documents it stored.
+    int index(SearchService& service)
+    {
+        QSignalSpy finished(&service, &SearchService::finished);
+        QSignalSpy updated(&service, &SearchService::updated);
+        service.start(folder);
+        EXPECT_TRUE(finished.wait(120000));
+        return static_cast<int>(updated.count());
+    }
+
+    QTemporaryDir dir;
+    QString folder = dir.filePath("Gesetze");
+    QString indexFile = dir.filePath("cache/search.sqlite");
+};
+
+// The pages with hits agree with pdfgrep's for single words, a compound
+// fragment, words in capitals with umlauts, a phrase, and several words.
+TEST_F(Search, PagesAgreeWithPdfgrepOnGeneratedCodes)
+{
+    for (int state = 0; state < 3; ++state)
+        writeCode(state, 11 + state);
+    SearchService service(indexFile);
+    index(service);
+
+    const QStringList words = {"Abstandsfl", "brandschutz", "äussere", "ÖFFNUNGEN", "stellplätze", "Gebäude", "zu"};
+    for (int state = 0; state < 3; ++state) {
+        const QString file = pathOf(state);
+        for (const QString& w : words)
+            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w))) << w.toStdString();
+        EXPECT_EQ(show(pagesOf(service.search("\"tragende WÄNDE\""), state)),
+                  show(pdfgrepPages(file, "tragende Wände")));
+        EXPECT_EQ(show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
+                  show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
+
+        // Where the two differ, by design. Page 2 hyphenates "Gebäude-" /
+        // "brandschutz" at a line end: pdfium reports the word joined, poppler
+        // the hyphen and the line end, so the whole word is found there only
+        // here.
+        Pages joined = pdfgrepPages(file, "Gebäudebrandschutz");
+        joined.insert(2);
+        EXPECT_EQ(show(pagesOf(service.search("Gebäudebrandschutz"), state)), show(joined));
+        EXPECT_EQ(pagesOf(service.search("\"vorbeugenden Gebäudebrandschutz\""), state), Pages{2});
+        EXPECT_EQ(pdfgrepPages(file, "vorbeugenden Gebäudebrandschutz"), Pages{});
+        // Page 2 also ends a line with "müssen" before "jederzeit": a phrase
+        // runs on over a line end here; pdfgrep matches within a line.
+        EXPECT_EQ(pagesOf(service.search("\"müssen jederzeit\""), state), Pages{2});
+        EXPECT_EQ(pdfgrepPages(file, "müssen jederzeit"), Pages{});
+    }
+}
+
+// Whether the phrase stands on the page only over a line end of the text
+// that QtPdf extracts (never within one line).
+bool onlyOverLineEnd(const QString& file, int page, QString phrase)
+{
+    phrase.remove('"');
+    QPdfDocument pdf;
+    pdf.load(file);
+    const QStringList lines = pdf.getAllText(page).text().split(QRegularExpression("[\\r\\n]+"));
+    for (const QString& line : lines) {
+        if (line.simplified().contains(phrase, Qt::CaseInsensitive))
+            return false;
+    }
+    return lines.join(' ').simplified().contains(phrase, Qt::CaseInsensitive);
+}
+
+// The program's own sample codes (tools/make_documents): parts, sections,
+// contents, bookmarks, the layout of a real code.
+TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
+{
+#ifndef PERIMAX_MAKE_DOCUMENTS
+    GTEST_SKIP() << "make_documents is not built";
+#else
+    QProcess make;
+    make.start(PERIMAX_MAKE_DOCUMENTS, {folder});
+    ASSERT_TRUE(make.waitForFinished(120000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    SearchService service(indexFile);
+    index(service);
+    EXPECT_TRUE(service.search("Abstandsfl").unsearchable.isEmpty());
+
+    const QStringList words = {"Abstandsfl", "brandschutz", "ÄNDERUNG", "Gebäudeklasse", "zu"};
+    const QStringList phrases = {"\"die Bauaufsichtsbehörde\"", "\"Abstandsflächen, Abstände\""};
+    for (int state : {0, 12}) { // Baden-Württemberg, Sachsen
+        const QString file = pathOf(state);
+        for (const QString& w : words)
+            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w))) << w.toStdString();
+        EXPECT_EQ(show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
+                  show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
+        // A phrase is found here on every page pdfgrep finds it on, and also
+        // where it runs on over a line end, which pdfgrep does not match.
+        for (const QString& p : phrases) {
+            QString plain = p;
+            plain.remove('"');
+            const Pages ours = pagesOf(service.search(p), state);
+            const Pages theirs = pdfgrepPages(file, plain);
+            for (int page : theirs)
+                EXPECT_TRUE(ours.count(page)) << p.toStdString() << " missed on page " << page;
+            for (int page : ours) {
+                if (!theirs.count(page)) {
+                    EXPECT_TRUE(onlyOverLineEnd(file, page, plain)) << p.toStdString() << " page " << page;
+                }
+            }
+        }
+    }
+
+    // Headings come from the bookmarks.
+    const SearchResults r = service.search("\"Abstandsflächen, Abstände\"");
+    ASSERT_FALSE(r.states.isEmpty());
+    const SearchHit& last = r.states.front().hits.back();
+    EXPECT_TRUE(last.heading.startsWith(QStringLiteral("§ "))) << last.heading.toStdString();
+#endif
+}
+
+// The two real PDFs: TeX output with ligatures, hyphenation and bookmarks.
+TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
+{
+    const QString l2kurz = debianPdf("l2kurz.pdf", "lshort-german");
+    const QString microtype = debianPdf("microtype-DE.pdf", "microtype-de");
+    if (l2kurz.isEmpty() || microtype.isEmpty())
+        GTEST_SKIP() << "l2kurz.pdf / microtype-DE.pdf not here; search/fetch_debian_pdfs.sh fetches them";
+    ASSERT_TRUE(QFile::copy(l2kurz, pathOf(5)));
+    ASSERT_TRUE(QFile::copy(microtype, pathOf(6)));
+    SearchService service(indexFile);
+    index(service);
+
+    // Pages found here only, each checked by hand: a phrase that runs over a
+    // line end ("… die Bezeichnung mit" / "dem Wort „Tabelle“ …").
+    const std::map<std::pair<int, QString>, Pages> onlyHere = {
+        {{5, "\"mit dem\""}, {39}},
+    };
+    // "Definition" is set with a ligature; "ß" is too short for the index.
+    const QStringList words = {"Abschnitt", "befehl", "\"mit dem\"", "zeichen", "Definition", "ÜBER", "ß"};
+    for (int state : {5, 6}) {
+        for (const QString& w : words) {
+            QString plain = w;
+            plain.remove('"');
+            Pages expected = pdfgrepPages(pathOf(state), plain);
+            if (const auto extra = onlyHere.find({state, w}); extra != onlyHere.end())
+                expected.insert(extra->second.begin(), extra->second.end());
+            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(expected))
+                << fileOf(state).toStdString() << " " << w.toStdString();
+        }
+    }
+
+    // Headings come from the bookmarks: every hit after the first bookmark has one.
+    const SearchResults r = service.search("Abschnitt");
+    ASSERT_FALSE(r.states.isEmpty());
+    int withHeading = 0;
+    for (const SearchHit& h : r.states.front().hits)
+        withHeading += h.heading.isEmpty() ? 0 : 1;
+    EXPECT_GE(withHeading, r.states.front().hits.size() - 1);
+}
+
+TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
+{
+    ASSERT_TRUE(WriteSamplePdf(pathOf(9), {{"Landesbauordnung", "§ 1 Geltungsbereich", "Dieses Gesetz gilt."},
+                                           {"Die Zauneidechse ist", "zu schützen."},
+                                           {"§ 2 Begriffe", "Keine Zauneidechse hier? Doch: ZAUNEIDECHSE."}}));
+    writeCode(1, 21, 3);
+    ASSERT_TRUE(WriteSamplePdf(pathOf(0), {{"Eine Zauneidechse in Baden-Württemberg."}}));
+    SearchService service(indexFile);
+    index(service);
+
+    const SearchResults r = service.search("zauneidechse");
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(statesOf(r), (QList<int>{0, 9}));
+    EXPECT_EQ(r.totalCount(), 3);
+    ASSERT_EQ(r.states.size(), 2);
+    const StateResults& nw = r.states[1];
+    EXPECT_EQ(nw.stateName, QStringLiteral("Nordrhein-Westfalen"));
+    EXPECT_EQ(nw.count, 2);
+    ASSERT_EQ(nw.hits.size(), 2);
+    EXPECT_EQ(nw.hits[0].page, 1);
+    EXPECT_EQ(nw.hits[0].shownPage(), 2);
+    EXPECT_EQ(nw.hits[0].heading, QStringLiteral("§ 1 Geltungsbereich")); // from the page before
+    EXPECT_EQ(nw.hits[0].snippet, QStringLiteral("Die \x01Zauneidechse\x02 ist zu schützen."));
+    EXPECT_EQ(nw.hits[1].heading, QStringLiteral("§ 2 Begriffe"));
+    EXPECT_EQ(nw.hits[1].matches, 2);
+    EXPECT_EQ(SnippetToHtml(nw.hits[1].snippet),
+              QStringLiteral("§ 2 Begriffe Keine <b>Zauneidechse</b> hier? Doch: <b>ZAUNEIDECHSE</b>."));
+    EXPECT_EQ(r.states[0].hits[0].heading, QString()); // no heading before it
+
+    // The states without a document cannot be searched and say so.
+    EXPECT_EQ(r.unsearchable, (QList<int>{2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}));
+    EXPECT_TRUE(service.search("   ").states.isEmpty());
+    EXPECT_TRUE(service.search("\"").states.isEmpty());
+}
+
+// A changed document is read again, a removed one drops out, unchanged ones
+// are left alone, damaged ones are skipped and named.
+TEST_F(Search, IndexFollowsTheDocumentFolder)
+{
+    for (int state = 0; state < 3; ++state)
+        writeCode(state, 31 + state, 3);
+    QFile garbage(pathOf(3));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(5000, '\x17'));
+    garbage.close();
+    { // a page with a drawing and no text, as a scanned code would be
+        QPdfWriter scan(pathOf(5));
+        QPainter painter(&scan);
+        painter.fillRect(QRect(100, 100, 2000, 3000), Qt::gray);
+    }
+    QFile whole(pathOf(2));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile half(pathOf(4));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("%PDF-1.4\n" + bytes.mid(9, 300));
+    half.close();
+
+    SearchService service(indexFile);
+    QSignalSpy finished(&service, &SearchService::finished);
+    QSignalSpy progress(&service, &SearchService::progress);
+    service.start(folder);
+    EXPECT_FALSE(service.search("Landesbauordnung").complete); // indexing has just begun
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_EQ(progress.size(), 17);
+    EXPECT_EQ(progress[1], (QVariantList{1, 16, QStringLiteral("Bayern")}));
+    EXPECT_EQ(progress[16], (QVariantList{16, 16, QString()}));
+
+    SearchResults r = service.search("Landesbauordnung");
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(statesOf(r), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(r.unsearchable.mid(0, 4), (QList<int>{3, 4, 5, 6})); // garbage, cut off, no text, missing
+    EXPECT_FALSE(r.unsearchable.contains(2));
+
+    // Nothing changed: nothing is read again.
+    EXPECT_EQ(index(service), 0);
+
+    // By1.pdf gets a new text, Bln1.pdf goes.
+    writeCode(1, 99, 2, "Neufassung Bayern");
+    ASSERT_TRUE(QFile::remove(pathOf(2)));
+    EXPECT_EQ(index(service), 2);
+    r = service.search("Landesbauordnung");
+    EXPECT_EQ(statesOf(r), (QList<int>{0}));
+    EXPECT_EQ(statesOf(service.search("Neufassung")), (QList<int>{1}));
+    EXPECT_EQ(pagesOf(service.search("Neufassung"), 1), (Pages{0, 1}));
+    EXPECT_TRUE(r.unsearchable.contains(2));
+
+    // A damaged file repaired: read again.
+    writeCode(3, 5, 1);
+    EXPECT_EQ(index(service), 1);
+    EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0, 3}));
+}
+
+TEST_F(Search, DamagedIndexFileIsBuiltAnew)
+{
+    writeCode(0, 41, 2);
+    const auto damage = [&](const std::function<void()>& how) {
+        how();
+        SearchService service(indexFile);
+        index(service);
+        const SearchResults r = service.search("Landesbauordnung");
+        EXPECT_TRUE(r.indexAvailable);
+        EXPECT_EQ(statesOf(r), (QList<int>{0}));
+    };
+    damage([] {}); // the first build
+    damage([&] {   // garbage over the whole file
+        QFile f(indexFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'x'));
+    });
+    damage([&] { // garbage in the middle: SQLite's header intact
+        QFile f(indexFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 3 * 4096);
+        f.seek(2 * 4096);
+        f.write(QByteArray(f.size() - 3 * 4096, '\xA5'));
+    });
+    damage([&] { // another program's tables
+        QFile::remove(indexFile);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(indexFile.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE documents(x); PRAGMA user_version=1;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    damage([&] { // an index of another version
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(indexFile.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+}
+
+TEST_F(Search, IndexThatCannotBeWrittenLeavesSearchEmpty)
+{
+    writeCode(0, 45, 1);
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SearchService service(dir.filePath("not-a-folder/search.sqlite"));
+    index(service);
+    const SearchResults r = service.search("Landesbauordnung");
+    EXPECT_FALSE(r.indexAvailable);
+    EXPECT_TRUE(r.complete);
+    EXPECT_TRUE(r.states.isEmpty());
+}
+
+TEST_F(Search, IndexLivesInTheUsersCacheFolder)
+{
+    const QByteArray old = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", dir.filePath("xdg-cache").toUtf8());
+    EXPECT_EQ(SearchService::defaultIndexFile(), dir.filePath("xdg-cache/Tolvane/Perimax2016/search.sqlite"));
+    writeCode(0, 51, 1);
+    {
+        SearchService service;
+        index(service);
+        EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0}));
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath("xdg-cache/Tolvane/Perimax2016/search.sqlite")));
+    qputenv("XDG_CACHE_HOME", old);
+}
+
+TEST_F(Search, StopsWhenClosedWhileIndexing)
+{
+    for (int state = 0; state < 4; ++state)
+        writeCode(state, 61 + state, 20);
+    {
+        SearchService service(indexFile);
+        service.start(folder);
+    } // waits for the thread
+    SearchService service(indexFile);
+    index(service);
+    EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0, 1, 2, 3}));
+}
+
+// Our case folding is a subset of SQLite's trigram folding, so the index
+// never drops a page that the check on the text would accept.
+TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
+{
+    QTemporaryDir dir;
+    auto index = SearchIndex::open(dir.filePath("fold.sqlite").toStdString(), SearchIndex::Mode::Write);
+    ASSERT_TRUE(index);
+    DocumentContent content;
+    std::vector<std::string> lower;
+    for (char32_t cp = 0x41; cp < 0x180; ++cp) {
+        std::string upper;
+        if (cp < 0x80)
+            upper = std::string(1, static_cast<char>(cp));
+        else {
+            upper += static_cast<char>(0xC0 | (cp >> 6));
+            upper += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        const std::string folded = FoldCase(upper);
+        if (folded == upper)
+            continue;
+        content.pages.push_back("11" + upper + "22");
+        lower.push_back("1" + folded + "2");
+    }
+    ASSERT_GT(lower.size(), 100u);
+    ASSERT_TRUE(index->store({0, "Bw1.pdf", 1, 1, static_cast<int>(content.pages.size()), DocumentStatus::Indexed},
+                             content));
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        const auto r = index->search(ParseQuery(lower[i]));
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->documents.size(), 1u) << lower[i];
+        ASSERT_EQ(r->documents[0].hits.size(), 1u) << lower[i];
+        EXPECT_EQ(r->documents[0].hits[0].page, static_cast<int>(i)) << lower[i];
+    }
+}
+
+} // namespace
+} // namespace perimax::search

@@ -1,0 +1,20 @@
+#pragma once
+// The main window's ports as fakes, for fixtures that build the window.
+#include "gui/main_window.h"
+#include "support/fakes.h"
+
+namespace perimax::testing {
+
+struct FakeMainFormPorts {
+    MainFormPorts ports() { return {system_, shell_, messages_, reader_, store_, records_, fileDialog_}; }
+
+    StubSystem system_;
+    FakeShell shell_;
+    FakeMessages messages_;
+    FakeReader reader_;
+    FakeSettingsStore store_;
+    StubRecords records_;
+    StubFileDialog fileDialog_;
+};
+
+} // namespace perimax::testing
