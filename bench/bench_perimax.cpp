@@ -158,7 +158,7 @@ int main(int argc, char** argv)
         QCoreApplication::exit(1);
     };
 
-    const int code = RunPerimax(argc, argv, [&](TMainForm& form) {
+    const int code = RunPerimax(argc, argv, [&](MainWindow& form) {
         report("form_created_ms", msBetween(start, nowNs()));
         report("platform", QGuiApplication::platformName().toStdString());
         probe = new PaintProbe(&form);

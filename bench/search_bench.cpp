@@ -47,10 +47,10 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(i, v.size() - 1)];
 }
 
-QString stateName(int i) { return QString::fromUtf8(kStateDocuments[static_cast<std::size_t>(i)].state.data()); }
+QString stateName(int i) { return QString::fromUtf8(kStates[static_cast<std::size_t>(i)].name.data()); }
 QString fileName(int i)
 {
-    return QString::fromUtf8(kStateDocuments[static_cast<std::size_t>(i)].fileName.data());
+    return QString::fromUtf8(kStates[static_cast<std::size_t>(i)].fileName.data());
 }
 
 struct IndexRun {

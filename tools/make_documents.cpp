@@ -32,32 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct StateCode {
-    std::string_view title;
-    std::string_view abbreviation;
-};
-
-// Same order as the document table.
-constexpr std::array<StateCode, 16> kCodes{{
-    {"Landesbauordnung für Baden-Württemberg (LBO)", "LBO"},
-    {"Bayerische Bauordnung (BayBO)", "BayBO"},
-    {"Bauordnung für Berlin (BauO Bln)", "BauO Bln"},
-    {"Brandenburgische Bauordnung (BbgBO)", "BbgBO"},
-    {"Bremische Landesbauordnung (BremLBO)", "BremLBO"},
-    {"Hamburgische Bauordnung (HBauO)", "HBauO"},
-    {"Hessische Bauordnung (HBO)", "HBO"},
-    {"Landesbauordnung Mecklenburg-Vorpommern (LBauO M-V)", "LBauO M-V"},
-    {"Niedersächsische Bauordnung (NBauO)", "NBauO"},
-    {"Bauordnung für das Land Nordrhein-Westfalen (BauO NRW)", "BauO NRW"},
-    {"Landesbauordnung Rheinland-Pfalz (LBauO)", "LBauO"},
-    {"Landesbauordnung für das Saarland (LBO)", "LBO"},
-    {"Sächsische Bauordnung (SächsBO)", "SächsBO"},
-    {"Bauordnung des Landes Sachsen-Anhalt (BauO LSA)", "BauO LSA"},
-    {"Landesbauordnung für das Land Schleswig-Holstein (LBO)", "LBO"},
-    {"Thüringer Bauordnung (ThürBO)", "ThürBO"},
-}};
-static_assert(kCodes.size() == perimax::kStateDocuments.size());
-
 constexpr const char* kSampleNote = "Musterseite – wird durch den amtlichen Text ersetzt";
 
 // ---------------------------------------------------------------------------
@@ -592,7 +566,7 @@ enum class Face { Regular, Bold };
 
 class Layout {
 public:
-    Layout(cairo_surface_t* surface, const StateCode& code)
+    Layout(cairo_surface_t* surface, const perimax::State& code)
         : surface_(surface), cr_(cairo_create(surface)), code_(code)
     {
         regular_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
@@ -777,7 +751,7 @@ public:
 private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
-    const StateCode& code_;
+    const perimax::State& code_;
     cairo_font_face_t* regular_ = nullptr;
     cairo_font_face_t* bold_ = nullptr;
     int fontKey_ = 0;
@@ -791,7 +765,7 @@ std::string ParagraphTitle(const Heading& h)
     return "§ " + std::to_string(h.number) + " " + h.text;
 }
 
-void TitlePage(Layout& page, const StateCode& code, std::string_view state, std::string_view fileName)
+void TitlePage(Layout& page, const perimax::State& code, std::string_view state, std::string_view fileName)
 {
     page.BeginPage(false);
     page.SetFont(Face::Regular, 13);
@@ -861,7 +835,7 @@ void Contents(Layout& page)
 }
 
 // Body of one paragraph (§): numbered Absätze until the line budget is used.
-void ParagraphBody(Layout& page, Random& random, const Heading& h, const StateCode& code,
+void ParagraphBody(Layout& page, Random& random, const Heading& h, const perimax::State& code,
                    std::string_view land, int lineBudget)
 {
     const TopicText* topic = TopicFor(h.number);
@@ -925,8 +899,8 @@ void ParagraphBody(Layout& page, Random& random, const Heading& h, const StateCo
 
 bool WriteDocument(FILE* file, std::size_t index)
 {
-    const StateCode& code = kCodes[index];
-    const auto& doc = perimax::kStateDocuments[index];
+    const perimax::State& code = perimax::kStates[index];
+    const auto& doc = perimax::kStates[index];
     auto write = [](void* closure, const unsigned char* data, unsigned int length) {
         return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length
                    ? CAIRO_STATUS_SUCCESS
@@ -945,7 +919,7 @@ bool WriteDocument(FILE* file, std::size_t index)
     bool ok = true;
     {
         Layout page(surface, code);
-        TitlePage(page, code, doc.state, doc.fileName);
+        TitlePage(page, code, doc.name, doc.fileName);
         Contents(page);
 
         // Each state gets its own length, between about 85 and 115 pages.
@@ -975,7 +949,7 @@ bool WriteDocument(FILE* file, std::size_t index)
                 page.HeadingLine(ParagraphTitle(h), Face::Bold, 10.5, false, 10, 2);
                 page.Outline(division, ParagraphTitle(h), false);
                 const int budget = perParagraph * (70 + static_cast<int>(random.Below(61))) / 100;
-                ParagraphBody(page, random, h, code, doc.state, budget);
+                ParagraphBody(page, random, h, code, doc.name, budget);
                 break;
             }
             }
@@ -1045,8 +1019,8 @@ int main(int argc, char** argv)
     std::string kept;
     int written = 0;
     int failed = 0;
-    for (std::size_t i = 0; i < perimax::kStateDocuments.size(); ++i) {
-        const std::string name(perimax::kStateDocuments[i].fileName);
+    for (std::size_t i = 0; i < perimax::kStates.size(); ++i) {
+        const std::string name(perimax::kStates[i].fileName);
         switch (Create(folder / name, i)) {
         case Outcome::Written:
             ++written;

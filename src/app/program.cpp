@@ -29,7 +29,7 @@
 
 namespace perimax {
 
-int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& onMainFormCreated)
+int RunPerimax(int& argc, char** argv, const std::function<void(MainWindow&)>& onMainFormCreated)
 {
 #ifndef _WIN32
     // The web engine refuses to start as root with its sandbox on. Set
@@ -47,7 +47,7 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
     // The main window's font for the whole program. A line edit lays out
     // its text in the default font before it takes its own, which cost the
     // start a second font (the desktop's) only for that.
-    QApplication::setFont(MainFormFont());
+    QApplication::setFont(mainWindowFont());
     perimaxInitResources();
 
 #ifdef _WIN32
@@ -64,9 +64,9 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
 #endif
     QtMessages messages;
     QtFileDialog fileDialog;
-    const MainFormPorts ports{system, shell, messages, reader, store, records, fileDialog};
+    const MainWindowPorts ports{system, shell, messages, reader, store, records, fileDialog};
 
-    std::unique_ptr<TMainForm> mainForm;
+    std::unique_ptr<MainWindow> mainForm;
     QtApplication app([&] {
         // Only once the checks let the window come: a start that ends with
         // a warning decodes no pictures.
@@ -74,7 +74,7 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
 #ifndef _WIN32
         fonts.wait();
 #endif
-        mainForm = std::make_unique<TMainForm>(ports);
+        mainForm = std::make_unique<MainWindow>(ports);
         // The index in the user's cache folder; built once the window is up.
         mainForm->setSearchService(new search::SearchService);
         messages.setParent(mainForm.get());
@@ -89,7 +89,7 @@ int RunPerimax(int& argc, char** argv, const std::function<void(TMainForm&)>& on
         QApplication::setWindowIcon(QIcon(picture(QStringLiteral(":/pictures/perimax_48.png"))));
         mainForm->show();
     });
-    const int exitCode = RunProgram(app, system, reader, messages);
+    const int exitCode = runProgram(app, system, reader, messages);
     // The window stores its bar layout when it is destroyed.
     mainForm.reset();
     return exitCode;

@@ -8,7 +8,7 @@ class ApplicationPort {
 public:
     virtual ~ApplicationPort() = default;
     virtual void initialize() = 0;
-    virtual void setMainFormOnTaskBar(bool on) = 0;
+    virtual void setMainWindowOnTaskBar(bool on) = 0;
     virtual void setTitle(const std::string& title) = 0;
     virtual void processMessages() = 0;
     virtual bool terminated() = 0;
@@ -16,7 +16,7 @@ public:
     // message loop if it runs.
     virtual void terminate() = 0;
     // Creates the main window and runs the message loop until it closes.
-    virtual void createMainFormAndRun() = 0;
+    virtual void createMainWindowAndRun() = 0;
 };
 
 } // namespace perimax

@@ -2,56 +2,44 @@
 
 #include <optional>
 
-#include "core/documents.h"
-
 namespace perimax {
 
-std::string ProgramOfOpenCommand(const std::string& command)
+std::string programOfOpenCommand(const std::string& command)
 {
     const auto slash = command.find('/');
     return slash == std::string::npos ? command : command.substr(0, slash);
 }
 
-void LoadSettings(SettingsStorePort& store, ReaderPort& reader, std::int32_t& aufrufArt,
-                  std::string& acroReaderPfad)
+void loadDisplaySettings(SettingsStorePort& store, ReaderPort& reader, DisplaySettings& settings)
 {
-    try {
-        std::int32_t mode = SHELLREGISTRY;
-        std::string path;
-        const auto storedMode = store.readAufruf();
-        if (storedMode.status == ReadStatus::Failed)
-            return;
-        if (storedMode.status == ReadStatus::Ok)
-            mode = storedMode.value;
-        const auto storedPath = store.readAcrobatReaderPfad();
-        if (storedPath.status == ReadStatus::Failed)
-            return;
-        if (storedPath.status == ReadStatus::Ok)
-            path = storedPath.value;
+    std::int32_t mode = modeCode(kDefaultDisplayMode);
+    std::string path;
+    const auto storedMode = store.readAufruf();
+    if (storedMode.status == ReadStatus::Failed)
+        return;
+    if (storedMode.status == ReadStatus::Ok)
+        mode = storedMode.value;
+    const auto storedPath = store.readAcrobatReaderPfad();
+    if (storedPath.status == ReadStatus::Failed)
+        return;
+    if (storedPath.status == ReadStatus::Ok)
+        path = storedPath.value;
 
-        aufrufArt = mode;
-        if (mode == REGISTRY) {
-            const auto command = reader.acrobatOpenCommand();
-            if (command && !command->empty())
-                acroReaderPfad = ProgramOfOpenCommand(*command);
-        } else if (mode == PFAD) {
-            acroReaderPfad = path;
-        }
-    } catch (...) {
-        // Loading never fails loudly; the fields keep what they have.
+    settings.mode = mode;
+    if (mode == modeCode(DisplayMode::AcrobatOpenCommand)) {
+        const auto command = reader.acrobatOpenCommand();
+        if (command && !command->empty())
+            settings.readerProgram = programOfOpenCommand(*command);
+    } else if (mode == modeCode(DisplayMode::ChosenProgram)) {
+        settings.readerProgram = path;
     }
 }
 
-bool WriteDisplaySettings(SettingsStorePort& store, std::int32_t aufrufArt,
-                          const std::string& acroReaderPfad)
+bool writeDisplaySettings(SettingsStorePort& store, const DisplaySettings& settings)
 {
-    try {
-        return store.write(aufrufArt, aufrufArt == PFAD
-                                          ? std::optional<std::string>(acroReaderPfad)
-                                          : std::nullopt);
-    } catch (...) {
-        return false;
-    }
+    const bool withPath = settings.mode == modeCode(DisplayMode::ChosenProgram);
+    return store.write(settings.mode, withPath ? std::optional<std::string>(settings.readerProgram)
+                                               : std::nullopt);
 }
 
 } // namespace perimax

@@ -4,51 +4,49 @@
 
 namespace perimax {
 
-std::filesystem::path DocumentFolder(const std::filesystem::path& programFolder)
+std::filesystem::path documentFolder(const std::filesystem::path& programFolder)
 {
     return programFolder / kDocumentFolderName / "";
 }
 
-std::optional<std::filesystem::path> StateDocumentPath(
-    const std::filesystem::path& programFolder, std::int64_t index)
+std::optional<std::filesystem::path> stateDocumentPath(const std::filesystem::path& programFolder,
+                                                       std::int64_t state)
 {
-    if (static_cast<std::uint64_t>(index) >= kStateDocuments.size())
+    const State* entry = stateAt(state);
+    if (!entry)
         return std::nullopt;
-    return DocumentFolder(programFolder) /
-           pathFromUtf8(std::string(kStateDocuments[static_cast<std::size_t>(index)].fileName));
+    return documentFolder(programFolder) / pathFromUtf8(std::string(entry->fileName));
 }
 
-void OpenExternal(const std::filesystem::path& document, std::int32_t aufrufArt,
-                  const std::string& acroReaderPfad, ShellPort& shell,
-                  MessagePort& messages)
+void openExternal(const std::filesystem::path& document, const DisplaySettings& settings,
+                  ShellPort& shell, MessagePort& messages)
 {
     bool started = false;
-    if (aufrufArt == SHELLREGISTRY) {
-        started = shell.openWithStandardHandler(document) ||
-                  shell.openWithReaderByName(document);
+    if (settings.mode == modeCode(DisplayMode::StandardHandler)) {
+        started = shell.openWithStandardHandler(document) || shell.openWithReaderByName(document);
     } else {
         // An empty program path fails to start and so warns.
-        started = !acroReaderPfad.empty() && shell.startProgram(acroReaderPfad, document);
+        started = !settings.readerProgram.empty() &&
+                  shell.startProgram(settings.readerProgram, document);
     }
     if (!started)
         messages.showMessage(MessageKind::Warning, kDocumentNotShownText);
 }
 
-void OpenStateDocument(std::int64_t index, std::int32_t aufrufArt,
-                       const std::string& acroReaderPfad,
+void openStateDocument(std::int64_t state, const DisplaySettings& settings,
                        const std::filesystem::path& programFolder, ShellPort& shell,
                        MessagePort& messages, const ShowInBrowserFn& showInBrowser)
 {
+    // The top of a user's click: whatever fails here ends it quietly.
     try {
-        const auto document = StateDocumentPath(programFolder, index);
+        const auto document = stateDocumentPath(programFolder, state);
         if (!document)
             return;
-        if (aufrufArt == NORMAL)
+        if (settings.mode == modeCode(DisplayMode::InsideWindow))
             showInBrowser(utf8FromPath(*document));
         else
-            OpenExternal(*document, aufrufArt, acroReaderPfad, shell, messages);
+            openExternal(*document, settings, shell, messages);
     } catch (...) {
-        // A click that fails has no effect.
     }
 }
 

@@ -1,49 +1,38 @@
 #pragma once
-#include <array>
+// Opening a state's building code: the document folder beside the program,
+// a state's file in it, and handing the file to the program the display mode
+// names or to the window.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/message_port.h"
 #include "core/shell_port.h"
+#include "core/states.h"
 
 namespace perimax {
 
-// Display modes (how a building code is shown).
-enum AufrufArt : std::int32_t {
-    NORMAL = 0,        // inside the main window
-    REGISTRY = 1,      // program of the "acrobat" class's open command
-    PFAD = 2,          // program the user chose
-    SHELLREGISTRY = 3, // the system's standard handler; the default
+// How a building code is shown. Stored as its number; a stored number
+// outside these is opened like ChosenProgram.
+enum class DisplayMode : std::int32_t {
+    InsideWindow = 0,       // in the main window's browser panel
+    AcrobatOpenCommand = 1, // the program of the "acrobat" class's open command
+    ChosenProgram = 2,      // the program the user chose
+    StandardHandler = 3,    // the desktop's standard handler; the default
 };
 
-struct StateDocument {
-    std::string_view state;
-    std::string_view fileName;
-};
+constexpr std::int32_t modeCode(DisplayMode mode) { return static_cast<std::int32_t>(mode); }
 
-// Indexed by the state button's Tag.
-inline constexpr std::array<StateDocument, 16> kStateDocuments{{
-    {"Baden-Württemberg", "Bw1.pdf"},
-    {"Bayern", "By1.pdf"},
-    {"Berlin", "Bln1.pdf"},
-    {"Brandenburg", "Bbg1.pdf"},
-    {"Bremen", "Brem1.pdf"},
-    {"Hamburg", "Hh1.pdf"},
-    {"Hessen", "Hs1.pdf"},
-    {"Mecklenburg-Vorpommern", "Mv1.pdf"},
-    {"Niedersachsen", "Ns1.pdf"},
-    {"Nordrhein-Westfalen", "Nw1.pdf"},
-    {"Rheinland-Pfalz", "Rp1.pdf"},
-    {"Saarland", "Saa1.pdf"},
-    {"Sachsen", "Sa1.pdf"},
-    {"Sachsen-Anhalt", "Lsa1.pdf"},
-    {"Schleswig-Holstein", "Sh1.pdf"},
-    {"Thüringen", "Th1.pdf"},
-}};
+inline constexpr DisplayMode kDefaultDisplayMode = DisplayMode::StandardHandler;
+
+// What the main window keeps of the display settings: the stored mode's
+// number and the program for modes 1 and 2.
+struct DisplaySettings {
+    std::int32_t mode = modeCode(kDefaultDisplayMode);
+    std::string readerProgram;
+};
 
 inline constexpr const char* kDocumentFolderName = "Gesetze";
 inline constexpr const char* kDocumentNotShownText =
@@ -51,24 +40,22 @@ inline constexpr const char* kDocumentNotShownText =
     "nicht, oder nicht richtig installiert ist!";
 
 // The document folder beside the program.
-std::filesystem::path DocumentFolder(const std::filesystem::path& programFolder);
+std::filesystem::path documentFolder(const std::filesystem::path& programFolder);
 
-// Path of a state's document; nothing for an index outside the table
-// (compared unsigned, so negative ones are outside too).
-std::optional<std::filesystem::path> StateDocumentPath(
-    const std::filesystem::path& programFolder, std::int64_t index);
+// Path of a state's document; nothing for an index outside the table.
+std::optional<std::filesystem::path> stateDocumentPath(const std::filesystem::path& programFolder,
+                                                       std::int64_t state);
 
 // Hands a document to an external program as the display mode says; warns
 // when nothing could be started.
-void OpenExternal(const std::filesystem::path& document, std::int32_t aufrufArt,
-                  const std::string& acroReaderPfad, ShellPort& shell,
-                  MessagePort& messages);
+void openExternal(const std::filesystem::path& document, const DisplaySettings& settings,
+                  ShellPort& shell, MessagePort& messages);
 
 using ShowInBrowserFn = std::function<void(const std::string& address)>;
 
-// What a click on a state button does. Every failure ends quietly.
-void OpenStateDocument(std::int64_t index, std::int32_t aufrufArt,
-                       const std::string& acroReaderPfad,
+// What a click on a state button does: inside the window in mode 0, else
+// by an external program. An index outside the table does nothing.
+void openStateDocument(std::int64_t state, const DisplaySettings& settings,
                        const std::filesystem::path& programFolder, ShellPort& shell,
                        MessagePort& messages, const ShowInBrowserFn& showInBrowser);
 

@@ -31,7 +31,7 @@ const ProductPage* pageAt(std::int64_t index)
 
 } // namespace
 
-std::optional<std::string> ProductPageFile(std::int64_t index)
+std::optional<std::string> productPageFile(std::int64_t index)
 {
     const ProductPage* page = pageAt(index);
     if (!page)
@@ -39,15 +39,15 @@ std::optional<std::string> ProductPageFile(std::int64_t index)
     return "Software_" + std::string(page->topic) + ".htm";
 }
 
-std::optional<std::string> ProductPageAddress(std::int64_t index)
+std::optional<std::string> productPageAddress(std::int64_t index)
 {
-    auto file = ProductPageFile(index);
+    auto file = productPageFile(index);
     if (!file)
         return std::nullopt;
     return "https://" + std::string(kMakerHost) + "/htm/" + *file;
 }
 
-std::array<int, kProductPages.size()> ProductPageTagsInGroupOrder()
+std::array<int, kProductPages.size()> productPageTagsInGroupOrder()
 {
     std::array<int, kProductPages.size()> tags{};
     for (std::size_t tag = 0; tag < kProductPages.size(); ++tag)
@@ -55,11 +55,11 @@ std::array<int, kProductPages.size()> ProductPageTagsInGroupOrder()
     return tags;
 }
 
-bool ShowProductPage(std::int64_t index,
+bool showProductPage(std::int64_t index,
                      const std::function<void(const std::string& address)>& showInBrowser) noexcept
 {
     try {
-        const auto address = ProductPageAddress(index);
+        const auto address = productPageAddress(index);
         if (!address || !showInBrowser)
             return false;
         showInBrowser(*address);

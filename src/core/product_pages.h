@@ -35,19 +35,19 @@ inline constexpr std::array<ProductPage, 11> kProductPages{{
 }};
 
 // "Software_<topic>.htm" for a Tag; nothing outside the table.
-std::optional<std::string> ProductPageFile(std::int64_t index);
+std::optional<std::string> productPageFile(std::int64_t index);
 
 // The page's web address, "https://" + host + "/htm/" + file; nothing for an
 // index outside 0..10 (compared unsigned, so negative ones are outside too).
-std::optional<std::string> ProductPageAddress(std::int64_t index);
+std::optional<std::string> productPageAddress(std::int64_t index);
 
 // The Tags in the order the navigation group lists them, top first.
-std::array<int, kProductPages.size()> ProductPageTagsInGroupOrder();
+std::array<int, kProductPages.size()> productPageTagsInGroupOrder();
 
 // Shows a product page: builds its address and hands it to showInBrowser.
 // An index outside the table does nothing; any failure is dropped quietly.
 // Returns whether the page was handed on.
-bool ShowProductPage(std::int64_t index,
+bool showProductPage(std::int64_t index,
                      const std::function<void(const std::string& address)>& showInBrowser) noexcept;
 
 } // namespace perimax

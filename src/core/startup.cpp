@@ -2,7 +2,7 @@
 
 namespace perimax {
 
-bool CountsAsSystemWithoutGdiPlus(const SystemVersion& v)
+bool countsAsSystemWithoutGdiPlus(const SystemVersion& v)
 {
     if (v.platformId == 1)
         return v.major == 4;
@@ -15,11 +15,11 @@ bool CountsAsSystemWithoutGdiPlus(const SystemVersion& v)
     return false;
 }
 
-void CheckGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPort& app)
+void checkGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPort& app)
 {
     try {
         const auto version = system.systemVersion();
-        if (!version || !CountsAsSystemWithoutGdiPlus(*version))
+        if (!version || !countsAsSystemWithoutGdiPlus(*version))
             return;
         const auto folder = system.programFolder();
         const auto shipped = folder / "gdiplus.w2";
@@ -36,7 +36,7 @@ void CheckGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPo
     }
 }
 
-void CheckReaderInstalled(ReaderPort& reader, MessagePort& messages, ApplicationPort& app)
+void checkReaderInstalled(ReaderPort& reader, MessagePort& messages, ApplicationPort& app)
 {
     if (!reader.readerRegistered()) {
         messages.showMessage(MessageKind::Warning, kReaderMissingText);
@@ -44,19 +44,19 @@ void CheckReaderInstalled(ReaderPort& reader, MessagePort& messages, Application
     }
 }
 
-int RunProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader,
+int runProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader,
                MessagePort& messages)
 {
     app.initialize();
-    app.setMainFormOnTaskBar(true);
+    app.setMainWindowOnTaskBar(true);
     app.setTitle(kApplicationTitle);
-    CheckGdiPlusUpdate(system, messages, app);
+    checkGdiPlusUpdate(system, messages, app);
     app.processMessages();
     if (!app.terminated())
-        CheckReaderInstalled(reader, messages, app);
+        checkReaderInstalled(reader, messages, app);
     app.processMessages();
     if (!app.terminated())
-        app.createMainFormAndRun();
+        app.createMainWindowAndRun();
     return 0;
 }
 

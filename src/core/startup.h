@@ -15,17 +15,17 @@ inline constexpr const char* kReaderMissingText =
     "Programm neu.";
 
 // Whether the system is one of those that bring no GDI+ of their own.
-bool CountsAsSystemWithoutGdiPlus(const SystemVersion& version);
+bool countsAsSystemWithoutGdiPlus(const SystemVersion& version);
 
 // Puts the shipped GDI+ library in place on such systems and asks the
 // user to start again.
-void CheckGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPort& app);
+void checkGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPort& app);
 
 // Ends the program when no PDF reader is registered.
-void CheckReaderInstalled(ReaderPort& reader, MessagePort& messages, ApplicationPort& app);
+void checkReaderInstalled(ReaderPort& reader, MessagePort& messages, ApplicationPort& app);
 
 // The program entry after the platform is set up; the process's exit code.
-int RunProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader,
+int runProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader,
                MessagePort& messages);
 
 } // namespace perimax

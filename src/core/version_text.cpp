@@ -2,13 +2,13 @@
 
 namespace perimax {
 
-std::string FormatFileVersion(std::uint32_t versionMS, std::uint32_t versionLS)
+std::string formatFileVersion(std::uint32_t versionMS, std::uint32_t versionLS)
 {
     return std::to_string(versionMS >> 16) + "." + std::to_string(versionMS & 0xFFFF) + "." +
            std::to_string(versionLS >> 16) + "." + std::to_string(versionLS & 0xFFFF);
 }
 
-std::string GetFileVersionText(const std::filesystem::path& file, SystemPort& system,
+std::string fileVersionText(const std::filesystem::path& file, SystemPort& system,
                                VersionRecordPort& records)
 {
     if (!system.fileExists(file))
@@ -16,7 +16,7 @@ std::string GetFileVersionText(const std::filesystem::path& file, SystemPort& sy
     const auto fixed = records.readFixedVersion(file);
     if (!fixed)
         return {};
-    return FormatFileVersion(fixed->fileVersionMS, fixed->fileVersionLS);
+    return formatFileVersion(fixed->fileVersionMS, fixed->fileVersionLS);
 }
 
 } // namespace perimax

@@ -9,11 +9,11 @@
 namespace perimax {
 
 // "a.b.c.d" from the two 32-bit words of a file version.
-std::string FormatFileVersion(std::uint32_t versionMS, std::uint32_t versionLS);
+std::string formatFileVersion(std::uint32_t versionMS, std::uint32_t versionLS);
 
 // The file version of a file's version record: "-1" for a missing file,
 // empty when it has no record or the record cannot be read.
-std::string GetFileVersionText(const std::filesystem::path& file, SystemPort& system,
+std::string fileVersionText(const std::filesystem::path& file, SystemPort& system,
                                VersionRecordPort& records);
 
 } // namespace perimax

@@ -8,13 +8,15 @@
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
 
+#include "core/object_names.h"
 #include "core/version_text.h"
 #include "platform/qt/placement.h"
+#include "widgets/link_label.h"
 
 namespace perimax {
 namespace {
 
-const QString kPlacementName = QStringLiteral("AboutBox");
+const QString kPlacementName = QLatin1String(names::kAboutBox);
 
 constexpr int kWidth = 534;
 constexpr int kHeight = 342;
@@ -78,108 +80,19 @@ QFrame* line(QWidget* parent, QFrame::Shape shape, const QRect& geometry)
 
 } // namespace
 
-// --- HyperLinkLabel -------------------------------------------------------
-
-HyperLinkLabel::HyperLinkLabel(const QString& text, const QUrl& target, QWidget* parent)
-    : QLabel(text, parent), target_(target)
-{
-    setTextFormat(Qt::PlainText);
-    setTextInteractionFlags(Qt::NoTextInteraction);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(text);
-    setAccessibleDescription(target.toString());
-    setToolTip(target.toString());
-    QFont f = font();
-    f.setUnderline(true);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::Link));
-    setPalette(pal);
-    // The inner margin of an edit field, which keeps the text clear of the
-    // caption in front of it.
-    setContentsMargins(2, 0, 0, 0);
-    fitText();
-}
-
-void HyperLinkLabel::fitText()
-{
-    QFont f = font();
-    f.setStretch(QFont::Unstretched);
-    const int room = contentsRect().width();
-    for (int stretch = 100; stretch >= 80; stretch -= 2) {
-        f.setStretch(stretch);
-        if (QFontMetrics(f).horizontalAdvance(text()) <= room)
-            break;
-    }
-    if (f.stretch() != font().stretch())
-        setFont(f);
-}
-
-void HyperLinkLabel::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    fitText();
-}
-
-void HyperLinkLabel::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void HyperLinkLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (click)
-        emit activated(target_);
-}
-
-void HyperLinkLabel::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        event->accept();
-        emit activated(target_);
-        return;
-    default:
-        QLabel::keyPressEvent(event);
-    }
-}
-
-void HyperLinkLabel::paintEvent(QPaintEvent* event)
-{
-    QLabel::paintEvent(event);
-    if (hasFocus()) {
-        QPainter p(this);
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        const int textWidth = fontMetrics().horizontalAdvance(text()) + 4;
-        option.rect = rect().intersected(QRect(0, 0, textWidth, height()));
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
-    }
-}
-
-// --- TAboutBox ------------------------------------------------------------
-
-TAboutBox::TAboutBox(const std::filesystem::path& exeName, SystemPort& system,
+AboutBox::AboutBox(const std::filesystem::path& exeName, SystemPort& system,
                      VersionRecordPort& records, QWidget* owner)
-    : QDialog(owner), FExeName(exeName), FSystem(system), FRecords(records),
-      FLinkOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+    : QDialog(owner), exeName_(exeName), system_(system), records_(records),
+      linkOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     createComponents();
     if (!Placement::restore(this, kPlacementName))
         Placement::centre(this, owner);
 }
 
-void TAboutBox::createComponents()
+void AboutBox::createComponents()
 {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QLatin1String(names::kAboutBox));
     setWindowTitle(QStringLiteral("Über..."));
     setAccessibleName(windowTitle());
     setFont(formFont());
@@ -197,12 +110,12 @@ void TAboutBox::createComponents()
     // Bottom panel with the line at its top and the OK button.
     QWidget* bottom = panel(this, "PanelUnten", QRect(0, contentHeight, kWidth, kBottomHeight));
     line(bottom, QFrame::HLine, QRect(0, 0, kWidth, 2));
-    OKButton = new QPushButton(QStringLiteral("OK"), bottom);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setAccessibleName(QStringLiteral("OK"));
-    OKButton->setGeometry(452, 8, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton_ = new QPushButton(QStringLiteral("OK"), bottom);
+    okButton_->setObjectName(QLatin1String(names::kAboutOk));
+    okButton_->setAccessibleName(QStringLiteral("OK"));
+    okButton_->setGeometry(452, 8, 75, 25);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     // Content: banner, the maker's particulars, links and the notice.
     QWidget* content = panel(this, "PanelInhalt", QRect(kStripWidth, 0, kWidth - kStripWidth, contentHeight));
@@ -227,73 +140,68 @@ void TAboutBox::createComponents()
           QPoint(16, 151));
 
     label(content, "LabelEMail", QStringLiteral("E-Mail:"), QPoint(16, 202));
-    auto* mail = new HyperLinkLabel(QString::fromUtf8(kMakerMail), QUrl(QString::fromUtf8(kMakerMailUrl)), content);
-    mail->setObjectName(QStringLiteral("HyperLinkEMail"));
+    auto* mail = new LinkLabel(QString::fromUtf8(kMakerMail), QUrl(QString::fromUtf8(kMakerMailUrl)), content);
+    mail->setObjectName(QLatin1String(names::kAboutMailLink));
     mail->setGeometry(64, 200, 121, 17);
-    connect(mail, &HyperLinkLabel::activated, this, &TAboutBox::openLink);
+    connect(mail, &LinkLabel::activated, this, &AboutBox::openLink);
 
     label(content, "LabelInternet", QStringLiteral("Internet:"), QPoint(16, 218));
-    auto* web = new HyperLinkLabel(QString::fromUtf8(kMakerWeb), QUrl(QString::fromUtf8(kMakerWebUrl)), content);
-    web->setObjectName(QStringLiteral("HyperLinkInternet"));
+    auto* web = new LinkLabel(QString::fromUtf8(kMakerWeb), QUrl(QString::fromUtf8(kMakerWebUrl)), content);
+    web->setObjectName(QLatin1String(names::kAboutWebLink));
     web->setGeometry(64, 216, 121, 17);
-    connect(web, &HyperLinkLabel::activated, this, &TAboutBox::openLink);
+    connect(web, &LinkLabel::activated, this, &AboutBox::openLink);
 
     auto* notice = new QLabel(
         QStringLiteral("Perimax 2016 ist Freeware: Sie dürfen das Programm kostenlos nutzen und "
                        "unverändert weitergeben.\n"
                        "Maßgeblich ist allein der amtlich veröffentlichte Gesetzestext."),
         content);
-    notice->setObjectName(QStringLiteral("cxLabel5"));
+    notice->setObjectName(QLatin1String(names::kAboutNotice));
     notice->setTextFormat(Qt::PlainText);
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notice->setGeometry(16, 254, 385, 41);
 
     // On the window itself, over the lower part of the banner.
-    LabelExeVersion = new QLabel(this);
-    LabelExeVersion->setObjectName(QStringLiteral("LabelExeVersion"));
-    LabelExeVersion->setTextFormat(Qt::PlainText);
-    LabelExeVersion->setAttribute(Qt::WA_TranslucentBackground);
-    LabelExeVersion->setAutoFillBackground(false);
-    LabelExeVersion->setGeometry(124, 55, 214, 17);
-    LabelExeVersion->raise();
+    versionLabel_ = new QLabel(this);
+    versionLabel_->setObjectName(QLatin1String(names::kAboutVersion));
+    versionLabel_->setTextFormat(Qt::PlainText);
+    versionLabel_->setAttribute(Qt::WA_TranslucentBackground);
+    versionLabel_->setAutoFillBackground(false);
+    versionLabel_->setGeometry(124, 55, 214, 17);
+    versionLabel_->raise();
 
-    setTabOrder(OKButton, mail);
+    setTabOrder(okButton_, mail);
     setTabOrder(mail, web);
 }
 
-void TAboutBox::setLinkOpener(LinkOpener opener) { FLinkOpener = std::move(opener); }
+void AboutBox::setLinkOpener(LinkOpener opener) { linkOpener_ = std::move(opener); }
 
-void TAboutBox::openLink(const QUrl& target)
+void AboutBox::openLink(const QUrl& target)
 {
+    // Whatever opens the link may fail in its own way; the box stays as it is.
     try {
-        if (FLinkOpener)
-            FLinkOpener(target);
+        if (linkOpener_)
+            linkOpener_(target);
     } catch (...) {
-        // A link that cannot be opened leaves the box as it is.
     }
 }
 
-void TAboutBox::showEvent(QShowEvent* event)
+void AboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        showVersion();
 }
 
-void TAboutBox::FormShow()
+void AboutBox::showVersion()
 {
-    OKButton->setFocus();
-    std::string version;
-    try {
-        version = GetFileVersionText(FExeName, FSystem, FRecords);
-    } catch (...) {
-        // Shown like a file without a version record.
-    }
-    LabelExeVersion->setText(QStringLiteral("Dateiversion: ") + QString::fromStdString(version));
+    okButton_->setFocus();
+    const std::string version = fileVersionText(exeName_, system_, records_);
+    versionLabel_->setText(QStringLiteral("Dateiversion: ") + QString::fromStdString(version));
 }
 
-void TAboutBox::done(int result)
+void AboutBox::done(int result)
 {
     Placement::save(this, kPlacementName);
     QDialog::done(result);

@@ -2,8 +2,8 @@
 // The About box: the maker's particulars, the freeware notice, links to the
 // maker's web site and mail address, and the program file's version.
 //
-// Use (the main window's OpenAboutBox):
-//     TAboutBox box(programFile, system, records, this);
+// Use (the main window's openAboutBox):
+//     AboutBox box(programFile, system, records, this);
 //     box.exec();
 // The box reads the version when it is shown, keeps its placement under
 // "AboutBox" and opens its links through setLinkOpener's function
@@ -28,40 +28,13 @@ inline constexpr const char* kMakerMailUrl = "mailto:info@tolvane.example";
 inline constexpr const char* kMakerWeb = "www.tolvane.example";
 inline constexpr const char* kMakerWebUrl = "https://www.tolvane.example";
 
-// A read-only link: its text underlined in link colour; one click, or Enter
-// or Space while it has the focus, asks for its address to be opened. The
-// places were drawn for an 8-point system font: where the font found here
-// is wider, the text is narrowed a little to stay whole.
-class HyperLinkLabel : public QLabel {
-    Q_OBJECT
-public:
-    HyperLinkLabel(const QString& text, const QUrl& target, QWidget* parent = nullptr);
-    QUrl target() const { return target_; }
-
-signals:
-    void activated(const QUrl& target);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void fitText();
-
-    QUrl target_;
-    bool pressed_ = false;
-};
-
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
     using LinkOpener = std::function<bool(const QUrl&)>;
 
     // exeName: the running program file, whose version record is shown.
-    TAboutBox(const std::filesystem::path& exeName, SystemPort& system, VersionRecordPort& records,
+    AboutBox(const std::filesystem::path& exeName, SystemPort& system, VersionRecordPort& records,
               QWidget* owner = nullptr);
 
     // Replaces how the links open their addresses (tests, other shells).
@@ -74,17 +47,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
+    void showVersion();
     void openLink(const QUrl& target);
     void createComponents();
 
-    std::filesystem::path FExeName;
-    SystemPort& FSystem;
-    VersionRecordPort& FRecords;
-    LinkOpener FLinkOpener;
+    std::filesystem::path exeName_;
+    SystemPort& system_;
+    VersionRecordPort& records_;
+    LinkOpener linkOpener_;
 
-    QPushButton* OKButton = nullptr;
-    QLabel* LabelExeVersion = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
 };
 
 } // namespace perimax

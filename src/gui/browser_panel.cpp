@@ -8,6 +8,7 @@
 #include <QStackedLayout>
 #include <QUrl>
 
+#include "core/object_names.h"
 #include "search/program_module.h"
 
 #if QT_CONFIG(opengl)
@@ -26,10 +27,13 @@ namespace {
 
 // The web view, from the module beside the program (perimax_web); null when
 // the module is missing or broken. Loaded once; never unloaded.
+CreateWebView linkedWebView = nullptr;
+
 QWidget* createWebView(QWidget* parent)
 {
-    using Create = QWidget* (*)(QWidget*);
-    static const Create create = [] {
+    if (linkedWebView)
+        return linkedWebView(parent);
+    static const CreateWebView create = [] {
 #if QT_CONFIG(opengl)
         if (!qt_gl_global_share_context()) {
             auto* context = new QOpenGLContext(QCoreApplication::instance());
@@ -37,7 +41,7 @@ QWidget* createWebView(QWidget* parent)
             qt_gl_set_global_share_context(context);
         }
 #endif
-        return reinterpret_cast<Create>(programModuleFunction(QStringLiteral("perimax_web"), "perimaxCreateWebView"));
+        return reinterpret_cast<CreateWebView>(programModuleFunction(QStringLiteral("perimax_web"), "perimaxCreateWebView"));
     }();
     return create ? create(parent) : nullptr;
 }
@@ -61,7 +65,7 @@ QString localFileOf(const QString& address)
 
 BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("PanelBrowser"));
+    setObjectName(QLatin1String(names::kBrowserPanel));
     setAccessibleName(QStringLiteral("Anzeige"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -150,7 +154,7 @@ void BrowserPanel::showWeb(const QUrl& url)
         if (!webView_)
             return showError(QStringLiteral("Die Seite kann nicht angezeigt werden."),
                              QStringLiteral("Die Anzeige für Webseiten (perimax_web) fehlt beim Programm."));
-        webView_->setObjectName(QStringLiteral("WebBrowser1"));
+        webView_->setObjectName(QLatin1String(names::kWebBrowser));
         webView_->setAccessibleName(QStringLiteral("Webseite"));
         stack_->addWidget(webView_);
     }
@@ -237,6 +241,8 @@ CreatePdfPane linkedPdfPane = nullptr;
 }
 
 void usePdfPane(CreatePdfPane maker) { linkedPdfPane = maker; }
+
+void useWebView(CreateWebView maker) { linkedWebView = maker; }
 
 CreatePdfPane pdfPaneMaker()
 {

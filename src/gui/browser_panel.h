@@ -33,7 +33,7 @@ public:
     // Shows a local file path or a web address. A missing or unreadable file
     // shows an error page inside the panel; nothing here opens a message box.
     // The place in a PDF that is replaced is kept for the next time.
-    virtual void navigate(const QString& address);
+    void navigate(const QString& address);
 
     // Goes to a page (0-based) of the PDF shown and marks the terms on it:
     // words and "quoted phrases", each matched as a case-insensitive
@@ -90,5 +90,12 @@ private:
     PdfPane* pdfPane_ = nullptr;
     QWidget* webView_ = nullptr;
 };
+
+// What makes the web view: the web module beside the program (perimax_web),
+// unless another maker was handed over before the first web page, as tests
+// do that run without a web engine. The view shows the address set as its
+// "url" property.
+using CreateWebView = QWidget* (*)(QWidget* parent);
+void useWebView(CreateWebView maker);
 
 } // namespace perimax

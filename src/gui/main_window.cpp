@@ -1,68 +1,40 @@
 #include "gui/main_window.h"
 
-#include <array>
 #include <filesystem>
 #include <optional>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCloseEvent>
-#include <QDockWidget>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
-#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/display_settings.h"
+#include "core/object_names.h"
+#include "core/product_pages.h"
+#include "core/states.h"
+#include "core/utf8_path.h"
 #include "gui/about_box.h"
 #include "gui/background_panel.h"
 #include "gui/browser_panel.h"
 #include "gui/resources.h"
-#include "core/documents.h"
+#include "gui/search_view.h"
+#include "gui/settings_dialog.h"
+#include "platform/qt/placement.h"
+#include "platform/qt/settings_files.h"
+#include "search/search_service.h"
 #include "widgets/nav_bar.h"
-#include "core/product_pages.h"
+#include "widgets/pictures.h"
 #include "widgets/ribbon.h"
 #include "widgets/splitter.h"
-#include "platform/qt/placement.h"
-#include "core/utf8_path.h"
-#include "widgets/pictures.h"
-#include "search/search_service.h"
-#include "gui/search_view.h"
-#include "core/display_settings.h"
-#include "gui/settings_dialog.h"
-
 
 namespace perimax {
 namespace {
-
-struct StateButton {
-    const char* caption;
-    const char* hint;
-};
-
-// Indexed by Tag, like the document table. Caption and hint of
-// Schleswig-Holstein differ; both stay as the program has always shown them.
-constexpr std::array<StateButton, 16> kStateButtons{{
-    {"Baden-Württemberg", "Baden-Württemberg"},
-    {"Bayern", "Bayern"},
-    {"Berlin", "Berlin"},
-    {"Brandenburg", "Brandenburg"},
-    {"Bremen", "Bremen"},
-    {"Hamburg", "Hamburg"},
-    {"Hessen", "Hessen"},
-    {"Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern"},
-    {"Niedersachsen", "Niedersachsen"},
-    {"Nordrhein-Westfalen", "Nordrhein-Westfalen"},
-    {"Rheinland-Pfalz", "Rheinland-Pfalz"},
-    {"Saarland", "Saarland"},
-    {"Sachsen", "Sachsen"},
-    {"Sachsen-Anhalt", "Sachsen-Anhalt"},
-    {"Schleswig-Hollstein", "Schleswig-Holstein"},
-    {"Thüringen", "Thüringen"},
-}};
 
 constexpr int kLinksWidth = 201;
 constexpr int kStatusBarHeight = 23;
@@ -71,31 +43,47 @@ constexpr int kSearchIndexDelayMs = 2000;
 const QColor kHintergrund(146, 146, 146);
 const QColor kGripOpen(205, 230, 245);
 
-// The bar layout lives beside the display settings.
-QSettings barLayoutStore()
+// Picture numbers of the commands (":/pictures/large/NN.png" and
+// ":/pictures/small/NN.png"); the states' pictures are numbered by Tag.
+constexpr int kPictureAbout = 16;
+constexpr int kPictureSettings = 17;
+constexpr int kPictureExit = 18;
+
+QString fromUtf8(std::string_view text)
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
-                     QStringLiteral("Perimax2012"));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void initResources() { perimaxInitResources(); }
+QIcon commandIcon(int picture)
+{
+    const QString number = QStringLiteral("%1.png").arg(picture, 2, 10, QLatin1Char('0'));
+    return ribbonIcon(QStringLiteral(":/pictures/large/") + number,
+                      QStringLiteral(":/pictures/small/") + number);
+}
+
+QString navPicture(int picture)
+{
+    return QStringLiteral(":/pictures/nav/%1.png").arg(picture, 2, 10, QLatin1Char('0'));
+}
+
+QString name(const char* objectName) { return QLatin1String(objectName); }
 
 } // namespace
 
-QFont MainFormFont()
+QFont mainWindowFont()
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     return font;
 }
 
-TMainForm::TMainForm(const MainFormPorts& ports, QWidget* parent)
+MainWindow::MainWindow(const MainWindowPorts& ports, QWidget* parent)
     : QMainWindow(parent), ports_(ports)
 {
-    initResources();
-    setObjectName(QStringLiteral("MainForm"));
+    perimaxInitResources();
+    setObjectName(name(names::kMainWindow));
     setWindowTitle(QStringLiteral("Perimax 2016"));
-    setFont(MainFormFont());
+    setFont(mainWindowFont());
 
     // The pictures are decoded on a worker while the program starts.
     startPicturePreload();
@@ -105,82 +93,72 @@ TMainForm::TMainForm(const MainFormPorts& ports, QWidget* parent)
     resize(958, 641);
 
     {
-        QSettings settings = barLayoutStore();
+        UserSettings settings(SettingsFile::Program);
         settings.beginGroup(QStringLiteral("MainMenu"));
         ribbon_->restoreLayout(settings);
     }
-    FormCreate(this);
-    if (!Placement::restore(this, QStringLiteral("MainForm")))
+    loadSettings();
+    if (!Placement::restore(this, name(names::kMainWindow)))
         Placement::centre(this);
 }
 
-TMainForm::~TMainForm()
+MainWindow::~MainWindow()
 {
     // Indexing ends before the window's parts go.
     delete searchService_;
     searchService_ = nullptr;
-    QSettings settings = barLayoutStore();
+    UserSettings settings(SettingsFile::Program);
     settings.beginGroup(QStringLiteral("MainMenu"));
     ribbon_->saveLayout(settings);
 }
 
-void TMainForm::buildRibbon()
+void MainWindow::buildRibbon()
 {
     ribbon_ = new Ribbon(this);
+    ribbon_->setObjectName(name(names::kRibbon));
+    ribbon_->applicationMenu()->setObjectName(name(names::kApplicationMenu));
     setMenuWidget(ribbon_);
 
-    RibbonTab* bauordnungen =
-        ribbon_->addTab(QStringLiteral("RibbonTabBauordnungen"), QStringLiteral("Landesbauordnungen"));
-    RibbonTab* extras = ribbon_->addTab(QStringLiteral("RibbonTabExtras"), QStringLiteral("Extras"));
+    RibbonTab* codes = ribbon_->addTab(name(names::kTabCodes), QStringLiteral("Landesbauordnungen"));
+    RibbonTab* extras = ribbon_->addTab(name(names::kTabExtras), QStringLiteral("Extras"));
 
-    RibbonGroup* laender =
-        bauordnungen->addGroup(QStringLiteral("BarLaender"), QStringLiteral("Landesbauordnungen"));
-    for (int tag = 0; tag < static_cast<int>(kStateButtons.size()); ++tag) {
-        const StateButton& state = kStateButtons[static_cast<std::size_t>(tag)];
-        const QString name = QStringLiteral("dxBarLargeButton%1").arg(tag + 1);
+    RibbonGroup* states = codes->addGroup(name(names::kBarStates), QStringLiteral("Landesbauordnungen"));
+    for (int tag = 0; tag < kStateCount; ++tag) {
+        const State& state = kStates[static_cast<std::size_t>(tag)];
+        const QString button = name(names::kStateButtonPrefix) + QString::number(tag + 1);
         const bool beginGroup = tag == 3 || tag == 6 || tag == 9 || tag == 12;
-        QAction* action = ribbon_->addLargeButton(laender, name, QString::fromUtf8(state.caption),
-                                                  QString::fromUtf8(state.hint), tag, beginGroup);
-        action->setProperty("Tag", tag);
-        ribbon_->largeButton(name)->setProperty("Tag", tag);
-        connect(action, &QAction::triggered, this, [this, action] { MenuBauordnungenClick(action); });
+        QAction* action = ribbon_->addLargeButton(states, button, fromUtf8(state.caption),
+                                                  fromUtf8(state.hint), commandIcon(tag), beginGroup);
+        connect(action, &QAction::triggered, this, [this, tag] { openStateDocument(tag); });
     }
 
-    RibbonGroup* programm =
-        bauordnungen->addGroup(QStringLiteral("BarProgramm"), QStringLiteral("Programm"));
-    QAction* ende = ribbon_->addLargeButton(programm, QStringLiteral("MenuProgrammEnde"),
-                                            QStringLiteral("Beenden"), QStringLiteral("Beenden"), 18);
+    RibbonGroup* program = codes->addGroup(name(names::kBarProgram), QStringLiteral("Programm"));
+    QAction* exit = ribbon_->addLargeButton(program, name(names::kCommandExit), QStringLiteral("Beenden"),
+                                            QStringLiteral("Beenden"), commandIcon(kPictureExit));
 
-    RibbonGroup* extrasBar = extras->addGroup(QStringLiteral("BarExtras"), QStringLiteral("Extras"));
-    QAction* einstellungen =
-        ribbon_->addLargeButton(extrasBar, QStringLiteral("MenuEinstellungen"),
-                                QStringLiteral("Einstellungen"), QStringLiteral("Einstellungen"), 17);
-    QAction* about = ribbon_->addLargeButton(extrasBar, QStringLiteral("MenuAbout"),
-                                             QStringLiteral("Über..."), QStringLiteral("Über"), 16,
-                                             true);
-    for (const char* name : {"MenuProgrammEnde", "MenuEinstellungen", "MenuAbout"}) {
-        ribbon_->item(QLatin1String(name))->setProperty("Tag", 0);
-        ribbon_->largeButton(QLatin1String(name))->setProperty("Tag", 0);
-    }
+    RibbonGroup* extrasBar = extras->addGroup(name(names::kBarExtras), QStringLiteral("Extras"));
+    QAction* settings =
+        ribbon_->addLargeButton(extrasBar, name(names::kCommandSettings), QStringLiteral("Einstellungen"),
+                                QStringLiteral("Einstellungen"), commandIcon(kPictureSettings));
+    QAction* about = ribbon_->addLargeButton(extrasBar, name(names::kCommandAbout), QStringLiteral("Über..."),
+                                             QStringLiteral("Über"), commandIcon(kPictureAbout), true);
 
-    connect(einstellungen, &QAction::triggered, this, [this, einstellungen] {
-        MenuEinstellungenClick(einstellungen);
-    });
-    connect(about, &QAction::triggered, this, [this, about] { MenuAboutClick(about); });
-    connect(ende, &QAction::triggered, this, [this, ende] { MenuProgrammEndeClick(ende); });
+    connect(settings, &QAction::triggered, this, [this] { openSettingsDialog(); });
+    connect(about, &QAction::triggered, this, [this] { openAboutBox(); });
+    connect(exit, &QAction::triggered, this, [this] { close(); });
 
     QMenu* menu = ribbon_->applicationMenu();
-    menu->addAction(einstellungen);
+    menu->addAction(settings);
     menu->addAction(about);
-    menu->addAction(ende);
+    menu->addAction(exit);
 
-    ribbon_->setActiveTab(bauordnungen);
+    ribbon_->setActiveTab(codes);
 }
 
-void TMainForm::buildContent(QImage picture)
+void MainWindow::buildContent(QImage picture)
 {
     auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
+    status->setObjectName(name(names::kStatusBar));
     status->setAccessibleName(QStringLiteral("Statusleiste"));
     status->setFixedHeight(kStatusBarHeight);
     status->setStyleSheet(QStringLiteral(
@@ -188,71 +166,90 @@ void TMainForm::buildContent(QImage picture)
         "  x1:0, y1:0, x2:0, y2:1, stop:0 #DFE9F6, stop:1 #C3D5ED); }"));
     setStatusBar(status);
 
-    panelHintergrund_ = new BackgroundPanel(this);
-    panelHintergrund_->setObjectName(QStringLiteral("PanelHintergrund"));
-    panelHintergrund_->setAutoFillBackground(true);
-    QPalette pal = panelHintergrund_->palette();
+    backgroundPanel_ = new BackgroundPanel(this);
+    backgroundPanel_->setObjectName(name(names::kBackgroundPanel));
+    backgroundPanel_->setAutoFillBackground(true);
+    QPalette pal = backgroundPanel_->palette();
     pal.setColor(QPalette::Window, kHintergrund);
-    panelHintergrund_->setPalette(pal);
-    setCentralWidget(panelHintergrund_);
+    backgroundPanel_->setPalette(pal);
+    setCentralWidget(backgroundPanel_);
 
-    // Not in a layout: CenterBackground places it, and it may stick out on
+    // Not in a layout: centerBackground places it, and it may stick out on
     // either side.
-    image1_ = new QLabel(panelHintergrund_);
-    image1_->setObjectName(QStringLiteral("Image1"));
+    backgroundPicture_ = new QLabel(backgroundPanel_);
+    backgroundPicture_->setObjectName(name(names::kBackgroundPicture));
     const QPixmap background = QPixmap::fromImage(std::move(picture));
     // Sized to its picture, so drawn as it is: a label with scaled contents
     // would keep two more copies of it (a plain image and a scaled one).
-    image1_->setPixmap(background);
-    image1_->resize(background.isNull() ? QSize(640, 480) : background.size());
-    image1_->lower();
+    backgroundPicture_->setPixmap(background);
+    backgroundPicture_->resize(background.isNull() ? QSize(640, 480) : background.size());
+    backgroundPicture_->lower();
 
-    panelLinks_ = new QWidget(panelHintergrund_);
-    panelLinks_->setObjectName(QStringLiteral("PanelLinks"));
-    panelLinks_->setAutoFillBackground(true);
-    QPalette linksPalette = panelLinks_->palette();
+    linksPanel_ = new QWidget(backgroundPanel_);
+    linksPanel_->setObjectName(name(names::kLinksPanel));
+    linksPanel_->setAutoFillBackground(true);
+    QPalette linksPalette = linksPanel_->palette();
     linksPalette.setColor(QPalette::Window, QColor(0xDF, 0xE9, 0xF5));
-    panelLinks_->setPalette(linksPalette);
-    panelLinks_->resize(kLinksWidth, panelLinks_->height());
+    linksPanel_->setPalette(linksPalette);
+    linksPanel_->resize(kLinksWidth, linksPanel_->height());
     // Empty here; the navigation panel goes into this layout.
-    auto* linksLayout = new QVBoxLayout(panelLinks_);
+    auto* linksLayout = new QVBoxLayout(linksPanel_);
     linksLayout->setContentsMargins(0, 0, 0, 0);
-    auto* navBar = new NavBar(panelLinks_);
-    linksLayout->addWidget(navBar);
-    connect(navBar, &NavBar::itemClicked, this, [this](int tag) { NavBarItemClick(tag); });
     linksLayout->setSpacing(0);
+    buildNavigation();
+    linksLayout->addWidget(navBar_);
 
-    splitter_ = new Splitter(panelLinks_, panelHintergrund_);
-    splitter_->setObjectName(QStringLiteral("cxSplitter1"));
+    splitter_ = new Splitter(linksPanel_, backgroundPanel_);
+    splitter_->setObjectName(name(names::kSplitter));
     splitter_->setAccessibleName(QStringLiteral("Navigationsbereich ein- oder ausblenden"));
     splitter_->setToolTip(QStringLiteral("Navigationsbereich ein- oder ausblenden"));
 
-    browser_ = new BrowserPanel(panelHintergrund_);
+    browser_ = new BrowserPanel(backgroundPanel_);
     browser_->hide();
-    panelHintergrund_->setDocked(panelLinks_, splitter_, browser_);
+    backgroundPanel_->setDocked(linksPanel_, splitter_, browser_);
 
-    connect(splitter_, &Splitter::moved, this, [this] { FormResize(splitter_); });
-    connect(splitter_, &Splitter::afterOpen, this, [this] { SplitterAfterOpen(splitter_); });
-    connect(splitter_, &Splitter::afterClose, this, [this] { SplitterAfterClose(splitter_); });
+    connect(splitter_, &Splitter::moved, this, [this] { centerBackground(); });
+    connect(splitter_, &Splitter::afterOpen, this, [this] { markSplitter(true); });
+    connect(splitter_, &Splitter::afterClose, this, [this] { markSplitter(false); });
     // The ribbon grows and shrinks when the quick-access toolbar moves.
-    connect(panelHintergrund_, &BackgroundPanel::resized, this, [this] { CenterBackground(); });
+    connect(backgroundPanel_, &BackgroundPanel::resized, this, [this] { centerBackground(); });
 }
 
-void TMainForm::buildSearch()
+NavBar* createProductNavBar(QWidget* parent)
 {
-    search_ = new search::SearchView(this);
+    auto* bar = new NavBar(parent);
+    bar->setObjectName(name(names::kNavBar));
+    bar->setAccessibleName(QStringLiteral("Weitere Programme"));
+    NavBarGroup* group = bar->addGroup(name(names::kNavGroup), QStringLiteral("Weitere Programme"));
+    for (const int tag : productPageTagsInGroupOrder()) {
+        const ProductPage& page = kProductPages[static_cast<std::size_t>(tag)];
+        NavBarItem* item = bar->addItem(group, tag, fromUtf8(page.caption), navPicture(page.pictureIndex));
+        item->setObjectName(name(names::kNavItemPrefix) + QString::number(tag));
+    }
+    return bar;
+}
+
+void MainWindow::buildNavigation()
+{
+    navBar_ = createProductNavBar(linksPanel_);
+    connect(navBar_, &NavBar::itemClicked, this, [this](int tag) { showProductPage(tag); });
+}
+
+void MainWindow::buildSearch()
+{
+    search_ = new SearchView(this);
     ribbon_->setTabRowCorner(search_->field());
     search_->setStatusBar(statusBar());
-    connect(search_, &search::SearchView::hitOpened, this,
-            [this](int state, int page, const QString& query) { OpenSearchHit(state, page, query); });
+    connect(search_, &SearchView::hitOpened, this,
+            [this](int state, int page, const QString& query) { openSearchHit(state, page, query); });
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
     shortcut->setObjectName(QStringLiteral("SearchShortcut"));
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, search_, &search::SearchView::focusField);
+    connect(shortcut, &QShortcut::activated, search_, &SearchView::focusField);
 }
 
-void TMainForm::setSearchService(search::SearchService* service)
+void MainWindow::setSearchService(search::SearchService* service)
 {
     if (service == searchService_)
         return;
@@ -266,18 +263,14 @@ void TMainForm::setSearchService(search::SearchService* service)
         QTimer::singleShot(0, this, [this] { startSearchIndex(); });
 }
 
-void TMainForm::startSearchIndex()
+void MainWindow::startSearchIndex()
 {
-    try {
-        if (searchService_)
-            search_->startIndexing(QString::fromStdString(
-                utf8FromPath(DocumentFolder(ports_.system.programFolder()))));
-    } catch (...) {
-        // Without an index the search finds nothing; the window goes on.
-    }
+    if (searchService_)
+        search_->startIndexing(
+            QString::fromStdString(utf8FromPath(documentFolder(ports_.system.programFolder()))));
 }
 
-void TMainForm::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (shownOnce_)
@@ -288,175 +281,99 @@ void TMainForm::showEvent(QShowEvent* event)
     QTimer::singleShot(kSearchIndexDelayMs, this, [this] { startSearchIndex(); });
 }
 
-QWidget* TMainForm::panelHintergrund() const { return panelHintergrund_; }
+QWidget* MainWindow::backgroundPanel() const { return backgroundPanel_; }
 
-void TMainForm::setBrowserPanel(BrowserPanel* panel)
-{
-    if (!panel || panel == browser_)
-        return;
-    panel->setParent(panelHintergrund_);
-    panel->setObjectName(QStringLiteral("PanelBrowser"));
-    panel->setVisible(!browser_->isHidden());
-    delete browser_;
-    browser_ = panel;
-    panelHintergrund_->setDocked(panelLinks_, splitter_, browser_);
-}
+void MainWindow::loadSettings() { loadDisplaySettings(ports_.store, ports_.reader, settings_); }
 
-// --------------------------------------------------------------- handlers
-
-void TMainForm::FormCreate(QObject*)
-{
-    LoadSettings(ports_.store, ports_.reader, FAufrufArt, FAcroReaderPfad);
-}
-
-void TMainForm::FormResize(QObject*) { CenterBackground(); }
-
-void TMainForm::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    FormResize(this);
+    centerBackground();
 }
 
-void TMainForm::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
-    Placement::save(this, QStringLiteral("MainForm"));
+    Placement::save(this, name(names::kMainWindow));
     QMainWindow::closeEvent(event);
 }
 
-void TMainForm::CenterBackground()
+void MainWindow::centerBackground()
 {
-    try {
-        if (!browser_->isHidden())
-            return;
-        // Centred right of the navigation panel (the splitter not counted),
-        // and from top to bottom of the background panel.
-        const int left = (panelHintergrund_->width() + panelLinks_->width()) / 2 - image1_->width() / 2;
-        const int top = panelHintergrund_->height() / 2 - image1_->height() / 2;
-        image1_->move(left, top);
-    } catch (...) {
-    }
-}
-
-void TMainForm::MenuBauordnungenClick(QObject* Sender)
-{
-    if (!Sender)
+    if (!browser_->isHidden())
         return;
-    bool ok = false;
-    const int tag = Sender->property("Tag").toInt(&ok);
-    if (ok)
-        OpenStateDocument(tag);
+    // Centred right of the navigation panel (the splitter not counted), and
+    // from top to bottom of the background panel.
+    const int left =
+        (backgroundPanel_->width() + linksPanel_->width()) / 2 - backgroundPicture_->width() / 2;
+    const int top = backgroundPanel_->height() / 2 - backgroundPicture_->height() / 2;
+    backgroundPicture_->move(left, top);
 }
 
-void TMainForm::MenuEinstellungenClick(QObject*) { OpenSettingsDialog(); }
-
-void TMainForm::MenuAboutClick(QObject*) { OpenAboutBox(); }
-
-void TMainForm::MenuProgrammEndeClick(QObject*) { close(); }
-
-void TMainForm::SplitterAfterOpen(QObject* Sender)
+void MainWindow::markSplitter(bool open)
 {
-    try {
-        Splitter* s = qobject_cast<Splitter*>(Sender);
-        if (!s)
-            s = splitter_;
-        s->setShadowStartColor(kGripOpen);
+    if (open) {
+        splitter_->setShadowStartColor(kGripOpen);
         // The colour of text areas, what Windows calls the window colour.
-        s->setLightColor(palette().color(QPalette::Base));
-    } catch (...) {
+        splitter_->setLightColor(palette().color(QPalette::Base));
+    } else {
+        splitter_->setShadowStartColor(Qt::red);
+        splitter_->setLightColor(Qt::red);
     }
 }
 
-void TMainForm::SplitterAfterClose(QObject* Sender)
+void MainWindow::openSettingsDialog()
 {
-    try {
-        Splitter* s = qobject_cast<Splitter*>(Sender);
-        if (!s)
-            s = splitter_;
-        s->setShadowStartColor(Qt::red);
-        s->setLightColor(Qt::red);
-    } catch (...) {
-    }
+    SettingsDialog dialog(ports_.store, ports_.messages, ports_.fileDialog, this);
+    dialog.init(settings_);
+    if (dialog.exec() == QDialog::Accepted)
+        loadSettings();
 }
 
-void TMainForm::NavBarItemClick(int Tag) { ShowProductPage(Tag); }
-
-void TMainForm::OpenSettingsDialog()
+void MainWindow::openAboutBox()
 {
-    try {
-        TEinstellungenForm dialog(ports_.store, ports_.messages, ports_.fileDialog, this);
-        dialog.Init(FAufrufArt, FAcroReaderPfad);
-        if (dialog.exec() == QDialog::Accepted)
-            LoadSettings(ports_.store, ports_.reader, FAufrufArt, FAcroReaderPfad);
-    } catch (...) {
-    }
+    AboutBox box(pathFromUtf8(QCoreApplication::applicationFilePath().toStdString()), ports_.system,
+                 ports_.records, this);
+    box.exec();
 }
 
-void TMainForm::OpenAboutBox()
+void MainWindow::showProductPage(int index)
 {
-    try {
-        TAboutBox box(pathFromUtf8(QCoreApplication::applicationFilePath().toStdString()),
-                      ports_.system, ports_.records, this);
-        box.exec();
-    } catch (...) {
-    }
+    perimax::showProductPage(
+        index, [this](const std::string& address) { showInBrowser(QString::fromStdString(address)); });
 }
 
-void TMainForm::ShowProductPage(int Index)
+void MainWindow::openStateDocument(int state)
 {
-    perimax::ShowProductPage(Index, [this](const std::string& address) {
-        ShowInBrowser(QString::fromStdString(address));
-    });
+    perimax::openStateDocument(
+        state, settings_, ports_.system.programFolder(), ports_.shell, ports_.messages,
+        [this](const std::string& address) { showInBrowser(QString::fromStdString(address)); });
 }
 
-// ----------------------------------------------------------------- opening
-
-void TMainForm::OpenStateDocument(int Index)
-{
-    try {
-        perimax::OpenStateDocument(Index, FAufrufArt, FAcroReaderPfad, ports_.system.programFolder(),
-                                   ports_.shell, ports_.messages, [this](const std::string& address) {
-                                       ShowInBrowser(QString::fromStdString(address));
-                                   });
-    } catch (...) {
-        // A click that fails has no effect.
-    }
-}
-
-void TMainForm::OpenExternal(const QString& Path)
-{
-    perimax::OpenExternal(pathFromUtf8(Path.toStdString()), FAufrufArt, FAcroReaderPfad,
-                          ports_.shell, ports_.messages);
-}
-
-void TMainForm::ShowInBrowser(const QString& Address)
+void MainWindow::showInBrowser(const QString& address)
 {
     // Once shown, the panel stays for the rest of the run. It is shown with
     // its page in place, so that the window paints it once.
-    browser_->navigate(Address);
+    browser_->navigate(address);
     if (browser_->isHidden()) {
         browser_->show();
         // The panel covers the background picture from now on: its pixels
         // (over a megabyte) are not kept for nothing.
-        image1_->clear();
-        image1_->hide();
+        backgroundPicture_->clear();
+        backgroundPicture_->hide();
     }
 }
 
-void TMainForm::OpenSearchHit(int State, int Page, const QString& Query)
+void MainWindow::openSearchHit(int state, int page, const QString& query)
 {
-    try {
-        const std::optional<std::filesystem::path> path =
-            StateDocumentPath(ports_.system.programFolder(), State);
-        if (!path)
-            return;
-        const QString address = QString::fromStdString(utf8FromPath(*path));
-        // Another hit in the code shown: no need to load it again.
-        if (browser_->isHidden() || browser_->showing() != BrowserPanel::Showing::Pdf ||
-            browser_->address() != address)
-            ShowInBrowser(address);
-        browser_->showPage(Page, Query);
-    } catch (...) {
-    }
+    const std::optional<std::filesystem::path> path = stateDocumentPath(ports_.system.programFolder(), state);
+    if (!path)
+        return;
+    const QString address = QString::fromStdString(utf8FromPath(*path));
+    // Another hit in the code shown: no need to load it again.
+    if (browser_->isHidden() || browser_->showing() != BrowserPanel::Showing::Pdf ||
+        browser_->address() != address)
+        showInBrowser(address);
+    browser_->showPage(page, query);
 }
 
 } // namespace perimax

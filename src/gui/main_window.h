@@ -4,13 +4,13 @@
 // in the free area, the browser panel that covers it once something is
 // shown inside the window, and the search across all codes (field in the
 // ribbon's tab row, results docked at the right).
-#include <cstdint>
 #include <string>
 
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
 
+#include "core/documents.h"
 #include "core/file_dialog_port.h"
 #include "core/message_port.h"
 #include "core/reader_port.h"
@@ -23,21 +23,26 @@ class QLabel;
 
 namespace perimax::search {
 class SearchService;
-class SearchView;
 } // namespace perimax::search
 
 namespace perimax {
 
 class BackgroundPanel;
 class BrowserPanel;
+class NavBar;
 class Ribbon;
+class SearchView;
 class Splitter;
 
 // The main window's font, Tahoma 8 pt (a sans font stands in for it).
-QFont MainFormFont();
+QFont mainWindowFont();
+
+// The navigation panel with the maker's other programs, one link per
+// product page (its tag is the page's index), in the group's order.
+NavBar* createProductNavBar(QWidget* parent);
 
 // Everything outside the program the main window and its dialogs reach.
-struct MainFormPorts {
+struct MainWindowPorts {
     SystemPort& system;
     ShellPort& shell;
     MessagePort& messages;
@@ -47,59 +52,43 @@ struct MainFormPorts {
     FileDialogPort& fileDialog;
 };
 
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(const MainFormPorts& ports, QWidget* parent = nullptr);
-    ~TMainForm() override;
+    explicit MainWindow(const MainWindowPorts& ports, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    // Display mode (an AufrufArt code) and the reader program for modes 1
-    // and 2; LoadSettings fills them when the window is created.
-    std::int32_t FAufrufArt = 0;
-    std::string FAcroReaderPfad;
+    // The display settings as last loaded from the store.
+    const DisplaySettings& displaySettings() const { return settings_; }
+    void loadSettings();
 
-    // Event handlers; the sender is the control that raised the event.
-    void FormCreate(QObject* Sender = nullptr);
-    void FormResize(QObject* Sender = nullptr);
-    void MenuBauordnungenClick(QObject* Sender);
-    void MenuEinstellungenClick(QObject* Sender = nullptr);
-    void MenuAboutClick(QObject* Sender = nullptr);
-    void MenuProgrammEndeClick(QObject* Sender = nullptr);
-    void SplitterAfterOpen(QObject* Sender = nullptr);
-    void SplitterAfterClose(QObject* Sender = nullptr);
-    void NavBarItemClick(int Tag);
-
-    void CenterBackground();
-    void OpenStateDocument(int Index);
-    void OpenExternal(const QString& Path);
-    void ShowInBrowser(const QString& Address);
+    // A state's code (index in the table of states), as the display mode says.
+    void openStateDocument(int state);
+    // A file path or web address inside the window, in the browser panel.
+    void showInBrowser(const QString& address);
     // A search hit: the state's code inside the window, whatever the display
-    // mode, at `Page` (0-based) with the query's terms marked.
-    void OpenSearchHit(int State, int Page, const QString& Query);
-
-    // Filled in where the dialogs and the product pages are wired.
-    virtual void OpenSettingsDialog();
-    virtual void OpenAboutBox();
-    virtual void ShowProductPage(int Index);
+    // mode, at `page` (0-based) with the query's terms marked.
+    void openSearchHit(int state, int page, const QString& query);
+    // A product page (index in the table of product pages) inside the window.
+    void showProductPage(int index);
+    // The dialogs, run modally; after the settings dialog closed with OK the
+    // settings are loaded again.
+    void openSettingsDialog();
+    void openAboutBox();
 
     Ribbon* ribbon() const { return ribbon_; }
-    // Holds the navigation panel: add it to this widget's (empty) layout.
-    QWidget* panelLinks() const { return panelLinks_; }
-    QWidget* panelHintergrund() const;
-    QLabel* image1() const { return image1_; }
+    NavBar* navBar() const { return navBar_; }
+    QWidget* linksPanel() const { return linksPanel_; }
+    QWidget* backgroundPanel() const;
+    QLabel* backgroundPicture() const { return backgroundPicture_; }
     Splitter* splitter() const { return splitter_; }
     BrowserPanel* browserPanel() const { return browser_; }
-    // Puts another browser panel in place of the current one (the window
-    // takes it over), keeping whether it is shown.
-    void setBrowserPanel(BrowserPanel* panel);
-    const MainFormPorts& ports() const { return ports_; }
+    SearchView* searchView() const { return search_; }
 
     // The search across all codes. The window takes the service over and
     // starts it on the document folder once it has been shown; without one
     // there is nothing to search.
     void setSearchService(search::SearchService* service);
-    search::SearchService* searchService() const { return searchService_; }
-    search::SearchView* searchView() const { return search_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -109,17 +98,22 @@ protected:
 private:
     void buildRibbon();
     void buildContent(QImage background);
+    void buildNavigation();
     void buildSearch();
     void startSearchIndex();
+    void centerBackground();
+    void markSplitter(bool open);
 
-    MainFormPorts ports_;
+    MainWindowPorts ports_;
+    DisplaySettings settings_;
     Ribbon* ribbon_ = nullptr;
-    BackgroundPanel* panelHintergrund_ = nullptr;
-    QLabel* image1_ = nullptr;
-    QWidget* panelLinks_ = nullptr;
+    BackgroundPanel* backgroundPanel_ = nullptr;
+    QLabel* backgroundPicture_ = nullptr;
+    QWidget* linksPanel_ = nullptr;
+    NavBar* navBar_ = nullptr;
     Splitter* splitter_ = nullptr;
     BrowserPanel* browser_ = nullptr;
-    search::SearchView* search_ = nullptr;
+    SearchView* search_ = nullptr;
     search::SearchService* searchService_ = nullptr;
     bool shownOnce_ = false;
 };

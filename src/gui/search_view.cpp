@@ -22,7 +22,7 @@
 #include "core/documents.h"
 #include "search/query.h"
 
-namespace perimax::search {
+namespace perimax {
 namespace {
 
 constexpr int kRowMargin = 3;
@@ -38,8 +38,8 @@ const QColor kMutedText(0x6D, 0x6D, 0x6D);
 
 QString plainSnippet(QString snippet)
 {
-    snippet.remove(QChar(kHitBegin));
-    snippet.remove(QChar(kHitEnd));
+    snippet.remove(QChar(search::kHitBegin));
+    snippet.remove(QChar(search::kHitEnd));
     return snippet;
 }
 
@@ -48,7 +48,7 @@ QString plainSnippet(QString snippet)
 QString shortLead(const QString& snippet)
 {
     constexpr int kLead = 24;
-    const qsizetype hit = snippet.indexOf(QChar(kHitBegin));
+    const qsizetype hit = snippet.indexOf(QChar(search::kHitBegin));
     if (hit <= kLead)
         return snippet;
     qsizetype start = snippet.indexOf(QLatin1Char(' '), hit - kLead);
@@ -56,9 +56,9 @@ QString shortLead(const QString& snippet)
     return QStringLiteral("… ") + snippet.mid(start);
 }
 
-QString pageLabel(const SearchHit& hit) { return QStringLiteral("S. %1").arg(hit.shownPage()); }
+QString pageLabel(const search::SearchHit& hit) { return QStringLiteral("S. %1").arg(hit.shownPage()); }
 
-QString hitText(const SearchHit& hit)
+QString hitText(const search::SearchHit& hit)
 {
     QStringList parts{pageLabel(hit)};
     if (!hit.heading.isEmpty())
@@ -69,9 +69,9 @@ QString hitText(const SearchHit& hit)
 
 QString stateName(int state)
 {
-    if (state < 0 || state >= static_cast<int>(kStateDocuments.size()))
+    if (state < 0 || state >= static_cast<int>(kStates.size()))
         return {};
-    const std::string_view name = kStateDocuments[static_cast<std::size_t>(state)].state;
+    const std::string_view name = kStates[static_cast<std::size_t>(state)].name;
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
@@ -264,7 +264,7 @@ void SearchResultsPanel::showUnavailable()
     summary_->setText(QStringLiteral("Der Suchindex ist nicht verfügbar."));
 }
 
-void SearchResultsPanel::showResults(const SearchResults& results)
+void SearchResultsPanel::showResults(const search::SearchResults& results)
 {
     // The same query refreshed while indexing goes on keeps the reader's
     // place; a new one starts at the top.
@@ -291,20 +291,20 @@ void SearchResultsPanel::showResults(const SearchResults& results)
     groupFont.setBold(true);
     QList<QTreeWidgetItem*> groups;
 
-    for (const StateResults& state : results.states) {
+    for (const search::StateResults& state : results.states) {
         auto* group = new QTreeWidgetItem;
         group->setText(0, QStringLiteral("%1 (%2)").arg(state.stateName).arg(state.count));
         group->setData(0, kStateRole, state.state);
         group->setFont(0, groupFont);
         group->setForeground(0, kGroupText);
         group->setBackground(0, kGroupBackground);
-        for (const SearchHit& hit : state.hits) {
+        for (const search::SearchHit& hit : state.hits) {
             auto* row = new QTreeWidgetItem(group);
             row->setText(0, hitText(hit));
             row->setToolTip(0, plainSnippet(hit.snippet));
             row->setData(0, kStateRole, hit.state);
             row->setData(0, kPageRole, hit.page);
-            row->setData(0, kHtmlRole, SnippetToHtml(shortLead(hit.snippet)));
+            row->setData(0, kHtmlRole, search::SnippetToHtml(shortLead(hit.snippet)));
             row->setData(0, kPageLabelRole, pageLabel(hit));
             row->setData(0, kHeadingRole, hit.heading);
             if (hit.state == keptState && hit.page == keptPage)
@@ -326,7 +326,7 @@ void SearchResultsPanel::showResults(const SearchResults& results)
     mutedFont.setItalic(true);
     for (int state : results.unsearchable) {
         auto* row = new QTreeWidgetItem;
-        row->setText(0, QStringLiteral("%1 – %2").arg(stateName(state), kNotSearchableText));
+        row->setText(0, QStringLiteral("%1 – %2").arg(stateName(state), search::kNotSearchableText));
         row->setData(0, kStateRole, state);
         row->setFlags(Qt::ItemIsEnabled);
         row->setFont(0, mutedFont);
@@ -477,16 +477,16 @@ SearchResultsPanel* SearchView::panel()
     return panel_;
 }
 
-void SearchView::setService(SearchService* service)
+void SearchView::setService(search::SearchService* service)
 {
     if (service_)
         service_->disconnect(this);
     service_ = service;
     if (!service)
         return;
-    connect(service, &SearchService::progress, this, &SearchView::showProgress);
-    connect(service, &SearchService::updated, this, &SearchView::indexChanged);
-    connect(service, &SearchService::finished, this, [this] {
+    connect(service, &search::SearchService::progress, this, &SearchView::showProgress);
+    connect(service, &search::SearchService::updated, this, &SearchView::indexChanged);
+    connect(service, &search::SearchService::finished, this, [this] {
         indexChanged();
         if (!statusBar_ || !service_)
             return;
@@ -554,7 +554,7 @@ void SearchView::searchNow()
         complete_ = true;
         panel_->showUnavailable();
     } else {
-        const SearchResults results = service_->search(text);
+        const search::SearchResults results = service_->search(text);
         complete_ = results.complete;
         if (results.indexAvailable)
             panel_->showResults(results);
@@ -579,7 +579,7 @@ void SearchView::indexChanged()
 {
     if (complete_ || query_.isEmpty() || !resultsShown() || !service_ || typing_->isActive())
         return;
-    const SearchResults results = service_->search(query_);
+    const search::SearchResults results = service_->search(query_);
     complete_ = results.complete;
     if (results.indexAvailable)
         panel_->showResults(results);
@@ -595,4 +595,4 @@ void SearchView::closeResults()
 
 bool SearchView::resultsShown() const { return dock_ && !dock_->isHidden(); }
 
-} // namespace perimax::search
+} // namespace perimax

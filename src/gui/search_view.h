@@ -18,7 +18,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace perimax::search {
+namespace perimax {
 
 inline const QString kSearchPlaceholder = QStringLiteral("In allen Bauordnungen suchen …");
 inline const QString kSearchFieldName = QStringLiteral("Suche in allen Bauordnungen");
@@ -58,7 +58,7 @@ public:
 
     explicit SearchResultsPanel(QWidget* parent = nullptr);
 
-    void showResults(const SearchResults& results);
+    void showResults(const search::SearchResults& results);
     // No index to search (none given, or its file cannot be opened).
     void showUnavailable();
     void clear();
@@ -108,8 +108,8 @@ public:
     SearchResultsPanel* panel();
 
     // Not taken over; may be null (then nothing can be searched).
-    void setService(SearchService* service);
-    SearchService* service() const { return service_; }
+    void setService(search::SearchService* service);
+    search::SearchService* service() const { return service_; }
     // Where the index's progress is shown.
     void setStatusBar(QStatusBar* statusBar);
     // Brings the index up to date in the background.
@@ -139,11 +139,11 @@ private:
     QDockWidget* dock_ = nullptr;
     SearchResultsPanel* panel_ = nullptr;
     QTimer* typing_ = nullptr;
-    QPointer<SearchService> service_;
+    QPointer<search::SearchService> service_;
     QPointer<QStatusBar> statusBar_;
     QString query_;
     bool complete_ = true;
     bool sized_ = false;
 };
 
-} // namespace perimax::search
+} // namespace perimax

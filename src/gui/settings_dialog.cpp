@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "core/documents.h"
+#include "core/object_names.h"
 #include "platform/qt/placement.h"
 #include "core/display_settings.h"
 #include "widgets/option_widgets.h"
@@ -18,7 +19,7 @@
 namespace perimax {
 namespace {
 
-const QString kPlacementName = QStringLiteral("EinstellungenForm");
+const QString kPlacementName = QLatin1String(names::kSettingsDialog);
 
 QString placeholder() { return QString::fromUtf8(kPfadPlaceholder); }
 
@@ -50,12 +51,11 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint at)
     return l;
 }
 
-QRadioButton* radio(QWidget* parent, const char* name, const char* text, int tag, QRect geometry)
+QRadioButton* radio(QWidget* parent, const char* name, const char* text, QRect geometry)
 {
     const QString full = caption(text);
     auto* r = new WrappingRadioButton(full, parent);
     r->setObjectName(QString::fromLatin1(name));
-    r->setProperty("Tag", tag);
     r->setFont(formFont());
     // Read out as the option's name, then its explanation.
     r->setAccessibleName(full.section(QLatin1Char('\n'), 0, 0));
@@ -85,27 +85,27 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 
 } // namespace
 
-TEinstellungenForm::TEinstellungenForm(SettingsStorePort& store, MessagePort& messages,
+SettingsDialog::SettingsDialog(SettingsStorePort& store, MessagePort& messages,
                                        FileDialogPort& fileDialog, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      FStore(store),
-      FMessages(messages),
-      FFileDialog(fileDialog)
+      store_(store),
+      messages_(messages),
+      fileDialog_(fileDialog)
 {
     createComponents();
-    FormCreate();
+    programPathEdit_->setText(placeholder());
     if (!Placement::restore(this, kPlacementName))
         Placement::centre(this, owner);
 }
 
-void TEinstellungenForm::createComponents()
+void SettingsDialog::createComponents()
 {
     constexpr int kWidth = 536;
     constexpr int kHeight = 349;
     constexpr int kHeaderHeight = 74;
     constexpr int kButtonsHeight = 41;
 
-    setObjectName(QStringLiteral("EinstellungenForm"));
+    setObjectName(QLatin1String(names::kSettingsDialog));
     setWindowTitle(QStringLiteral("Einstellungen"));
     setAccessibleName(windowTitle());
     setFont(formFont());
@@ -119,7 +119,7 @@ void TEinstellungenForm::createComponents()
     QPalette white = header->palette();
     white.setColor(QPalette::Window, Qt::white);
     header->setPalette(white);
-    LabelHinweis = label(header, "LabelHinweis", QStringLiteral("Allgemeine Programmeinstellungen"),
+    hintLabel_ = label(header, names::kSettingsHint, QStringLiteral("Allgemeine Programmeinstellungen"),
                          {8, 24});
     auto* picture = new QLabel(header);
     picture->setObjectName(QStringLiteral("ImageHeader"));
@@ -133,166 +133,147 @@ void TEinstellungenForm::createComponents()
     content->setObjectName(QStringLiteral("PanelContent"));
     content->setGeometry(0, kHeaderHeight, kWidth, kHeight - kHeaderHeight - kButtonsHeight);
 
-    GroupBoxAufruf = new QGroupBox(QStringLiteral("Anzeige der Landesbauordnungen: "), content);
-    GroupBoxAufruf->setObjectName(QStringLiteral("GroupBoxAufruf"));
-    GroupBoxAufruf->setAccessibleName(GroupBoxAufruf->title());
+    modeGroup_ = new QGroupBox(QStringLiteral("Anzeige der Landesbauordnungen: "), content);
+    modeGroup_->setObjectName(QLatin1String(names::kModeGroup));
+    modeGroup_->setAccessibleName(modeGroup_->title());
     QFont bold = formFont();
     bold.setBold(true);
-    GroupBoxAufruf->setFont(bold);
-    GroupBoxAufruf->setGeometry(16, 16, 505, 201);
+    modeGroup_->setFont(bold);
+    modeGroup_->setGeometry(16, 16, 505, 201);
 
-    cxLabel2 = label(GroupBoxAufruf, "cxLabel2", QStringLiteral("Öffnen mit Adobe Acrobat Reader:"),
+    readerLabel_ = label(modeGroup_, names::kReaderLabel, QStringLiteral("Öffnen mit Adobe Acrobat Reader:"),
                      {16, 24});
-    RadioButton_SHELLREGISTRY = radio(
-        GroupBoxAufruf, "RadioButton_SHELLREGISTRY",
+    standardHandlerRadio_ = radio(
+        modeGroup_, names::kRadioStandardHandler,
         "Standardaufruf\r\nWählen Sie diese Option, wenn Sie die Standard Windows Einstellungen "
-        "zum Öffnen von PDF-Dateien benutzen möchten.",
-        SHELLREGISTRY, {16, 42, 457, 49});
-    RadioButton_PFAD = radio(GroupBoxAufruf, "RadioButton_PFAD",
+        "zum Öffnen von PDF-Dateien benutzen möchten.", {16, 42, 457, 49});
+    chosenProgramRadio_ = radio(modeGroup_, names::kRadioChosenProgram,
                              "Manueller Aufruf\r\nGeben Sie mit dieser Option den Pfad zu dem "
-                             "Programm ein, welches die PDF -Datei öffnen soll.",
-                             PFAD, {16, 98, 457, 49});
+                             "Programm ein, welches die PDF -Datei öffnen soll.", {16, 98, 457, 49});
 
-    ButtonEditPfad = new ButtonEdit(GroupBoxAufruf);
-    ButtonEditPfad->setObjectName(QStringLiteral("ButtonEditPfad"));
-    ButtonEditPfad->setAccessibleName(QStringLiteral("Manueller Aufruf"));
-    ButtonEditPfad->setFont(formFont());
-    ButtonEditPfad->button()->setObjectName(QStringLiteral("ButtonEditPfadButton"));
-    ButtonEditPfad->button()->setFont(formFont());
-    ButtonEditPfad->setGeometry(33, 155, 440, 21);
-    ButtonEditPfad->setEnabled(false);
+    programPathEdit_ = new ButtonEdit(modeGroup_);
+    programPathEdit_->setObjectName(QLatin1String(names::kProgramPathEdit));
+    programPathEdit_->setAccessibleName(QStringLiteral("Manueller Aufruf"));
+    programPathEdit_->setFont(formFont());
+    programPathEdit_->button()->setObjectName(QLatin1String(names::kProgramPathEdit) + QStringLiteral("Button"));
+    programPathEdit_->button()->setFont(formFont());
+    programPathEdit_->setGeometry(33, 155, 440, 21);
+    programPathEdit_->setEnabled(false);
 
-    RadioButton_REGISTRY = radio(
-        GroupBoxAufruf, "RadioButton_REGISTRY",
+    acrobatCommandRadio_ = radio(
+        modeGroup_, names::kRadioAcrobatCommand,
         "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen.\r\nWählen Sie diese Option, "
         "wenn Sie  möchten, dass der Pfad von Adobe Acrobat Reader aus der "
-        "Systemregistrierungsdatenbank ermittelt wird.",
-        REGISTRY, {16, 182, 457, 49});
-    RadioButton_REGISTRY->setVisible(false);
-    RadioButton_NORMAL = radio(GroupBoxAufruf, "RadioButton_NORMAL",
+        "Systemregistrierungsdatenbank ermittelt wird.", {16, 182, 457, 49});
+    acrobatCommandRadio_->setVisible(false);
+    insideWindowRadio_ = radio(modeGroup_, names::kRadioInsideWindow,
                                "Programmoberfläche benutzen\r\nWählen Sie diese Option, wenn Sie die "
-                               "Bauordnungen innerhalb des Programmfensters anzeigen möchten.",
-                               NORMAL, {392, 47, 457, 49});
-    RadioButton_NORMAL->setVisible(false);
-    cxLabel1 = label(GroupBoxAufruf, "cxLabel1", QStringLiteral("Empfohlene Methode:"), {392, 24});
-    cxLabel1->setVisible(false);
+                               "Bauordnungen innerhalb des Programmfensters anzeigen möchten.", {392, 47, 457, 49});
+    insideWindowRadio_->setVisible(false);
+    recommendedLabel_ = label(modeGroup_, names::kRecommendedLabel, QStringLiteral("Empfohlene Methode:"), {392, 24});
+    recommendedLabel_->setVisible(false);
 
-    RadioButton_SHELLREGISTRY->setChecked(true);
+    standardHandlerRadio_->setChecked(true);
 
     // Buttons at the bottom.
     auto* buttons = new QWidget(this);
     buttons->setObjectName(QStringLiteral("PanelButtons"));
     buttons->setGeometry(0, kHeight - kButtonsHeight, kWidth, kButtonsHeight);
     line(buttons, "BevelButtons", 0, kWidth);
-    ButtonOK = button(buttons, "ButtonOK", QStringLiteral("OK"), {365, 8, 75, 25});
-    cxButtonCancel = button(buttons, "cxButtonCancel", QStringLiteral("Abbrechen"), {446, 8, 75, 25});
+    okButton_ = button(buttons, names::kSettingsOk, QStringLiteral("OK"), {365, 8, 75, 25});
+    cancelButton_ = button(buttons, names::kSettingsCancel, QStringLiteral("Abbrechen"), {446, 8, 75, 25});
 
-    for (QRadioButton* r : {RadioButton_SHELLREGISTRY, RadioButton_PFAD, RadioButton_REGISTRY,
-                            RadioButton_NORMAL}) {
+    for (QRadioButton* r : {standardHandlerRadio_, chosenProgramRadio_, acrobatCommandRadio_,
+                            insideWindowRadio_}) {
         // Also when a choice is checked by code or with the arrow keys.
-        connect(r, &QRadioButton::toggled, this, [this] { RadioButtonClick(); });
+        connect(r, &QRadioButton::toggled, this, [this] { updatePathEdit(); });
     }
-    connect(ButtonEditPfad, &ButtonEdit::propertiesButtonClicked, this,
-            [this] { ButtonEditPfadPropertiesButtonClick(); });
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-    connect(cxButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(programPathEdit_, &ButtonEdit::propertiesButtonClicked, this,
+            [this] { chooseProgram(); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { acceptIfValid(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TEinstellungenForm::FormCreate()
+void SettingsDialog::init(const DisplaySettings& settings)
 {
-    ButtonEditPfad->setText(placeholder());
-}
-
-void TEinstellungenForm::Init(std::int32_t AAufrufArt, const std::string& AAcroReaderPfad)
-{
-    try {
-        const QString text =
-            AAcroReaderPfad.empty() ? placeholder() : QString::fromStdString(AAcroReaderPfad);
-        ButtonEditPfad->setText(text);
-        switch (AAufrufArt) {
-        case NORMAL:
-            RadioButton_NORMAL->setChecked(true);
+    const QString text = settings.readerProgram.empty() ? placeholder()
+                                                        : QString::fromStdString(settings.readerProgram);
+    programPathEdit_->setText(text);
+    switch (settings.mode) {
+        case modeCode(DisplayMode::InsideWindow):
+            insideWindowRadio_->setChecked(true);
             break;
-        case REGISTRY:
-            RadioButton_REGISTRY->setChecked(true);
+        case modeCode(DisplayMode::AcrobatOpenCommand):
+            acrobatCommandRadio_->setChecked(true);
             break;
-        case PFAD:
-            RadioButton_PFAD->setChecked(true);
-            ButtonEditPfad->setEnabled(true);
-            ButtonEditPfad->setText(text);
+        case modeCode(DisplayMode::ChosenProgram):
+            chosenProgramRadio_->setChecked(true);
+            programPathEdit_->setEnabled(true);
+            programPathEdit_->setText(text);
             break;
-        case SHELLREGISTRY:
-            RadioButton_SHELLREGISTRY->setChecked(true);
+        case modeCode(DisplayMode::StandardHandler):
+            standardHandlerRadio_->setChecked(true);
             break;
         default:
             break;
-        }
-    } catch (...) {
     }
 }
 
-void TEinstellungenForm::RadioButtonClick()
+void SettingsDialog::updatePathEdit()
 {
-    ButtonEditPfad->setEnabled(RadioButton_PFAD->isChecked());
+    programPathEdit_->setEnabled(chosenProgramRadio_->isChecked());
 }
 
-void TEinstellungenForm::ButtonEditPfadPropertiesButtonClick()
+void SettingsDialog::chooseProgram()
 {
-    try {
-        QString preset = ButtonEditPfad->text();
-        if (preset == placeholder())
-            preset.clear();
-        const auto chosen = FFileDialog.chooseFile(preset.toStdString(), kProgramFilter);
-        if (chosen)
-            ButtonEditPfad->setText(QString::fromStdString(*chosen));
-    } catch (...) {
-    }
+    QString preset = programPathEdit_->text();
+    if (preset == placeholder())
+        preset.clear();
+    const auto chosen = fileDialog_.chooseFile(preset.toStdString(), kProgramFilter);
+    if (chosen)
+        programPathEdit_->setText(QString::fromStdString(*chosen));
 }
 
-void TEinstellungenForm::ButtonOKClick()
+void SettingsDialog::acceptIfValid()
 {
-    if (!ValidateInput())
+    if (!validateInput())
         return;
-    SaveSettings();
+    saveSettings();
     accept();
 }
 
-bool TEinstellungenForm::ValidateInput()
+bool SettingsDialog::validateInput()
 {
-    if (!RadioButton_PFAD->isChecked())
+    if (!chosenProgramRadio_->isChecked())
         return true;
-    const QString text = ButtonEditPfad->text();
+    const QString text = programPathEdit_->text();
     // Any existing file passes, not only programs.
     const bool valid = !text.isEmpty() && text != placeholder() && QFileInfo(text).isFile();
     if (!valid)
-        FMessages.showMessage(MessageKind::Warning, kPfadWarningText);
+        messages_.showMessage(MessageKind::Warning, kPfadWarningText);
     return valid;
 }
 
-void TEinstellungenForm::SaveSettings()
+void SettingsDialog::saveSettings()
 {
-    try {
-        std::int32_t mode = SHELLREGISTRY;
-        std::string path;
-        if (RadioButton_NORMAL->isChecked()) {
-            mode = NORMAL;
-        } else if (RadioButton_REGISTRY->isChecked()) {
-            mode = REGISTRY;
-        } else if (RadioButton_SHELLREGISTRY->isChecked()) {
-            mode = SHELLREGISTRY;
-        } else if (RadioButton_PFAD->isChecked()) {
-            mode = PFAD;
-            path = ButtonEditPfad->text().toStdString();
-        }
-        // The dialog closes with OK all the same; the caller reloads what
-        // the store holds, so the user must learn that the choice is lost.
-        if (!WriteDisplaySettings(FStore, mode, path))
-            FMessages.showMessage(MessageKind::Warning, kSaveFailedText);
-    } catch (...) {
+    DisplaySettings chosen;
+    if (insideWindowRadio_->isChecked()) {
+        chosen.mode = modeCode(DisplayMode::InsideWindow);
+    } else if (acrobatCommandRadio_->isChecked()) {
+        chosen.mode = modeCode(DisplayMode::AcrobatOpenCommand);
+    } else if (standardHandlerRadio_->isChecked()) {
+        chosen.mode = modeCode(DisplayMode::StandardHandler);
+    } else if (chosenProgramRadio_->isChecked()) {
+        chosen.mode = modeCode(DisplayMode::ChosenProgram);
+        chosen.readerProgram = programPathEdit_->text().toStdString();
     }
+    // The dialog closes with OK all the same; the caller reloads what the
+    // store holds, so the user must learn that the choice is lost.
+    if (!writeDisplaySettings(store_, chosen))
+        messages_.showMessage(MessageKind::Warning, kSaveFailedText);
 }
 
-void TEinstellungenForm::done(int result)
+void SettingsDialog::done(int result)
 {
     Placement::save(this, kPlacementName);
     QDialog::done(result);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/documents.h"
 #include "core/file_dialog_port.h"
 #include "core/message_port.h"
 #include "core/settings_store_port.h"
@@ -33,44 +34,43 @@ inline constexpr const char* kProgramFilter = "Programme (*)";
 // The settings dialog: how building codes are opened. Created for one use,
 // run modally, freed afterwards; after it closed with Accepted the caller
 // loads the settings again.
-class TEinstellungenForm : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    TEinstellungenForm(SettingsStorePort& store, MessagePort& messages, FileDialogPort& fileDialog,
+    SettingsDialog(SettingsStorePort& store, MessagePort& messages, FileDialogPort& fileDialog,
                        QWidget* owner = nullptr);
 
-    // Shows a display mode and a reader path. A mode the dialog does not
-    // know leaves the default choice.
-    void Init(std::int32_t AAufrufArt, const std::string& AAcroReaderPfad);
+    // Shows the display settings. A mode the dialog does not know leaves
+    // the default choice.
+    void init(const DisplaySettings& settings);
 
     // Keeps the placement for the next opening.
     void done(int result) override;
 
 private:
-    void FormCreate();
-    void RadioButtonClick();
-    void ButtonEditPfadPropertiesButtonClick();
-    void ButtonOKClick();
-    bool ValidateInput();
-    void SaveSettings();
+        void updatePathEdit();
+    void chooseProgram();
+    void acceptIfValid();
+    bool validateInput();
+    void saveSettings();
 
     void createComponents();
 
-    SettingsStorePort& FStore;
-    MessagePort& FMessages;
-    FileDialogPort& FFileDialog;
+    SettingsStorePort& store_;
+    MessagePort& messages_;
+    FileDialogPort& fileDialog_;
 
-    QLabel* LabelHinweis = nullptr;
-    QGroupBox* GroupBoxAufruf = nullptr;
-    QLabel* cxLabel1 = nullptr;
-    QLabel* cxLabel2 = nullptr;
-    QRadioButton* RadioButton_SHELLREGISTRY = nullptr;
-    QRadioButton* RadioButton_PFAD = nullptr;
-    QRadioButton* RadioButton_REGISTRY = nullptr;
-    QRadioButton* RadioButton_NORMAL = nullptr;
-    ButtonEdit* ButtonEditPfad = nullptr;
-    QPushButton* ButtonOK = nullptr;
-    QPushButton* cxButtonCancel = nullptr;
+    QLabel* hintLabel_ = nullptr;
+    QGroupBox* modeGroup_ = nullptr;
+    QLabel* recommendedLabel_ = nullptr;
+    QLabel* readerLabel_ = nullptr;
+    QRadioButton* standardHandlerRadio_ = nullptr;
+    QRadioButton* chosenProgramRadio_ = nullptr;
+    QRadioButton* acrobatCommandRadio_ = nullptr;
+    QRadioButton* insideWindowRadio_ = nullptr;
+    ButtonEdit* programPathEdit_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 } // namespace perimax

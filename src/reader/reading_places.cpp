@@ -1,5 +1,7 @@
 #include "reader/reading_places.h"
 
+#include "platform/qt/settings_files.h"
+
 #include <cmath>
 
 #include <QSettings>
@@ -14,12 +16,6 @@ const QString kPage = QStringLiteral("Seite");
 const QString kZoom = QStringLiteral("Zoom");
 const QString kFitWidth = QStringLiteral("Seitenbreite");
 const QString kFitPage = QStringLiteral("Ganze Seite");
-
-QSettings placesStore()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
-                     QStringLiteral("Perimax2016"));
-}
 
 // A file name is one key; the settings file treats slashes as groups.
 QString keyOf(const QString& fileName)
@@ -68,7 +64,7 @@ std::optional<ReadingPlace> ReadingPlaces::load(const QString& fileName, int pag
 {
     if (fileName.isEmpty())
         return std::nullopt;
-    QSettings settings = placesStore();
+    UserSettings settings(SettingsFile::Windows);
     if (settings.status() != QSettings::NoError)
         return std::nullopt;
     settings.beginGroup(kGroup);
@@ -93,7 +89,7 @@ void ReadingPlaces::save(const QString& fileName, const ReadingPlace& place)
 {
     if (fileName.isEmpty())
         return;
-    QSettings settings = placesStore();
+    UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(kGroup);
     settings.beginGroup(keyOf(fileName));
     settings.setValue(kPage, place.page + 1);

@@ -166,7 +166,7 @@ DocumentRecord readRecord(const Statement& s)
 
 } // namespace
 
-std::optional<FileFacts> ReadFileFacts(const std::filesystem::path& file)
+std::optional<FileFacts> readFileFacts(const std::filesystem::path& file)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))

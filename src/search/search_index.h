@@ -43,7 +43,7 @@ struct FileFacts {
     std::int64_t size = 0;
     std::int64_t mtime = 0;
 };
-std::optional<FileFacts> ReadFileFacts(const std::filesystem::path& file);
+std::optional<FileFacts> readFileFacts(const std::filesystem::path& file);
 
 // Whether a document must be read again: never seen, another file name,
 // another size or time, or missing before and there now. A damaged file

@@ -15,8 +15,6 @@
 namespace perimax::search {
 namespace {
 
-constexpr int kStateCount = static_cast<int>(kStateDocuments.size());
-
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::filesystem::path toPath(const QString& file) { return pathFromUtf8(file.toStdString()); }
@@ -112,13 +110,13 @@ void SearchService::run(const QString& folder, bool rebuild)
 
     bool changed = false;
     for (int i = 0; i < kStateCount && !stop_; ++i) {
-        const StateDocument& doc = kStateDocuments[static_cast<std::size_t>(i)];
-        const QString name = fromUtf8(doc.state);
+        const State& doc = kStates[static_cast<std::size_t>(i)];
+        const QString name = fromUtf8(doc.name);
         post([this, i, name] { emit progress(i, kStateCount, name); });
 
         const std::string fileName(doc.fileName);
         const QString file = QDir(folder).filePath(fromUtf8(doc.fileName));
-        const std::optional<FileFacts> facts = ReadFileFacts(toPath(file));
+        const std::optional<FileFacts> facts = readFileFacts(toPath(file));
         if (!NeedsIndexing(index->document(i), fileName, facts))
             continue;
         // Without the PDF module nothing is recorded, so that the code is
@@ -199,7 +197,7 @@ SearchResults SearchService::search(const QString& text)
             continue;
         StateResults state;
         state.state = d.document;
-        state.stateName = fromUtf8(kStateDocuments[static_cast<std::size_t>(d.document)].state);
+        state.stateName = fromUtf8(kStates[static_cast<std::size_t>(d.document)].name);
         state.count = d.pageCount;
         for (const IndexHit& h : d.hits)
             state.hits.append({d.document, h.page, fromUtf8(h.heading), fromUtf8(h.snippet), h.matches});

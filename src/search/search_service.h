@@ -20,7 +20,7 @@ class SearchIndex;
 inline const QString kNotSearchableText = QStringLiteral("nicht durchsuchbar");
 
 struct SearchHit {
-    int state = 0;    // index in kStateDocuments
+    int state = 0;    // index in kStates
     int page = 0;     // 0-based, as QPdfDocument counts; shown as page + 1
     QString heading;  // nearest section heading before the hit; may be empty
     QString snippet;  // text around the hit; hits between QChar(1) and QChar(2)

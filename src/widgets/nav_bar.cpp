@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "core/product_pages.h"
 #include "widgets/pictures.h"
 
 namespace perimax {
@@ -39,13 +38,6 @@ constexpr int kHeaderRadius = 5;
 constexpr int kHeaderTextLeft = 6;
 constexpr int kGroupMargin = 4;
 
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-QPixmap navPicture(int index)
-{
-    // Missing pictures leave an empty place of the same size.
-    return picture(QStringLiteral(":/pictures/nav/%1.png").arg(index, 2, 10, QLatin1Char('0')));
-}
 
 class GroupBody : public QWidget {
 public:
@@ -80,10 +72,10 @@ protected:
 
 // --- NavBarItem -----------------------------------------------------------
 
-NavBarItem::NavBarItem(int tag, const QString& caption, int pictureIndex, QWidget* parent)
-    : QAbstractButton(parent), pictureIndex_(pictureIndex), picture_(navPicture(pictureIndex))
+NavBarItem::NavBarItem(int tag, const QString& caption, const QString& pictureFile, QWidget* parent)
+    // A missing picture leaves an empty place of the same size.
+    : QAbstractButton(parent), tag_(tag), pictureFile_(pictureFile), picture_(perimax::picture(pictureFile))
 {
-    setProperty("Tag", tag);
     setText(caption);
     setAccessibleName(caption);
     setToolTip(caption);
@@ -94,8 +86,6 @@ NavBarItem::NavBarItem(int tag, const QString& caption, int pictureIndex, QWidge
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
-
-int NavBarItem::tag() const { return property("Tag").toInt(); }
 
 QRect NavBarItem::captionRect(int w) const
 {
@@ -298,45 +288,49 @@ void NavBarGroup::setExpanded(bool expanded) { header_->setChecked(expanded); }
 
 // --- NavBar ---------------------------------------------------------------
 
-NavBar::NavBar(QWidget* parent)
-    : QScrollArea(parent),
-      group_(nullptr)
+NavBar::NavBar(QWidget* parent) : QScrollArea(parent)
 {
-    setObjectName(QStringLiteral("dxNavBar1"));
-    setAccessibleName(QStringLiteral("Weitere Programme"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* background = new BarBackground;
-    background->setObjectName(QStringLiteral("dxNavBar1Contents"));
     auto* layout = new QVBoxLayout(background);
     // Narrow side margins: the header caption must fit beside the scroll bar.
     layout->setContentsMargins(kGroupMargin, 2 * kGroupMargin, kGroupMargin, 2 * kGroupMargin);
     layout->setSpacing(2 * kGroupMargin);
-
-    group_ = new NavBarGroup(QStringLiteral("NavBarGroupProgramme"),
-                             QStringLiteral("Weitere Programme"), background);
-    for (const int tag : ProductPageTagsInGroupOrder()) {
-        const ProductPage& page = kProductPages[static_cast<std::size_t>(tag)];
-        auto* item = new NavBarItem(tag, fromUtf8(page.caption), page.pictureIndex);
-        item->setObjectName(QStringLiteral("NavBarItem%1").arg(tag));
-        group_->addItem(item);
-        connect(item, &QAbstractButton::clicked, this, [this, tag] { emit itemClicked(tag); });
-    }
-    layout->addWidget(group_);
     layout->addStretch(1);
     setWidget(background);
     // Scrolling by wheel or bar moves a link's height at a time.
     verticalScrollBar()->setSingleStep(24);
 }
 
+NavBarGroup* NavBar::addGroup(const QString& objectName, const QString& caption)
+{
+    auto* layout = static_cast<QVBoxLayout*>(widget()->layout());
+    auto* group = new NavBarGroup(objectName, caption, widget());
+    // Above the stretch that keeps the groups at the top.
+    layout->insertWidget(layout->count() - 1, group);
+    groups_.push_back(group);
+    return group;
+}
+
+NavBarItem* NavBar::addItem(NavBarGroup* group, int tag, const QString& caption,
+                            const QString& pictureFile)
+{
+    auto* item = new NavBarItem(tag, caption, pictureFile);
+    group->addItem(item);
+    connect(item, &QAbstractButton::clicked, this, [this, tag] { emit itemClicked(tag); });
+    return item;
+}
+
 NavBarItem* NavBar::item(int tag) const
 {
-    for (NavBarItem* i : group_->items())
-        if (i->tag() == tag)
-            return i;
+    for (const NavBarGroup* group : groups_)
+        for (NavBarItem* i : group->items())
+            if (i->tag() == tag)
+                return i;
     return nullptr;
 }
 

@@ -13,15 +13,15 @@
 
 namespace perimax {
 
-// One link: picture above caption, highlighted under the mouse. Carries the
-// page table index as its integer dynamic property "Tag".
+// One link: picture above caption, highlighted under the mouse. `tag` is
+// what the bar reports when it is clicked.
 class NavBarItem : public QAbstractButton {
     Q_OBJECT
 public:
-    NavBarItem(int tag, const QString& caption, int pictureIndex, QWidget* parent = nullptr);
+    NavBarItem(int tag, const QString& caption, const QString& pictureFile, QWidget* parent = nullptr);
 
-    int tag() const;
-    int pictureIndex() const { return pictureIndex_; }
+    int tag() const { return tag_; }
+    const QString& pictureFile() const { return pictureFile_; }
     const QPixmap& picture() const { return picture_; }
 
     QSize sizeHint() const override;
@@ -38,7 +38,8 @@ protected:
 private:
     QRect captionRect(int width) const;
 
-    int pictureIndex_;
+    int tag_;
+    QString pictureFile_;
     QPixmap picture_;
     bool hovered_ = false;
     // The layouts ask for the caption's height at the same few widths over
@@ -90,17 +91,21 @@ class NavBar : public QScrollArea {
 public:
     explicit NavBar(QWidget* parent = nullptr);
 
-    // "NavBarGroupProgramme", caption "Weitere Programme".
-    NavBarGroup* group() const { return group_; }
-    // The link with this Tag; nullptr outside the table.
+    NavBarGroup* addGroup(const QString& objectName, const QString& caption);
+    // A link at the end of the group; a click on it emits itemClicked(tag).
+    NavBarItem* addItem(NavBarGroup* group, int tag, const QString& caption,
+                        const QString& pictureFile);
+
+    const QVector<NavBarGroup*>& groups() const { return groups_; }
+    // The link with this tag; nullptr when there is none.
     NavBarItem* item(int tag) const;
 
 signals:
-    // A link was clicked (or pressed with the keyboard): its Tag.
+    // A link was clicked (or pressed with the keyboard): its tag.
     void itemClicked(int tag);
 
 private:
-    NavBarGroup* group_;
+    QVector<NavBarGroup*> groups_;
 };
 
 } // namespace perimax

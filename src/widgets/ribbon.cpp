@@ -61,12 +61,6 @@ const QString kRemoveFromQuickAccess = QStringLiteral("&Remove from Quick Access
 const QString kQuickAccessBelow = QStringLiteral("&Show Quick Access Toolbar Below the Ribbon");
 const QString kQuickAccessAbove = QStringLiteral("&Show Quick Access Toolbar Above the Ribbon");
 
-QString picturePath(const char* folder, int index)
-{
-    return QStringLiteral(":/pictures/%1/%2.png")
-        .arg(QLatin1String(folder))
-        .arg(index, 2, 10, QLatin1Char('0'));
-}
 
 void fillButtonBackground(QPainter& p, const QRectF& r, bool pressed)
 {
@@ -169,10 +163,8 @@ private:
 
 } // namespace
 
-QIcon ribbonIcon(int imageIndex)
+QIcon ribbonIcon(const QString& large, const QString& small)
 {
-    const QString large = picturePath("large", imageIndex);
-    const QString small = picturePath("small", imageIndex);
     const bool hasLarge = QFile::exists(large);
     const bool hasSmall = QFile::exists(small);
     if (!hasLarge && !hasSmall)
@@ -331,7 +323,6 @@ RibbonGroup* RibbonTab::addGroup(const QString& name, const QString& caption)
 {
     auto* group = new RibbonGroup(name, caption, this);
     row_->insertWidget(row_->count() - 1, group);
-    groups_.append(group);
     return group;
 }
 
@@ -378,7 +369,6 @@ void RibbonApplicationButton::paintEvent(QPaintEvent*)
 
 Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("dxRibbon1"));
     setFont(ribbonFont());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
@@ -471,7 +461,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     quickAccessLayout_->setSpacing(1);
 
     applicationMenu_ = new QMenu(this);
-    applicationMenu_->setObjectName(QStringLiteral("dxBarApplicationMenu1"));
+
     applicationButton_ = new RibbonApplicationButton(this);
     applicationButton_->setObjectName(QStringLiteral("RibbonApplicationButton"));
     applicationButton_->setAccessibleName(QStringLiteral("Anwendungsmenü"));
@@ -516,14 +506,13 @@ RibbonTab* Ribbon::addTab(const QString& name, const QString& caption)
 }
 
 QAction* Ribbon::addLargeButton(RibbonGroup* group, const QString& name, const QString& caption,
-                                const QString& hint, int imageIndex, bool beginGroup)
+                                const QString& hint, const QIcon& icon, bool beginGroup)
 {
-    auto* action = new QAction(ribbonIcon(imageIndex), caption, this);
+    auto* action = new QAction(icon, caption, this);
     action->setObjectName(name + QStringLiteral("Action"));
     // Set apart so that the buttons keep a caption's trailing "...".
     action->setIconText(caption);
     action->setToolTip(hint);
-    action->setProperty("ImageIndex", imageIndex);
 
     if (beginGroup)
         group->addSeparator();
@@ -532,8 +521,6 @@ QAction* Ribbon::addLargeButton(RibbonGroup* group, const QString& name, const Q
     button->setDefaultAction(action);
     button->setAccessibleName(caption);
     button->setProperty(kItemProperty, name);
-    button->setProperty("ImageIndex", imageIndex);
-    button->setProperty("BeginGroup", beginGroup);
     group->addButton(button);
 
     items_.append(Item{name, action, button});
@@ -572,12 +559,6 @@ void Ribbon::setActiveTab(RibbonTab* tab)
 QScrollArea* Ribbon::currentArea() const
 {
     return qobject_cast<QScrollArea*>(pages_->currentWidget());
-}
-
-void Ribbon::ensureVisible(QWidget* button)
-{
-    if (QScrollArea* area = currentArea())
-        area->ensureWidgetVisible(button, kScrollButtonWidth + 2, 0);
 }
 
 void Ribbon::setTabRowCorner(QWidget* widget)

@@ -73,7 +73,6 @@ class RibbonGroup : public QWidget {
 public:
     RibbonGroup(const QString& name, const QString& caption, QWidget* parent = nullptr);
     QString caption() const;
-    QLabel* captionLabel() const { return caption_; }
     void addSeparator();
     void addButton(QWidget* button);
 
@@ -93,12 +92,10 @@ public:
     RibbonTab(const QString& name, const QString& caption, QWidget* parent = nullptr);
     QString caption() const { return caption_; }
     RibbonGroup* addGroup(const QString& name, const QString& caption);
-    QList<RibbonGroup*> groups() const { return groups_; }
 
 private:
     QString caption_;
     QHBoxLayout* row_ = nullptr;
-    QList<RibbonGroup*> groups_;
 };
 
 // The round button in the top left corner that opens the application menu.
@@ -120,19 +117,15 @@ public:
     // A command: its action (shared by every place it shows up) and its
     // large button in `group`, named `name`.
     QAction* addLargeButton(RibbonGroup* group, const QString& name, const QString& caption,
-                            const QString& hint, int imageIndex, bool beginGroup = false);
+                            const QString& hint, const QIcon& icon, bool beginGroup = false);
     QAction* item(const QString& name) const;
     QToolButton* largeButton(const QString& name) const;
 
     QMenu* applicationMenu() const { return applicationMenu_; }
-    RibbonApplicationButton* applicationButton() const { return applicationButton_; }
     QTabBar* tabBar() const { return tabBar_; }
     QList<RibbonTab*> tabs() const { return tabs_; }
     RibbonTab* activeTab() const;
     void setActiveTab(RibbonTab* tab);
-    // Brings a button of the active tab into view when the window is too
-    // narrow for all of them.
-    void ensureVisible(QWidget* button);
     QToolButton* scrollLeftButton() const { return scrollLeft_; }
     QToolButton* scrollRightButton() const { return scrollRight_; }
     // A widget at the right end of the tab row (the search field).
@@ -145,7 +138,6 @@ public:
     void removeFromQuickAccess(const QString& name);
     bool quickAccessBelow() const { return quickAccessBelow_; }
     void setQuickAccessBelow(bool below);
-    QWidget* quickAccessToolbar() const { return quickAccessBar_; }
 
     // Bar layout in the group the caller opened.
     void saveLayout(QSettings& settings) const;
@@ -204,8 +196,8 @@ private:
     QHBoxLayout* quickAccessLayout_ = nullptr;
 };
 
-// The large and small pictures of an image index (":/pictures/large/NN.png",
-// ":/pictures/small/NN.png"); an empty icon when they are missing.
-QIcon ribbonIcon(int imageIndex);
+// A command's icon from its large (32 × 32) and small (16 × 16) picture
+// files, each decoded when first drawn; an empty icon when both are missing.
+QIcon ribbonIcon(const QString& largeFile, const QString& smallFile);
 
 } // namespace perimax

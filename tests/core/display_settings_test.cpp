@@ -11,10 +11,10 @@ using testing::FakeSettingsStore;
 
 TEST(ProgramOfOpenCommand, CutsBeforeTheFirstSlash)
 {
-    EXPECT_EQ(ProgramOfOpenCommand(R"("C:\Reader\AcroRd32.exe" /u "%1")"),
+    EXPECT_EQ(programOfOpenCommand(R"("C:\Reader\AcroRd32.exe" /u "%1")"),
               R"("C:\Reader\AcroRd32.exe" )");
-    EXPECT_EQ(ProgramOfOpenCommand("C:\\Reader\\AcroRd32.exe"), "C:\\Reader\\AcroRd32.exe");
-    EXPECT_EQ(ProgramOfOpenCommand("/usr/bin/x"), "");
+    EXPECT_EQ(programOfOpenCommand("C:\\Reader\\AcroRd32.exe"), "C:\\Reader\\AcroRd32.exe");
+    EXPECT_EQ(programOfOpenCommand("/usr/bin/x"), "");
 }
 
 struct LoadCase {
@@ -49,25 +49,24 @@ TEST(LoadSettings, FollowsTheStoreAndTheMode)
         store.pfad = c.pfad;
         FakeReader reader;
         reader.command = c.command;
-        std::int32_t mode = 0;
-        std::string path = "before";
-        LoadSettings(store, reader, mode, path);
-        EXPECT_EQ(mode, c.expectedMode) << c.name;
-        EXPECT_EQ(path, c.expectedPath) << c.name;
+        DisplaySettings settings{0, "before"};
+        loadDisplaySettings(store, reader, settings);
+        EXPECT_EQ(settings.mode, c.expectedMode) << c.name;
+        EXPECT_EQ(settings.readerProgram, c.expectedPath) << c.name;
     }
 }
 
 TEST(WriteDisplaySettings, WritesThePathOnlyInMode2)
 {
     FakeSettingsStore store;
-    EXPECT_TRUE(WriteDisplaySettings(store, 2, "/usr/bin/okular"));
+    EXPECT_TRUE(writeDisplaySettings(store, {2, "/usr/bin/okular"}));
     EXPECT_EQ(store.aufruf.value, 2);
     EXPECT_EQ(store.pfad.value, "/usr/bin/okular");
-    EXPECT_TRUE(WriteDisplaySettings(store, 3, "/ignored"));
+    EXPECT_TRUE(writeDisplaySettings(store, {3, "/ignored"}));
     EXPECT_EQ(store.aufruf.value, 3);
     EXPECT_EQ(store.pfad.value, "/usr/bin/okular");
     store.writable = false;
-    EXPECT_FALSE(WriteDisplaySettings(store, 2, "/x"));
+    EXPECT_FALSE(writeDisplaySettings(store, {2, "/x"}));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ struct Opened {
     std::vector<std::string> browser;
     void open(std::int64_t index, std::int32_t mode, const std::string& reader = {})
     {
-        OpenStateDocument(index, mode, reader, kFolder, shell, messages,
+        openStateDocument(index, DisplaySettings{mode, reader}, kFolder, shell, messages,
                           [this](const std::string& a) { browser.push_back(a); });
     }
     bool warned() const
@@ -34,18 +34,18 @@ struct Opened {
 
 TEST(StateDocumentPath, BuildsEveryPathOfTheTableAndRejectsOthers)
 {
-    EXPECT_EQ(utf8FromPath(*StateDocumentPath(kFolder, 0)), docPath("Bw1.pdf"));
-    EXPECT_EQ(utf8FromPath(*StateDocumentPath(kFolder, 1)), docPath("By1.pdf"));
-    EXPECT_EQ(utf8FromPath(*StateDocumentPath(kFolder, 13)), docPath("Lsa1.pdf"));
-    EXPECT_EQ(utf8FromPath(*StateDocumentPath(kFolder, 15)), docPath("Th1.pdf"));
+    EXPECT_EQ(utf8FromPath(*stateDocumentPath(kFolder, 0)), docPath("Bw1.pdf"));
+    EXPECT_EQ(utf8FromPath(*stateDocumentPath(kFolder, 1)), docPath("By1.pdf"));
+    EXPECT_EQ(utf8FromPath(*stateDocumentPath(kFolder, 13)), docPath("Lsa1.pdf"));
+    EXPECT_EQ(utf8FromPath(*stateDocumentPath(kFolder, 15)), docPath("Th1.pdf"));
     for (std::int64_t bad : {16LL, 17LL, -1LL, -16LL, 1LL << 32})
-        EXPECT_FALSE(StateDocumentPath(kFolder, bad)) << bad;
+        EXPECT_FALSE(stateDocumentPath(kFolder, bad)) << bad;
 }
 
 TEST(OpenStateDocument, StandardHandlerSucceedsWithOneCall)
 {
     Opened o;
-    o.open(1, SHELLREGISTRY);
+    o.open(1, modeCode(DisplayMode::StandardHandler));
     EXPECT_EQ(o.shell.calls, std::vector<std::string>{"standard:" + docPath("By1.pdf")});
     EXPECT_TRUE(o.messages.shown.empty());
     EXPECT_TRUE(o.browser.empty());
@@ -55,7 +55,7 @@ TEST(OpenStateDocument, StandardHandlerFailsThenReaderByName)
 {
     Opened o;
     o.shell.standardHandlerWorks = false;
-    o.open(1, SHELLREGISTRY);
+    o.open(1, modeCode(DisplayMode::StandardHandler));
     const std::vector<std::string> expected{"standard:" + docPath("By1.pdf"),
                                             "reader:" + docPath("By1.pdf")};
     EXPECT_EQ(o.shell.calls, expected);
@@ -64,7 +64,7 @@ TEST(OpenStateDocument, StandardHandlerFailsThenReaderByName)
     Opened both;
     both.shell.standardHandlerWorks = false;
     both.shell.readerByNameWorks = false;
-    both.open(1, SHELLREGISTRY);
+    both.open(1, modeCode(DisplayMode::StandardHandler));
     EXPECT_TRUE(both.warned());
 }
 
@@ -92,8 +92,8 @@ TEST(OpenStateDocument, OtherModesStartTheReaderProgram)
 TEST(OpenStateDocument, NormalModeShowsInBrowser)
 {
     Opened o;
-    o.open(5, NORMAL);
-    o.open(6, NORMAL);
+    o.open(5, modeCode(DisplayMode::InsideWindow));
+    o.open(6, modeCode(DisplayMode::InsideWindow));
     const std::vector<std::string> expected{docPath("Hh1.pdf"), docPath("Hs1.pdf")};
     EXPECT_EQ(o.browser, expected);
     EXPECT_TRUE(o.shell.calls.empty());
@@ -115,7 +115,8 @@ TEST(OpenStateDocument, OutOfRangeDoesNothing)
 TEST(OpenStateDocument, ExceptionsAreDropped)
 {
     Opened o;
-    EXPECT_NO_THROW(OpenStateDocument(0, NORMAL, "", kFolder, o.shell, o.messages,
+    const DisplaySettings inside{modeCode(DisplayMode::InsideWindow), ""};
+    EXPECT_NO_THROW(openStateDocument(0, inside, kFolder, o.shell, o.messages,
                                       [](const std::string&) { throw 42; }));
 }
 

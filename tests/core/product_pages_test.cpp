@@ -8,8 +8,8 @@
 
 #include "core/product_pages.h"
 
-using perimax::ProductPageAddress;
-using perimax::ShowProductPage;
+using perimax::productPageAddress;
+using perimax::showProductPage;
 
 TEST(ProductPages, AddressOfEveryPage)
 {
@@ -27,7 +27,7 @@ TEST(ProductPages, AddressOfEveryPage)
         "https://www.tolvane.example/htm/Software_Schallschutz.htm",
     };
     for (std::int64_t tag = 0; tag < 11; ++tag)
-        EXPECT_EQ(ProductPageAddress(tag), std::string(expected[tag])) << "Tag " << tag;
+        EXPECT_EQ(productPageAddress(tag), std::string(expected[tag])) << "Tag " << tag;
 }
 
 TEST(ProductPages, IndexOutsideTheTableHasNoPage)
@@ -37,7 +37,7 @@ TEST(ProductPages, IndexOutsideTheTableHasNoPage)
                                     std::numeric_limits<std::int64_t>::min(),
                                     std::numeric_limits<std::int64_t>::max()};
     for (const auto index : outside)
-        EXPECT_EQ(ProductPageAddress(index), std::nullopt) << index;
+        EXPECT_EQ(productPageAddress(index), std::nullopt) << index;
 }
 
 TEST(ProductPages, ShowHandsTheAddressToTheBrowserAndDropsFailures)
@@ -45,12 +45,12 @@ TEST(ProductPages, ShowHandsTheAddressToTheBrowserAndDropsFailures)
     std::vector<std::string> shown;
     const auto browser = [&shown](const std::string& address) { shown.push_back(address); };
 
-    EXPECT_TRUE(ShowProductPage(6, browser));
-    EXPECT_FALSE(ShowProductPage(11, browser));
-    EXPECT_FALSE(ShowProductPage(-1, browser));
+    EXPECT_TRUE(showProductPage(6, browser));
+    EXPECT_FALSE(showProductPage(11, browser));
+    EXPECT_FALSE(showProductPage(-1, browser));
     EXPECT_EQ(shown, std::vector<std::string>{"https://www.tolvane.example/htm/Software_Baurecht.htm"});
 
     // A browser that fails leaves no trace and no exception.
-    EXPECT_FALSE(ShowProductPage(7, [](const std::string&) { throw std::runtime_error("gone"); }));
-    EXPECT_FALSE(ShowProductPage(7, nullptr));
+    EXPECT_FALSE(showProductPage(7, [](const std::string&) { throw std::runtime_error("gone"); }));
+    EXPECT_FALSE(showProductPage(7, nullptr));
 }

@@ -16,7 +16,7 @@ struct SystemCase {
     const char* name;
 };
 
-TEST(CountsAsSystemWithoutGdiPlus, FollowsTheTableOfSystems)
+TEST(countsAsSystemWithoutGdiPlus, FollowsTheTableOfSystems)
 {
     const SystemCase cases[] = {
         {1, 4, 0, true, "Windows 95"},
@@ -36,7 +36,7 @@ TEST(CountsAsSystemWithoutGdiPlus, FollowsTheTableOfSystems)
         {3, 5, 0, false, "CE"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CountsAsSystemWithoutGdiPlus({c.platformId, c.major, c.minor}), c.withoutGdiPlus)
+        EXPECT_EQ(countsAsSystemWithoutGdiPlus({c.platformId, c.major, c.minor}), c.withoutGdiPlus)
             << c.name;
     }
 }
@@ -69,20 +69,20 @@ struct ScriptedSystem : SystemPort {
     }
 };
 
-TEST(RunProgram, RunsTheChecksThenTheMainWindow)
+TEST(runProgram, RunsTheChecksThenTheMainWindow)
 {
     FakeApplication app;
     ScriptedSystem system;
     FakeReader reader;
     FakeMessages messages;
-    EXPECT_EQ(RunProgram(app, system, reader, messages), 0);
+    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
     const std::vector<std::string> expected{"initialize", "taskbar:on", "title:Perimax 2016",
                                             "process", "process", "mainform"};
     EXPECT_EQ(app.steps, expected);
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST(RunProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
+TEST(runProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
 {
     FakeApplication app;
     ScriptedSystem system;
@@ -91,7 +91,7 @@ TEST(RunProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
     FakeReader reader;
     reader.registered = false; // would warn if the check ran
     FakeMessages messages;
-    EXPECT_EQ(RunProgram(app, system, reader, messages), 0);
+    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
     const std::vector<std::string> expected{"initialize", "taskbar:on", "title:Perimax 2016",
                                             "terminate", "process", "process"};
     EXPECT_EQ(app.steps, expected);
@@ -103,14 +103,14 @@ TEST(RunProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
     EXPECT_EQ(system.renames[0], "/opt/perimax/gdiplus.w2>/opt/perimax/gdiplus.dll");
 }
 
-TEST(RunProgram, MissingReaderWarnsAndSkipsTheWindow)
+TEST(runProgram, MissingReaderWarnsAndSkipsTheWindow)
 {
     FakeApplication app;
     ScriptedSystem system;
     FakeReader reader;
     reader.registered = false;
     FakeMessages messages;
-    EXPECT_EQ(RunProgram(app, system, reader, messages), 0);
+    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
     EXPECT_EQ(app.steps.back(), "process");
     EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), "mainform"), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -118,7 +118,7 @@ TEST(RunProgram, MissingReaderWarnsAndSkipsTheWindow)
     EXPECT_EQ(messages.shown[0].second, kReaderMissingText);
 }
 
-TEST(CheckGdiPlusUpdate, DoesNothingWhenBothFilesOrNeitherArePresent)
+TEST(checkGdiPlusUpdate, DoesNothingWhenBothFilesOrNeitherArePresent)
 {
     for (const std::set<std::string>& files :
          {std::set<std::string>{"gdiplus.w2", "gdiplus.dll"}, std::set<std::string>{},
@@ -128,31 +128,31 @@ TEST(CheckGdiPlusUpdate, DoesNothingWhenBothFilesOrNeitherArePresent)
         system.version = SystemVersion{1, 4, 10};
         system.files = files;
         FakeMessages messages;
-        CheckGdiPlusUpdate(system, messages, app);
+        checkGdiPlusUpdate(system, messages, app);
         EXPECT_TRUE(system.renames.empty());
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_FALSE(app.isTerminated);
     }
 }
 
-TEST(CheckGdiPlusUpdate, NewerSystemIgnoresShippedLibrary)
+TEST(checkGdiPlusUpdate, NewerSystemIgnoresShippedLibrary)
 {
     FakeApplication app;
     ScriptedSystem system;
     system.version = SystemVersion{2, 5, 1};
     system.files = {"gdiplus.w2"};
     FakeMessages messages;
-    CheckGdiPlusUpdate(system, messages, app);
+    checkGdiPlusUpdate(system, messages, app);
     EXPECT_TRUE(system.renames.empty());
     EXPECT_FALSE(app.isTerminated);
 }
 
-TEST(CheckGdiPlusUpdate, DropsEveryException)
+TEST(checkGdiPlusUpdate, DropsEveryException)
 {
     FakeApplication app;
     ThrowingSystem system;
     FakeMessages messages;
-    EXPECT_NO_THROW(CheckGdiPlusUpdate(system, messages, app));
+    EXPECT_NO_THROW(checkGdiPlusUpdate(system, messages, app));
     EXPECT_FALSE(app.isTerminated);
 }
 

@@ -24,17 +24,17 @@ struct Records : VersionRecordPort {
     }
 };
 
-TEST(GetFileVersionText, FileVersionMissingFileAndNoRecord)
+TEST(fileVersionText, FileVersionMissingFileAndNoRecord)
 {
     Files files;
     Records records;
     records.record = FixedFileVersion{(10u << 16) | 0u, (12u << 16) | 300u, 2016u << 16, 0};
-    EXPECT_EQ(GetFileVersionText("/x", files, records), "10.0.12.300");
+    EXPECT_EQ(fileVersionText("/x", files, records), "10.0.12.300");
     records.record = std::nullopt;
-    EXPECT_EQ(GetFileVersionText("/x", files, records), "");
+    EXPECT_EQ(fileVersionText("/x", files, records), "");
     files.exists = false;
-    EXPECT_EQ(GetFileVersionText("/x", files, records), "-1");
-    EXPECT_EQ(FormatFileVersion(0xFFFFFFFFu, 0), "65535.65535.0.0");
+    EXPECT_EQ(fileVersionText("/x", files, records), "-1");
+    EXPECT_EQ(formatFileVersion(0xFFFFFFFFu, 0), "65535.65535.0.0");
 }
 
 } // namespace

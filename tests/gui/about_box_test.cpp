@@ -17,9 +17,10 @@
 #include "gui/about_box.h"
 #include "platform/linux/elf_version_record.h"
 #include "gui/resources.h"
+#include "widgets/link_label.h"
 
 namespace fs = std::filesystem;
-using perimax::TAboutBox;
+using perimax::AboutBox;
 
 namespace {
 
@@ -42,9 +43,9 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome.path());
     }
 
-    TAboutBox& open(const fs::path& program = thisProgram(), QWidget* owner = nullptr)
+    AboutBox& open(const fs::path& program = thisProgram(), QWidget* owner = nullptr)
     {
-        box = std::make_unique<TAboutBox>(program, files, records, owner);
+        box = std::make_unique<AboutBox>(program, files, records, owner);
         box->setLinkOpener([this](const QUrl& url) {
             opened.push_back(url.toString().toStdString());
             return true;
@@ -65,7 +66,7 @@ protected:
     QTemporaryDir configHome;
     RealFiles files;
     perimax::ElfVersionRecord records;
-    std::unique_ptr<TAboutBox> box;
+    std::unique_ptr<AboutBox> box;
     std::vector<std::string> opened;
 };
 
@@ -158,8 +159,8 @@ TEST_F(AboutBoxTest, LaidOutAsDrawn)
 TEST_F(AboutBoxTest, LinksOpenWithOneClick)
 {
     open();
-    auto* mail = part<perimax::HyperLinkLabel>("HyperLinkEMail");
-    auto* web = part<perimax::HyperLinkLabel>("HyperLinkInternet");
+    auto* mail = part<perimax::LinkLabel>("HyperLinkEMail");
+    auto* web = part<perimax::LinkLabel>("HyperLinkInternet");
     ASSERT_TRUE(mail && web);
     EXPECT_EQ(mail->text(), "info@tolvane.example");
     EXPECT_EQ(web->text(), "www.tolvane.example");

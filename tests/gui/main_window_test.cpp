@@ -2,6 +2,7 @@
 // building code, background picture, splitter, browser panel, and what the
 // window keeps between runs (in a temporary XDG_CONFIG_HOME).
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,10 +26,12 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
+#include "widgets/nav_bar.h"
 #include "widgets/ribbon.h"
 #include "widgets/splitter.h"
 #include "support/fake_main_window_ports.h"
@@ -62,24 +65,30 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ConfigH
 
 // ------------------------------------------------------------------ fakes
 
-// Stands in for the dialogs and the product pages the window hands off to.
-class ProbeForm : public TMainForm {
+// Web pages go to a plain widget instead of the web engine, which these
+// cases do not need; the address shown is its "url" property.
+QWidget* plainWebView(QWidget* parent) { return new QWidget(parent); }
+
+class PlainWebViews {
 public:
-    using TMainForm::TMainForm;
-    int settingsDialogs = 0;
-    int aboutBoxes = 0;
-    std::vector<int> productPages;
-    void OpenSettingsDialog() override { ++settingsDialogs; }
-    void OpenAboutBox() override { ++aboutBoxes; }
-    void ShowProductPage(int index) override { productPages.push_back(index); }
+    PlainWebViews() { useWebView(&plainWebView); }
+    ~PlainWebViews() { useWebView(nullptr); }
 };
 
-// Notes the addresses instead of loading them: no web engine in these tests.
-class RecordingBrowser : public BrowserPanel {
-public:
-    QStringList addresses;
-    void navigate(const QString& address) override { addresses << address; }
-};
+// Runs `action`, which opens a modal dialog, closes that dialog once it is
+// up and returns its object name (empty when none came up).
+QString dialogOpenedBy(const std::function<void()>& action)
+{
+    QString name;
+    QTimer::singleShot(0, [&name] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            name = dialog->objectName();
+            dialog->close();
+        }
+    });
+    action();
+    return name;
+}
 
 // A small but complete PDF with blank A4 pages.
 void writePdf(const std::filesystem::path& file, int pages)
@@ -140,7 +149,7 @@ QMenu* rightClick(QWidget* widget)
 
 // ---------------------------------------------------------------- fixture
 
-class MainWindowTest : public ::testing::Test, protected FakeMainFormPorts {
+class MainWindowTest : public ::testing::Test, protected FakeMainWindowPorts {
 protected:
     void SetUp() override
     {
@@ -158,9 +167,9 @@ protected:
             popup->close();
     }
 
-    std::unique_ptr<ProbeForm> openWindow()
+    std::unique_ptr<MainWindow> openWindow()
     {
-        auto form = std::make_unique<ProbeForm>(ports());
+        auto form = std::make_unique<MainWindow>(ports());
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents();
@@ -200,7 +209,7 @@ TEST_F(MainWindowTest, WindowAtItsDesignSize)
     EXPECT_EQ(form->font().family(), "Tahoma");
     EXPECT_EQ(form->font().pointSize(), 8);
     EXPECT_NE(form->minimumSize(), form->maximumSize()) << "sizeable";
-    EXPECT_EQ(form->FAufrufArt, 3) << "LoadSettings ran";
+    EXPECT_EQ(form->displaySettings().mode, 3) << "the settings were loaded";
 
     EXPECT_EQ(find<Ribbon>(*form, "dxRibbon1")->height(), 127);
     EXPECT_EQ(find<QStatusBar>(*form, "dxRibbonStatusBar1")->height(), 23);
@@ -209,7 +218,7 @@ TEST_F(MainWindowTest, WindowAtItsDesignSize)
     EXPECT_EQ(hintergrund->palette().color(QPalette::Window), QColor(146, 146, 146));
     EXPECT_EQ(find<QWidget>(*form, "PanelLinks")->geometry(), QRect(0, 0, 201, 491));
     EXPECT_EQ(find<QWidget>(*form, "cxSplitter1")->geometry(), QRect(201, 0, 8, 491));
-    EXPECT_EQ(form->panelLinks(), form->findChild<QWidget*>("PanelLinks"));
+    EXPECT_EQ(form->linksPanel(), form->findChild<QWidget*>("PanelLinks"));
     EXPECT_FALSE(find<QWidget>(*form, "PanelBrowser")->isVisible());
     QLabel* image = find<QLabel>(*form, "Image1");
     EXPECT_EQ(image->size(), QSize(640, 480));
@@ -307,11 +316,11 @@ TEST_F(MainWindowTest, RibbonButtonsGroupsAndTabs)
         EXPECT_EQ(button->text(), QString::fromUtf8(row.caption));
         EXPECT_EQ(button->accessibleName(), QString::fromUtf8(row.caption));
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.hint));
-        EXPECT_EQ(button->property("Tag"), QVariant(row.tag));
-        EXPECT_EQ(button->property("ImageIndex"), QVariant(row.image));
+        const QString picture = QStringLiteral(":/pictures/large/%1.png").arg(row.image, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  QImage(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         EXPECT_EQ(button->iconSize(), QSize(32, 32));
         EXPECT_FALSE(button->icon().pixmap(32, 32).isNull()) << "picture " << row.image;
-        EXPECT_EQ(button->property("BeginGroup").toBool(), row.separatorBefore);
         QWidget* neighbour = leftNeighbour(button);
         EXPECT_EQ(neighbour && qobject_cast<RibbonSeparator*>(neighbour), row.separatorBefore);
     }
@@ -329,10 +338,8 @@ TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
     ASSERT_EQ(button->menu(), menu);
     EXPECT_EQ(menuTexts(menu), (QStringList{"Einstellungen", "Über...", "Beenden"}));
 
-    menu->actions()[0]->trigger();
-    menu->actions()[1]->trigger();
-    EXPECT_EQ(form->settingsDialogs, 1);
-    EXPECT_EQ(form->aboutBoxes, 1);
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[0]->trigger(); }), "EinstellungenForm");
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[1]->trigger(); }), "AboutBox");
     menu->actions()[2]->trigger();
     EXPECT_FALSE(form->isVisible());
 }
@@ -342,13 +349,17 @@ TEST_F(MainWindowTest, ExtrasButtonsCallTheDialogsAndNavigationItemsTheProductPa
     auto form = openWindow();
     form->ribbon()->setActiveTab(find<RibbonTab>(*form, "RibbonTabExtras"));
     QApplication::processEvents();
-    QTest::mouseClick(find<QToolButton>(*form, "MenuEinstellungen"), Qt::LeftButton);
-    QTest::mouseClick(find<QToolButton>(*form, "MenuAbout"), Qt::LeftButton);
-    EXPECT_EQ(form->settingsDialogs, 1);
-    EXPECT_EQ(form->aboutBoxes, 1);
+    auto* settings = find<QToolButton>(*form, "MenuEinstellungen");
+    auto* about = find<QToolButton>(*form, "MenuAbout");
+    EXPECT_EQ(dialogOpenedBy([settings] { QTest::mouseClick(settings, Qt::LeftButton); }),
+              "EinstellungenForm");
+    EXPECT_EQ(dialogOpenedBy([about] { QTest::mouseClick(about, Qt::LeftButton); }), "AboutBox");
 
-    form->NavBarItemClick(4);
-    EXPECT_EQ(form->productPages, std::vector<int>{4});
+    const PlainWebViews plain;
+    QSignalSpy shown(form->browserPanel(), &BrowserPanel::navigated);
+    emit form->navBar()->itemClicked(4);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.first().first().toString(), "https://www.tolvane.example/htm/Software_Ausschreibung.htm");
 }
 
 TEST_F(MainWindowTest, AllButtonsFitAtDesignWidthAndStayReachableWhenNarrower)
@@ -467,11 +478,8 @@ TEST_F(MainWindowTest, TagsOutsideTheTableDoNothing)
 {
     store_.aufruf = {ReadStatus::Ok, 0};
     auto form = openWindow();
-    form->OpenStateDocument(16);
-    form->OpenStateDocument(-1);
-    QObject noTag;
-    form->MenuBauordnungenClick(&noTag);
-    form->MenuBauordnungenClick(nullptr);
+    form->openStateDocument(16);
+    form->openStateDocument(-1);
     EXPECT_TRUE(shell_.calls.empty());
     EXPECT_TRUE(messages_.shown.empty());
     EXPECT_TRUE(form->browserPanel()->isHidden());
@@ -558,7 +566,7 @@ TEST_F(MainWindowTest, WebPagesGoToAWebViewMadeOnFirstUse)
     BrowserPanel* panel = form->browserPanel();
     EXPECT_EQ(panel->webView(), nullptr);
 
-    form->ShowInBrowser(page);
+    form->showInBrowser(page);
     QWidget* web = form->findChild<QWidget*>("WebBrowser1");
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(panel->webView(), web);
@@ -571,20 +579,22 @@ TEST_F(MainWindowTest, WebPagesGoToAWebViewMadeOnFirstUse)
 
 TEST_F(MainWindowTest, ExternalOpeningLeavesAShownPageAsItIs)
 {
+    const PlainWebViews plain;
     auto form = openWindow();
-    auto* browser = new RecordingBrowser;
-    form->setBrowserPanel(browser);
-    EXPECT_EQ(form->browserPanel(), browser);
+    BrowserPanel* browser = form->browserPanel();
+    QSignalSpy shown(browser, &BrowserPanel::navigated);
     EXPECT_TRUE(browser->isHidden());
 
-    form->ShowInBrowser(QStringLiteral("https://www.example.org/htm/page.htm"));
+    form->showInBrowser(QStringLiteral("https://www.example.org/htm/page.htm"));
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(browser->objectName(), "PanelBrowser");
 
     QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton2"), Qt::LeftButton);
     EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document("By1.pdf")});
     EXPECT_TRUE(browser->isVisible());
-    EXPECT_EQ(browser->addresses, QStringList{"https://www.example.org/htm/page.htm"});
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.first().first().toString(), "https://www.example.org/htm/page.htm");
+    EXPECT_EQ(browser->webView()->property("url").toUrl(), QUrl("https://www.example.org/htm/page.htm"));
 }
 
 TEST_F(MainWindowTest, ExternalOpeningThatFailsWarnsOnce)
@@ -630,19 +640,19 @@ TEST_F(MainWindowTest, BackgroundStaysCentredRightOfTheNavigationPanel)
         if (splitter->isClosed() != c.collapsed)
             splitter->toggle();
         resizeTo(*form, c.window);
-        ASSERT_EQ(form->panelHintergrund()->size(), c.window - QSize(0, 150));
+        ASSERT_EQ(form->backgroundPanel()->size(), c.window - QSize(0, 150));
         EXPECT_EQ(image->pos(), c.expected);
     }
 }
 
 TEST_F(MainWindowTest, OnceSomethingIsShownResizingNoLongerMovesThePicture)
 {
+    const PlainWebViews plain;
     auto form = openWindow();
-    form->setBrowserPanel(new RecordingBrowser);
     auto* image = find<QLabel>(*form, "Image1");
     const QPoint before = image->pos();
     ASSERT_FALSE(image->pixmap().isNull());
-    form->ShowInBrowser(QStringLiteral("https://www.example.org/"));
+    form->showInBrowser(QStringLiteral("https://www.example.org/"));
     resizeTo(*form, QSize(1200, 800));
     form->splitter()->toggle();
     EXPECT_EQ(image->pos(), before);
@@ -657,7 +667,7 @@ TEST_F(MainWindowTest, SplitterHotZoneCollapsesAndExpandsTheNavigationPanel)
 {
     auto form = openWindow();
     Splitter* splitter = form->splitter();
-    QWidget* links = form->panelLinks();
+    QWidget* links = form->linksPanel();
     QWidget* image = find<QWidget>(*form, "Image1");
     QStringList events;
     QObject::connect(splitter, &Splitter::moved, form.get(),
@@ -687,7 +697,7 @@ TEST_F(MainWindowTest, DraggingTheSplitterResizesLive)
 {
     auto form = openWindow();
     Splitter* splitter = form->splitter();
-    QWidget* links = form->panelLinks();
+    QWidget* links = form->linksPanel();
     QWidget* image = find<QWidget>(*form, "Image1");
     const QPoint grip(4, 5);
     ASSERT_FALSE(splitter->hotZone().contains(grip));
@@ -739,8 +749,9 @@ TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
     EXPECT_EQ(quick->accessibleName(), "Bayern");
     QTest::mouseClick(quick, Qt::LeftButton);
     EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document("By1.pdf")});
-    QTest::mouseClick(find<QToolButton>(*form, "QuickAccess_MenuAbout"), Qt::LeftButton);
-    EXPECT_EQ(form->aboutBoxes, 1);
+    auto* quickAbout = find<QToolButton>(*form, "QuickAccess_MenuAbout");
+    EXPECT_EQ(dialogOpenedBy([quickAbout] { QTest::mouseClick(quickAbout, Qt::LeftButton); }),
+              "AboutBox");
 }
 
 TEST_F(MainWindowTest, DamagedBarLayoutIsIgnoredWhereItCannotBeRead)

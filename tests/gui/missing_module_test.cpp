@@ -52,8 +52,8 @@ TEST(MissingModule, TheIndexLeavesTheCodesToReadLater)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath("Gesetze"));
-    QFile code(dir.filePath("Gesetze/") + QString::fromUtf8(kStateDocuments[1].fileName.data(),
-                                                           qsizetype(kStateDocuments[1].fileName.size())));
+    QFile code(dir.filePath("Gesetze/") + QString::fromUtf8(kStates[1].fileName.data(),
+                                                           qsizetype(kStates[1].fileName.size())));
     ASSERT_TRUE(code.open(QIODevice::WriteOnly));
     code.write("%PDF-1.4\n");
     code.close();
@@ -64,7 +64,7 @@ TEST(MissingModule, TheIndexLeavesTheCodesToReadLater)
     service.start(dir.filePath("Gesetze"));
     ASSERT_TRUE(finished.wait(30000));
     // The fifteen missing codes are recorded as missing; Bayern's not at all.
-    EXPECT_EQ(updated.count(), int(kStateDocuments.size()) - 1);
+    EXPECT_EQ(updated.count(), int(kStates.size()) - 1);
 }
 
 } // namespace

@@ -48,9 +48,7 @@ namespace {
 // rather than the module's copy.
 const bool linkedPane = (usePdfPane(&createPdfPaneWidget), true);
 
-using search::SearchResultsPanel;
 using search::SearchService;
-using search::SearchView;
 
 // ------------------------------------------------------------ environment
 
@@ -84,7 +82,7 @@ constexpr int kHamburg = 5;
 
 QString stateOf(int state)
 {
-    const std::string_view name = kStateDocuments[static_cast<std::size_t>(state)].state;
+    const std::string_view name = kStates[static_cast<std::size_t>(state)].name;
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
@@ -93,8 +91,8 @@ QString stateOf(int state)
 // file is damaged.
 void writeCodes(const QString& folder)
 {
-    for (int state = 0; state < static_cast<int>(kStateDocuments.size()); ++state) {
-        const std::string_view fileName = kStateDocuments[static_cast<std::size_t>(state)].fileName;
+    for (int state = 0; state < static_cast<int>(kStates.size()); ++state) {
+        const std::string_view fileName = kStates[static_cast<std::size_t>(state)].fileName;
         const QString file = folder + QLatin1Char('/') +
                              QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
         if (state == kHamburg) {
@@ -161,7 +159,7 @@ QStringList unsearchableTexts(const QTreeWidget* tree)
 
 // ---------------------------------------------------------------- fixture
 
-class SearchUi : public ::testing::Test, protected FakeMainFormPorts {
+class SearchUi : public ::testing::Test, protected FakeMainWindowPorts {
 protected:
     static void SetUpTestSuite()
     {
@@ -180,21 +178,21 @@ protected:
     void SetUp() override
     {
         system_.folder = std::filesystem::path(programDir_->path().toStdString()) / "";
-        store_.aufruf = {ReadStatus::Ok, SHELLREGISTRY};
+        store_.aufruf = {ReadStatus::Ok, modeCode(DisplayMode::StandardHandler)};
         ASSERT_TRUE(indexDir_.isValid());
     }
 
     // A window with its own index, not yet shown.
-    std::unique_ptr<TMainForm> makeWindow(const QString& indexFile = QString())
+    std::unique_ptr<MainWindow> makeWindow(const QString& indexFile = QString())
     {
-        auto form = std::make_unique<TMainForm>(ports());
+        auto form = std::make_unique<MainWindow>(ports());
         service_ = new SearchService(indexFile.isEmpty() ? indexDir_.filePath("search.sqlite") : indexFile);
         form->setSearchService(service_);
         return form;
     }
 
     // Shown, with its index built.
-    std::unique_ptr<TMainForm> openWindow()
+    std::unique_ptr<MainWindow> openWindow()
     {
         auto form = makeWindow();
         QSignalSpy finished(service_, &SearchService::finished);
@@ -205,7 +203,7 @@ protected:
     }
 
     // Types the text as a user would and waits for the results.
-    static void type(TMainForm& form, const QString& text)
+    static void type(MainWindow& form, const QString& text)
     {
         SearchView* view = form.searchView();
         view->field()->setFocus();
@@ -215,14 +213,14 @@ protected:
     }
 
     // Sets the text and presses Enter.
-    static void enter(TMainForm& form, const QString& text)
+    static void enter(MainWindow& form, const QString& text)
     {
         SearchView* view = form.searchView();
         view->field()->setText(text);
         QTest::keyClick(view->field(), Qt::Key_Return);
     }
 
-    static void clickHit(TMainForm& form, QTreeWidgetItem* item)
+    static void clickHit(MainWindow& form, QTreeWidgetItem* item)
     {
         QTreeWidget* tree = form.searchView()->panel()->tree();
         tree->scrollToItem(item);
@@ -244,7 +242,7 @@ QTemporaryDir* SearchUi::programDir_ = nullptr;
 TEST_F(SearchUi, FieldAtTheRightOfTheTabRowAndCtrlShiftFFocusesIt)
 {
     auto form = openWindow();
-    search::SearchField* field = form->searchView()->field();
+    SearchField* field = form->searchView()->field();
     Ribbon* ribbon = form->ribbon();
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(field->placeholderText(), "In allen Bauordnungen suchen …");
@@ -263,8 +261,9 @@ TEST_F(SearchUi, FieldAtTheRightOfTheTabRowAndCtrlShiftFFocusesIt)
     EXPECT_TRUE(field->hasFocus());
 
     // Also from inside a code shown in the window; Ctrl+F stays the code's.
-    form->FAufrufArt = NORMAL;
-    form->OpenStateDocument(1);
+    store_.aufruf = {ReadStatus::Ok, modeCode(DisplayMode::InsideWindow)};
+    form->loadSettings();
+    form->openStateDocument(1);
     form->browserPanel()->pdfView()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(field->hasFocus());
@@ -386,7 +385,7 @@ TEST_F(SearchUi, WithoutAnIndexTheResultsSaySo)
     EXPECT_EQ(form->searchView()->panel()->summaryText(), "Der Suchindex ist nicht verfügbar.");
     EXPECT_EQ(form->statusBar()->currentMessage(), "Suchindex nicht verfügbar");
 
-    TMainForm bare(ports()); // no service at all
+    MainWindow bare(ports()); // no service at all
     bare.show();
     enter(bare, QStringLiteral("Abstandsflächen"));
     EXPECT_EQ(bare.searchView()->panel()->summaryText(), "Der Suchindex ist nicht verfügbar.");
@@ -396,9 +395,10 @@ TEST_F(SearchUi, WithoutAnIndexTheResultsSaySo)
 
 TEST_F(SearchUi, AClickOnAHitShowsTheCodeInsideTheWindowAtThatPageWhateverTheMode)
 {
-    for (const AufrufArt mode : {SHELLREGISTRY, PFAD, NORMAL}) {
+    for (const DisplayMode mode :
+         {DisplayMode::StandardHandler, DisplayMode::ChosenProgram, DisplayMode::InsideWindow}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        store_.aufruf = {ReadStatus::Ok, mode};
+        store_.aufruf = {ReadStatus::Ok, modeCode(mode)};
         shell_.calls.clear();
         auto form = openWindow();
         BrowserPanel* browser = form->browserPanel();
@@ -474,10 +474,10 @@ TEST_F(SearchUi, KeyboardDownIntoTheListEnterOpensEscapeCloses)
 TEST_F(SearchUi, TheResultsLeaveTheBackgroundCentredInTheFreeArea)
 {
     auto form = openWindow();
-    QWidget* background = form->panelHintergrund();
-    QWidget* image = form->image1();
+    QWidget* background = form->backgroundPanel();
+    QWidget* image = form->backgroundPicture();
     auto centred = [&] {
-        return image->pos() == QPoint((background->width() + form->panelLinks()->width()) / 2 - image->width() / 2,
+        return image->pos() == QPoint((background->width() + form->linksPanel()->width()) / 2 - image->width() / 2,
                                       background->height() / 2 - image->height() / 2);
     };
     const int fullWidth = background->width();

@@ -62,9 +62,9 @@ protected:
     void open()
     {
         FakeReader reader;
-        LoadSettings(store, reader, aufrufArt, acroReaderPfad);
-        form = std::make_unique<TEinstellungenForm>(store, messages, files);
-        form->Init(aufrufArt, acroReaderPfad);
+        loadDisplaySettings(store, reader, loaded);
+        form = std::make_unique<SettingsDialog>(store, messages, files);
+        form->init(loaded);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -104,8 +104,8 @@ protected:
     {
         QSettingsStore fresh;
         FakeReader reader;
-        LoadSettings(fresh, reader, aufrufArt, acroReaderPfad);
-        return {aufrufArt, acroReaderPfad};
+        loadDisplaySettings(fresh, reader, loaded);
+        return {loaded.mode, loaded.readerProgram};
     }
 
     std::filesystem::path someFile(const char* name, const char* text = "kein Programm") const
@@ -118,9 +118,9 @@ protected:
     QSettingsStore store;
     FakeMessages messages;
     FakeFileDialog files;
-    std::int32_t aufrufArt = 0;
-    std::string acroReaderPfad;
-    std::unique_ptr<TEinstellungenForm> form;
+    // What the main window holds; the store's values are loaded into it.
+    DisplaySettings loaded{0, ""};
+    std::unique_ptr<SettingsDialog> form;
 };
 
 TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
@@ -150,7 +150,6 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
     for (const auto& o : options) {
         QRadioButton* r = radio(o.name);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->property("Tag").toInt(), o.tag) << o.name;
         EXPECT_EQ(r->isVisible(), o.visible) << o.name;
         EXPECT_EQ(r->isChecked(), o.checked) << o.name;
         EXPECT_EQ(r->text().section('\n', 0, 0).toStdString(), o.firstLine) << o.name;
@@ -355,13 +354,13 @@ TEST_F(SettingsDialogTest, CentredOnTheOwnerUntilAPlacementIsStored)
     owner.setGeometry(100, 100, 900, 700);
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    auto first = std::make_unique<TEinstellungenForm>(store, messages, files, &owner);
+    auto first = std::make_unique<SettingsDialog>(store, messages, files, &owner);
     EXPECT_LE((first->geometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
     first->show();
     first->move(40, 60);
     first->reject();
 
-    TEinstellungenForm second(store, messages, files, &owner);
+    SettingsDialog second(store, messages, files, &owner);
     EXPECT_EQ(second.pos(), QPoint(40, 60));
     EXPECT_EQ(second.size(), QSize(536, 349));
 }

@@ -109,7 +109,7 @@ void answerMessageBoxes()
     timer->start(10);
 }
 
-int runProgram(const std::function<void(TMainForm&)>& hook)
+int runProgram(const std::function<void(MainWindow&)>& hook)
 {
     static char name[] = "perimax";
     char* argv[] = {name, nullptr};
@@ -122,11 +122,11 @@ TEST(Startup, WithAPdfHandlerTheMainWindowRunsUntilClosed)
 {
     int windows = 0;
     QString caption;
-    const int exitCode = runProgram([&](TMainForm& form) {
+    const int exitCode = runProgram([&](MainWindow& form) {
         ++windows;
         QTimer::singleShot(50, &form, [&form, &caption] {
             caption = form.windowTitle();
-            form.MenuProgrammEndeClick();
+            form.close();
         });
     });
     EXPECT_EQ(exitCode, 0);
@@ -139,7 +139,7 @@ TEST(Startup, WithAPdfHandlerTheMainWindowRunsUntilClosed)
 TEST(Startup, WithoutAPdfHandlerOnlyTheWarningShowsAndTheProgramEnds)
 {
     int windows = 0;
-    EXPECT_EQ(runProgram([&](TMainForm&) { ++windows; }), 0);
+    EXPECT_EQ(runProgram([&](MainWindow&) { ++windows; }), 0);
     EXPECT_EQ(windows, 0);
     ASSERT_EQ(seenBoxes.size(), 1u);
     EXPECT_EQ(seenBoxes[0].title, "Warnung");

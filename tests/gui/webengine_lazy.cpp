@@ -95,7 +95,7 @@ TEST(LazyModules, EachLoadedWithItsFirstUse)
     store.aufruf = {ReadStatus::Ok, 0};
     StubRecords records;
     StubFileDialog fileDialog;
-    TMainForm form(MainFormPorts{system, shell, messages, reader, store, records, fileDialog});
+    MainWindow form(MainWindowPorts{system, shell, messages, reader, store, records, fileDialog});
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::processEvents();
@@ -104,14 +104,14 @@ TEST(LazyModules, EachLoadedWithItsFirstUse)
 
     // A code shown inside the window brings in the PDF module and QtPdf:
     // still no web engine.
-    form.OpenStateDocument(1);
+    form.openStateDocument(1);
     ASSERT_EQ(form.browserPanel()->showing(), BrowserPanel::Showing::Pdf);
     EXPECT_TRUE(qtPdfMapped());
     QTest::qWait(50);
     EXPECT_FALSE(webEngineCoreMapped()) << "loaded by showing a code";
 
     // There is no network here: the engine shows its error page.
-    form.ShowInBrowser(QStringLiteral("https://www.tolvane.example/htm/"));
+    form.showInBrowser(QStringLiteral("https://www.tolvane.example/htm/"));
     QWidget* web = form.browserPanel()->webView();
     ASSERT_NE(web, nullptr);
     QSignalSpy loaded(web, SIGNAL(loadFinished(bool)));

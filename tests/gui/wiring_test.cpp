@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -24,11 +25,8 @@
 namespace perimax::testing {
 namespace {
 
-class RecordingBrowser : public BrowserPanel {
-public:
-    QStringList addresses;
-    void navigate(const QString& address) override { addresses << address; }
-};
+// Web pages go to a plain widget: no web engine in these cases.
+QWidget* plainWebView(QWidget* parent) { return new QWidget(parent); }
 
 // Runs `act` on the modal dialog once it is shown, then leaves.
 void whenModalShown(const std::function<void(QWidget*)>& act)
@@ -58,15 +56,15 @@ protected:
     QSettingsStore store;
     ElfVersionRecord records;
     StubFileDialog files;
-    MainFormPorts ports{system, shell, messages, reader, store, records, files};
+    MainWindowPorts ports{system, shell, messages, reader, store, records, files};
 };
 
 TEST_F(Wiring, ManualProgramChosenInTheDialogOpensTheNextCodeAndSurvivesARestart)
 {
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     {
-        TMainForm form(ports);
-        EXPECT_EQ(form.FAufrufArt, 3); // empty store: the standard handler
+        MainWindow form(ports);
+        EXPECT_EQ(form.displaySettings().mode, 3); // empty store: the standard handler
         whenModalShown([&](QWidget* dialog) {
             EXPECT_EQ(dialog->objectName(), "EinstellungenForm");
             dialog->findChild<QRadioButton*>("RadioButton_PFAD")->click();
@@ -74,8 +72,8 @@ TEST_F(Wiring, ManualProgramChosenInTheDialogOpensTheNextCodeAndSurvivesARestart
             dialog->findChild<QAbstractButton*>("ButtonOK")->click();
         });
         form.findChild<QAbstractButton*>("MenuEinstellungen")->click();
-        EXPECT_EQ(form.FAufrufArt, 2);
-        EXPECT_EQ(form.FAcroReaderPfad, program);
+        EXPECT_EQ(form.displaySettings().mode, 2);
+        EXPECT_EQ(form.displaySettings().readerProgram, program);
 
         form.findChild<QAbstractButton*>("dxBarLargeButton2")->click(); // Bayern
         ASSERT_EQ(shell.calls.size(), 1u);
@@ -83,26 +81,26 @@ TEST_F(Wiring, ManualProgramChosenInTheDialogOpensTheNextCodeAndSurvivesARestart
                                       utf8FromPath(system.programFolder() / "Gesetze" / "By1.pdf"));
         EXPECT_TRUE(messages.shown.empty());
     }
-    TMainForm restarted(ports);
-    EXPECT_EQ(restarted.FAufrufArt, 2);
-    EXPECT_EQ(restarted.FAcroReaderPfad, program);
+    MainWindow restarted(ports);
+    EXPECT_EQ(restarted.displaySettings().mode, 2);
+    EXPECT_EQ(restarted.displaySettings().readerProgram, program);
 }
 
 TEST_F(Wiring, CancelledDialogChangesNothing)
 {
-    TMainForm form(ports);
+    MainWindow form(ports);
     whenModalShown([](QWidget* dialog) {
         dialog->findChild<QRadioButton*>("RadioButton_PFAD")->click();
         dialog->findChild<QAbstractButton*>("cxButtonCancel")->click();
     });
-    form.MenuEinstellungenClick();
-    EXPECT_EQ(form.FAufrufArt, 3);
+    form.findChild<QAbstractButton*>("MenuEinstellungen")->click();
+    EXPECT_EQ(form.displaySettings().mode, 3);
     EXPECT_EQ(store.readAufruf().status, ReadStatus::Absent);
 }
 
 TEST_F(Wiring, AboutShowsTheProgramFilesVersion)
 {
-    TMainForm form(ports);
+    MainWindow form(ports);
     QString version;
     whenModalShown([&](QWidget* box) {
         EXPECT_EQ(box->objectName(), "AboutBox");
@@ -116,20 +114,22 @@ TEST_F(Wiring, AboutShowsTheProgramFilesVersion)
 
 TEST_F(Wiring, NavigationItemShowsItsProductPageInTheWindow)
 {
-    TMainForm form(ports);
-    auto* browser = new RecordingBrowser;
-    form.setBrowserPanel(browser);
+    useWebView(&plainWebView);
+    MainWindow form(ports);
+    BrowserPanel* browser = form.browserPanel();
+    QSignalSpy shown(browser, &BrowserPanel::navigated);
     form.resize(958, 641);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* item = form.findChild<QAbstractButton*>("NavBarItem6");
     ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(form.panelLinks()->isAncestorOf(item));
+    EXPECT_TRUE(form.linksPanel()->isAncestorOf(item));
     item->click();
-    ASSERT_EQ(browser->addresses.size(), 1);
-    EXPECT_TRUE(browser->addresses[0].startsWith("https://www.tolvane.example/htm/Software_"))
-        << browser->addresses[0].toStdString();
+    ASSERT_EQ(shown.count(), 1);
+    const QString address = shown.first().first().toString();
+    EXPECT_TRUE(address.startsWith("https://www.tolvane.example/htm/Software_")) << address.toStdString();
     EXPECT_TRUE(browser->isVisible());
+    useWebView(nullptr);
 }
 
 } // namespace

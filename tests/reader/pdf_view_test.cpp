@@ -531,7 +531,7 @@ TEST_F(PdfViewTest, ZoomKeysKeepThePlaceAndTheLayoutKnown)
 
 // ----------------------------------------------------------- reading places
 
-class MainWindowPdfTest : public PdfViewTest, protected FakeMainFormPorts {
+class MainWindowPdfTest : public PdfViewTest, protected FakeMainWindowPorts {
 protected:
     void SetUp() override
     {
@@ -540,9 +540,9 @@ protected:
         store_.aufruf = {ReadStatus::Ok, 0};
     }
 
-    std::unique_ptr<TMainForm> openWindow()
+    std::unique_ptr<MainWindow> openWindow()
     {
-        auto form = std::make_unique<TMainForm>(ports());
+        auto form = std::make_unique<MainWindow>(ports());
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::setActiveWindow(form.get());
@@ -550,7 +550,7 @@ protected:
         return form;
     }
 
-    static void click(TMainForm& form, const char* button)
+    static void click(MainWindow& form, const char* button)
     {
         QTest::mouseClick(child<QToolButton>(form, button), Qt::LeftButton);
         QApplication::processEvents();
@@ -659,7 +659,7 @@ TEST_F(MainWindowPdfTest, ShowPageOpensThePageWithItsHitsMarked)
     // As the search results do it: show the code, then the page, before the
     // window had a chance to lay the view out.
     auto form = openWindow();
-    form->ShowInBrowser(code("By1.pdf"));
+    form->showInBrowser(code("By1.pdf"));
     BrowserPanel* panel = form->browserPanel();
     panel->showPage(20, QStringLiteral("Bauprodukt \"allgemeine   BAUAUFSICHTLICHE\""));
     QApplication::processEvents();

@@ -27,10 +27,10 @@ namespace {
 
 using Pages = std::set<int>; // 0-based
 
-QString fileOf(int state) { return QString::fromUtf8(kStateDocuments[static_cast<std::size_t>(state)].fileName.data()); }
+QString fileOf(int state) { return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName.data()); }
 QString titleOf(int state)
 {
-    return "Landesbauordnung " + QString::fromUtf8(kStateDocuments[static_cast<std::size_t>(state)].state.data());
+    return "Landesbauordnung " + QString::fromUtf8(kStates[static_cast<std::size_t>(state)].name.data());
 }
 
 // Pages on which pdfgrep finds the text, case ignored. As a regular

@@ -5,8 +5,8 @@
 
 namespace perimax::testing {
 
-struct FakeMainFormPorts {
-    MainFormPorts ports() { return {system_, shell_, messages_, reader_, store_, records_, fileDialog_}; }
+struct FakeMainWindowPorts {
+    MainWindowPorts ports() { return {system_, shell_, messages_, reader_, store_, records_, fileDialog_}; }
 
     StubSystem system_;
     FakeShell shell_;

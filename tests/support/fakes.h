@@ -61,7 +61,7 @@ struct FakeApplication : ApplicationPort {
     std::vector<std::string> steps;
     bool isTerminated = false;
     void initialize() override { steps.push_back("initialize"); }
-    void setMainFormOnTaskBar(bool on) override
+    void setMainWindowOnTaskBar(bool on) override
     {
         steps.push_back(on ? "taskbar:on" : "taskbar:off");
     }
@@ -73,7 +73,7 @@ struct FakeApplication : ApplicationPort {
         steps.push_back("terminate");
         isTerminated = true;
     }
-    void createMainFormAndRun() override { steps.push_back("mainform"); }
+    void createMainWindowAndRun() override { steps.push_back("mainform"); }
 };
 
 struct FakeSettingsStore : SettingsStorePort {

@@ -50,7 +50,7 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunProgram(const QString& program, const QStringList& arguments)
+RunResult runProgram(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -66,7 +66,7 @@ RunResult RunProgram(const QString& program, const QStringList& arguments)
 
 RunResult Generate(const fs::path& folder)
 {
-    return RunProgram(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {QString::fromStdString(folder.string())});
+    return runProgram(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {QString::fromStdString(folder.string())});
 }
 
 fs::path FreshFolder(const std::string& name)
@@ -120,7 +120,7 @@ protected:
 
     static fs::path Document(std::size_t index)
     {
-        return folder_ / std::string(perimax::kStateDocuments[index].fileName);
+        return folder_ / std::string(perimax::kStates[index].fileName);
     }
 
     static inline fs::path folder_;
@@ -131,7 +131,7 @@ TEST_F(SampleDocuments, WritesAllSixteenAndNothingElse)
 {
     ASSERT_EQ(firstRun_.exitCode, 0) << firstRun_.output;
     std::set<std::string> expected;
-    for (const auto& doc : perimax::kStateDocuments)
+    for (const auto& doc : perimax::kStates)
         expected.emplace(doc.fileName);
     std::set<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder_))
@@ -161,8 +161,8 @@ TEST_F(SampleDocuments, EachIsAMarkedSampleOfItsStatesCode)
         // The title page names the code (its lines joined) and the state.
         const QString titlePage = PageText(document, 0);
         EXPECT_TRUE(titlePage.contains(title)) << titlePage.toStdString();
-        EXPECT_TRUE(titlePage.contains(QString::fromUtf8(perimax::kStateDocuments[i].state.data(),
-                                                         qsizetype(perimax::kStateDocuments[i].state.size()))));
+        EXPECT_TRUE(titlePage.contains(QString::fromUtf8(perimax::kStates[i].name.data(),
+                                                         qsizetype(perimax::kStates[i].name.size()))));
         // Every page is marked as a sample and numbered.
         for (int page = 0; page < pages; ++page) {
             const QString text = PageText(document, page);
@@ -232,7 +232,7 @@ TEST(SampleDocumentFiles, ExistingFilesAreNeverReplaced)
     ASSERT_EQ(Generate(reference).exitCode, 0);
     std::array<std::string, 16> before;
     for (std::size_t i = 0; i < before.size(); ++i) {
-        const std::string name(perimax::kStateDocuments[i].fileName);
+        const std::string name(perimax::kStates[i].fileName);
         before[i] = Bytes(folder / name);
         if (name != "By1.pdf" && name != "Hh1.pdf") {
             EXPECT_EQ(before[i], Bytes(reference / name)) << name;
@@ -241,7 +241,7 @@ TEST(SampleDocumentFiles, ExistingFilesAreNeverReplaced)
     const RunResult second = Generate(folder);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(Bytes(folder / std::string(perimax::kStateDocuments[i].fileName)), before[i]);
+        EXPECT_EQ(Bytes(folder / std::string(perimax::kStates[i].fileName)), before[i]);
     EXPECT_NE(second.output.find(" 0 "), std::string::npos) << second.output;
 
     fs::remove_all(folder);
@@ -254,12 +254,12 @@ TEST(SampleDocumentFiles, DefaultFolderIsGesetzeBesideTheProgram)
     fs::copy_file(PERIMAX_MAKE_DOCUMENTS, install / "make_documents");
     fs::create_directories(install / "Gesetze");
     // Only one file is missing, so the run stays short.
-    for (const auto& doc : perimax::kStateDocuments)
+    for (const auto& doc : perimax::kStates)
         if (doc.fileName != "Th1.pdf")
             WriteBytes(install / "Gesetze" / std::string(doc.fileName), "x");
 
     const RunResult run =
-        RunProgram(QString::fromStdString((install / "make_documents").string()), {});
+        runProgram(QString::fromStdString((install / "make_documents").string()), {});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Bytes(install / "Gesetze" / "Th1.pdf").substr(0, 5), "%PDF-");
     EXPECT_EQ(Bytes(install / "Gesetze" / "Bw1.pdf"), "x");

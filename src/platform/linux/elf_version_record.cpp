@@ -233,7 +233,7 @@ std::optional<ElfVersionNote> readNote(const std::filesystem::path& path)
 
 } // namespace
 
-std::optional<ElfVersionNote> ReadElfVersionNote(const std::filesystem::path& file) noexcept
+std::optional<ElfVersionNote> readElfVersionNote(const std::filesystem::path& file) noexcept
 {
     try {
         return readNote(file);
@@ -245,7 +245,7 @@ std::optional<ElfVersionNote> ReadElfVersionNote(const std::filesystem::path& fi
 
 std::optional<FixedFileVersion> ElfVersionRecord::readFixedVersion(const std::filesystem::path& file)
 {
-    const auto note = ReadElfVersionNote(file);
+    const auto note = readElfVersionNote(file);
     if (!note)
         return std::nullopt;
     FixedFileVersion v;

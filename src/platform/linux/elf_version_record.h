@@ -28,7 +28,7 @@ struct ElfVersionNote {
 // "Tolvane", the version-note type and a valid signature; looked for in the
 // note sections and, where the section headers are gone, in the note
 // segments. Nothing for a missing, unreadable, damaged or non-ELF file.
-std::optional<ElfVersionNote> ReadElfVersionNote(const std::filesystem::path& file) noexcept;
+std::optional<ElfVersionNote> readElfVersionNote(const std::filesystem::path& file) noexcept;
 
 class ElfVersionRecord : public VersionRecordPort {
 public:

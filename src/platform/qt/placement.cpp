@@ -1,4 +1,5 @@
 #include "platform/qt/placement.h"
+#include "platform/qt/settings_files.h"
 
 #include <algorithm>
 
@@ -11,12 +12,6 @@ namespace perimax {
 namespace {
 
 QString group(const QString& name) { return QStringLiteral("Positionen/") + name; }
-
-QSettings positionStore()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
-                     QStringLiteral("Perimax2016"));
-}
 
 QScreen* screenNearest(const QRect& frame)
 {
@@ -37,7 +32,7 @@ QScreen* screenNearest(const QRect& frame)
 
 bool Placement::restore(QWidget* window, const QString& name)
 {
-    QSettings settings = positionStore();
+    UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(group(name));
     bool okX = false, okY = false, okW = false, okH = false;
     const int x = settings.value(QStringLiteral("Left")).toInt(&okX);
@@ -74,7 +69,7 @@ bool Placement::restore(QWidget* window, const QString& name)
 
 void Placement::save(const QWidget* window, const QString& name)
 {
-    QSettings settings = positionStore();
+    UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(group(name));
     const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
     const QPoint pos = window->isMaximized() ? normal.topLeft() : window->pos();

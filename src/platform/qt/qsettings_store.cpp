@@ -1,4 +1,5 @@
 #include "platform/qt/qsettings_store.h"
+#include "platform/qt/settings_files.h"
 
 #include <QSettings>
 #include <QString>
@@ -16,9 +17,7 @@ const QString kPfad = QStringLiteral("AcrobatReaderPfad");
 // Windows.
 QVariant readValue(const QString& name)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
-                       QStringLiteral("Perimax2012"));
-    settings.setFallbacksEnabled(false);
+    UserSettings settings(SettingsFile::Program);
     settings.beginGroup(kGroup);
     return settings.value(name);
 }
@@ -81,9 +80,7 @@ StoredValue<std::string> QSettingsStore::readAcrobatReaderPfad()
 bool QSettingsStore::write(std::int32_t aufruf, const std::optional<std::string>& acrobatReaderPfad)
 {
     try {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
-                           QStringLiteral("Perimax2012"));
-        settings.setFallbacksEnabled(false);
+        UserSettings settings(SettingsFile::Program);
         // A file Qt could not parse is rewritten from what it did read; it
         // leaves FormatError behind, which says nothing about this write.
         const bool damaged = settings.status() == QSettings::FormatError;

@@ -8,8 +8,8 @@
 
 namespace perimax {
 
-QtApplication::QtApplication(std::function<void()> createMainForm)
-    : createMainForm_(std::move(createMainForm))
+QtApplication::QtApplication(std::function<void()> createMainWindow)
+    : createMainWindow_(std::move(createMainWindow))
 {
 }
 
@@ -19,7 +19,7 @@ void QtApplication::initialize()
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
-void QtApplication::setMainFormOnTaskBar(bool)
+void QtApplication::setMainWindowOnTaskBar(bool)
 {
 }
 
@@ -44,14 +44,14 @@ void QtApplication::terminate()
 {
     terminated_ = true;
     // Ends a running loop; before exec() this does nothing, and
-    // createMainFormAndRun() looks at the flag instead.
+    // createMainWindowAndRun() looks at the flag instead.
     QCoreApplication::quit();
 }
 
-void QtApplication::createMainFormAndRun()
+void QtApplication::createMainWindowAndRun()
 {
-    if (createMainForm_)
-        createMainForm_();
+    if (createMainWindow_)
+        createMainWindow_();
     if (!terminated_)
         QCoreApplication::exec();
 }

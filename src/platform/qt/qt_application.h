@@ -10,21 +10,21 @@ namespace perimax {
 // shows it.
 class QtApplication : public ApplicationPort {
 public:
-    explicit QtApplication(std::function<void()> createMainForm);
+    explicit QtApplication(std::function<void()> createMainWindow);
 
     void initialize() override;
     // Every top-level Qt window has its own taskbar entry already.
-    void setMainFormOnTaskBar(bool on) override;
+    void setMainWindowOnTaskBar(bool on) override;
     void setTitle(const std::string& title) override;
     void processMessages() override;
     bool terminated() override;
     void terminate() override;
     // Runs the event loop unless the factory asked for termination; the
     // loop ends when the last window closes or on terminate().
-    void createMainFormAndRun() override;
+    void createMainWindowAndRun() override;
 
 private:
-    std::function<void()> createMainForm_;
+    std::function<void()> createMainWindow_;
     bool terminated_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include "core/object_names.h"
 #include "platform/qt/qt_file_dialog.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ std::optional<std::string> QtFileDialog::chooseFile(const std::string& presetFil
         if (!parent)
             parent = parent_;
         QFileDialog dialog(parent, QStringLiteral("Öffnen"));
-        dialog.setObjectName(QStringLiteral("OpenDialog1"));
+        dialog.setObjectName(QLatin1String(names::kOpenDialog));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         const QString filters = qtFilter(filter);

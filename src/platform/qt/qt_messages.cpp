@@ -1,3 +1,4 @@
+#include "core/object_names.h"
 #include "platform/qt/qt_messages.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,7 @@ void QtMessages::showMessage(MessageKind kind, const std::string& text)
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information,
                     warning ? QStringLiteral("Warnung") : QStringLiteral("Informationen"),
                     QString::fromStdString(text), QMessageBox::Ok, owner);
-    box.setObjectName(QStringLiteral("MessageDlg"));
+    box.setObjectName(QLatin1String(names::kMessageBox));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
 }

@@ -18,8 +18,8 @@
 
 namespace fs = std::filesystem;
 using perimax::ElfVersionRecord;
-using perimax::GetFileVersionText;
-using perimax::ReadElfVersionNote;
+using perimax::fileVersionText;
+using perimax::readElfVersionNote;
 namespace vn = perimax::version_note;
 
 namespace {
@@ -80,7 +80,7 @@ protected:
 
     std::string versionText(const fs::path& file)
     {
-        return GetFileVersionText(file, files, records);
+        return fileVersionText(file, files, records);
     }
     std::string versionOf(const Bytes& bytes, const std::string& name = "file")
     {
@@ -131,7 +131,7 @@ TEST_F(ElfVersionFiles, CarriesTheWholeRecordButShowsOnlyTheFileVersion)
     EXPECT_EQ(fixed->productVersionLS, 0u);
     EXPECT_EQ(versionText(PERIMAX_FIXTURE_WITH_NOTE).find("2016"), std::string::npos);
 
-    const auto own = ReadElfVersionNote("/proc/self/exe");
+    const auto own = readElfVersionNote("/proc/self/exe");
     ASSERT_TRUE(own);
     const std::array<std::uint32_t, vn::kFixedWordCount> expected = {
         0xFEEF04BD, 0x00010000, 3u << 16 | 2, 0, 2016u << 16, 0, 0x3F, 0, 0x4, 1, 0, 0, 0};
@@ -373,7 +373,7 @@ TEST_F(ElfVersionFiles, ReadsBothClassesBothByteOrdersAndEitherTable)
     EXPECT_EQ(versionOf(makeElf(none, 10u << 16, 12u << 16 | 300)), "") << "no header table";
 
     writeAll(dir / "be32", makeElf({false, true, true, true, 4}, 1, 0));
-    const auto note = ReadElfVersionNote(dir / "be32");
+    const auto note = readElfVersionNote(dir / "be32");
     ASSERT_TRUE(note);
     EXPECT_EQ(note->fixed[vn::kFileVersionMS], 1u);
     EXPECT_EQ(note->fixed[vn::kProductVersionMS], 2016u << 16);

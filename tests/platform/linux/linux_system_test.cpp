@@ -79,7 +79,7 @@ TEST_F(GdiPlusStep, MovesTheShippedLibraryAndAsksForARestart)
     writeFile(shipped, "GDI+ 1.0");
     Windows2000 system(folder.path());
 
-    CheckGdiPlusUpdate(system, messages, app);
+    checkGdiPlusUpdate(system, messages, app);
 
     EXPECT_FALSE(fs::exists(shipped));
     EXPECT_EQ(readFile(library), "GDI+ 1.0");
@@ -103,7 +103,7 @@ TEST_F(GdiPlusStep, LeavesEverythingAloneWhenNothingIsToMove)
         Windows2000 system(programFolder.path());
         messages.shown.clear();
 
-        CheckGdiPlusUpdate(system, messages, app);
+        checkGdiPlusUpdate(system, messages, app);
 
         EXPECT_EQ(fs::exists(programFolder / "gdiplus.w2"), c.withShipped);
         if (c.withLibrary)
@@ -124,7 +124,7 @@ TEST_F(GdiPlusStep, DoesNothingOnLinuxItself)
     system.folder = folder.path();
     writeFile(shipped, "GDI+ 1.0");
 
-    CheckGdiPlusUpdate(system, messages, app);
+    checkGdiPlusUpdate(system, messages, app);
 
     EXPECT_TRUE(fs::exists(shipped));
     EXPECT_FALSE(fs::exists(library));
@@ -139,7 +139,7 @@ TEST_F(GdiPlusStep, FailedMoveStillAsksForARestart)
     writeFile(library / "inhalt.txt", "x");
     Windows2000 system(folder.path());
 
-    CheckGdiPlusUpdate(system, messages, app);
+    checkGdiPlusUpdate(system, messages, app);
 
     EXPECT_EQ(readFile(shipped), "GDI+ 1.0");
     expectUpdateReported();
@@ -188,7 +188,7 @@ TEST_F(GdiPlusStep, MoveInAReadOnlyFolderStillAsksForARestart)
         couldNotDropRoot = user.failed();
         folderUnreachable = access(programFolder.c_str(), X_OK) != 0;
         if (!couldNotDropRoot && !folderUnreachable)
-            CheckGdiPlusUpdate(system, messages, app);
+            checkGdiPlusUpdate(system, messages, app);
     }
     if (couldNotDropRoot)
         GTEST_SKIP() << "cannot act as an ordinary user here";

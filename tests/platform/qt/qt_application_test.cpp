@@ -68,7 +68,7 @@ TEST_F(QtApplicationTest, RunsUntilTheMainWindowCloses)
 {
     QtApplication app([this] { createWindowClosedByUser(); });
 
-    EXPECT_EQ(RunProgram(app, system, reader, messages), 0);
+    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
 
     EXPECT_EQ(windowsCreated, 1);
     EXPECT_FALSE(watchdog.fired());
@@ -82,7 +82,7 @@ TEST_F(QtApplicationTest, MissingReaderEndsBeforeAnyWindow)
     reader.registered = false;
     QtApplication app([this] { createWindowClosedByUser(); });
 
-    EXPECT_EQ(RunProgram(app, system, reader, messages), 0);
+    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
 
     EXPECT_EQ(windowsCreated, 0);
     EXPECT_TRUE(app.terminated());
@@ -99,7 +99,7 @@ TEST_F(QtApplicationTest, TerminateEndsTheRunningLoop)
     });
     self = &app;
 
-    app.createMainFormAndRun();
+    app.createMainWindowAndRun();
 
     EXPECT_FALSE(watchdog.fired());
     EXPECT_TRUE(app.terminated());
@@ -121,7 +121,7 @@ TEST_F(QtApplicationTest, TerminateWhileCreatingTheWindowSkipsTheLoop)
     });
     self = &app;
 
-    app.createMainFormAndRun();
+    app.createMainWindowAndRun();
 
     EXPECT_FALSE(loopRan);
     EXPECT_TRUE(app.terminated());

@@ -79,7 +79,10 @@ TEST_F(SettingsFileTest, LoadSettingsFollowsTheFile)
         reader.command = c.acrobatCommand;
         std::int32_t mode = 0;
         std::string path = "/bisher";
-        LoadSettings(store, reader, mode, path);
+        DisplaySettings loaded{mode, path};
+        loadDisplaySettings(store, reader, loaded);
+        mode = loaded.mode;
+        path = loaded.readerProgram;
         EXPECT_EQ(mode, c.expectedMode) << c.name;
         EXPECT_EQ(path, c.expectedPath) << c.name;
     }
@@ -89,11 +92,11 @@ TEST_F(SettingsFileTest, WritesThePathOnlyInMode2AndKeepsIt)
 {
     QSettingsStore store;
     // A comma would make a list of an unquoted value.
-    ASSERT_TRUE(WriteDisplaySettings(store, 2, "/opt/Lese,Programm/bin/leser"));
+    ASSERT_TRUE(writeDisplaySettings(store, {2, "/opt/Lese,Programm/bin/leser"}));
     EXPECT_EQ(readInNewProcess(home()),
               "Aufruf=ok:2\nAcrobatReaderPfad=ok:/opt/Lese,Programm/bin/leser\n");
 
-    ASSERT_TRUE(WriteDisplaySettings(store, 3, "/wird/nicht/geschrieben"));
+    ASSERT_TRUE(writeDisplaySettings(store, {3, "/wird/nicht/geschrieben"}));
     EXPECT_EQ(readInNewProcess(home()),
               "Aufruf=ok:3\nAcrobatReaderPfad=ok:/opt/Lese,Programm/bin/leser\n");
 

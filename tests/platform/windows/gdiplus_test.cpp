@@ -68,7 +68,7 @@ TEST_F(GdiPlusUnderWine, SystemReportsTheConfiguredVersion)
     EXPECT_EQ(reported->platformId, version_->reported.platformId);
     EXPECT_EQ(reported->major, version_->reported.major);
     EXPECT_EQ(reported->minor, version_->reported.minor);
-    EXPECT_EQ(CountsAsSystemWithoutGdiPlus(*reported), version_->withoutGdiPlus);
+    EXPECT_EQ(countsAsSystemWithoutGdiPlus(*reported), version_->withoutGdiPlus);
 }
 
 TEST_F(GdiPlusUnderWine, ShippedLibraryIsPutInPlaceOnlyWhereGdiPlusIsMissing)
@@ -77,7 +77,7 @@ TEST_F(GdiPlusUnderWine, ShippedLibraryIsPutInPlaceOnlyWhereGdiPlusIsMissing)
     testing::FakeMessages messages;
     testing::FakeApplication app;
 
-    CheckGdiPlusUpdate(system_, messages, app);
+    checkGdiPlusUpdate(system_, messages, app);
 
     if (version_->withoutGdiPlus) {
         EXPECT_FALSE(fs::exists(folder_ / "gdiplus.w2"));
@@ -90,7 +90,7 @@ TEST_F(GdiPlusUnderWine, ShippedLibraryIsPutInPlaceOnlyWhereGdiPlusIsMissing)
         // The next start finds the library in place and goes on.
         testing::FakeMessages nextMessages;
         testing::FakeApplication nextApp;
-        CheckGdiPlusUpdate(system_, nextMessages, nextApp);
+        checkGdiPlusUpdate(system_, nextMessages, nextApp);
         EXPECT_TRUE(nextMessages.shown.empty());
         EXPECT_FALSE(nextApp.isTerminated);
     } else {

@@ -43,7 +43,7 @@ protected:
         RegistryReader reader;
         testing::FakeMessages messages;
         testing::FakeApplication app;
-        CheckReaderInstalled(reader, messages, app);
+        checkReaderInstalled(reader, messages, app);
         return {messages.shown, app.isTerminated};
     }
 };
@@ -72,10 +72,13 @@ TEST_F(RegistryReaderTest, AcrobatOpenCommandIsAbsentWithoutTheClass)
 
     // Mode 1 with no registration keeps the path the window already has.
     RegistrySettingsStore store;
-    ASSERT_TRUE(WriteDisplaySettings(store, 1, ""));
+    ASSERT_TRUE(writeDisplaySettings(store, {1, ""}));
     std::int32_t mode = 0;
     std::string path = "C:\\vorher.exe";
-    LoadSettings(store, reader, mode, path);
+    DisplaySettings loaded{mode, path};
+    loadDisplaySettings(store, reader, loaded);
+    mode = loaded.mode;
+    path = loaded.readerProgram;
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(path, "C:\\vorher.exe");
 }
@@ -93,10 +96,13 @@ TEST_F(RegistryReaderTest, ModeOneTakesTheQuotedProgramWithItsTrailingBlank)
     EXPECT_EQ(reader.acrobatOpenCommand(), command);
 
     RegistrySettingsStore store;
-    ASSERT_TRUE(WriteDisplaySettings(store, 1, ""));
+    ASSERT_TRUE(writeDisplaySettings(store, {1, ""}));
     std::int32_t mode = 0;
     std::string path;
-    LoadSettings(store, reader, mode, path);
+    DisplaySettings loaded{mode, path};
+    loadDisplaySettings(store, reader, loaded);
+    mode = loaded.mode;
+    path = loaded.readerProgram;
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(path, program + " ");
 }

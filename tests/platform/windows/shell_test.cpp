@@ -89,7 +89,7 @@ protected:
 
     void open(std::int64_t index, std::int32_t mode, const std::string& program = {})
     {
-        OpenStateDocument(index, mode, program, programFolder_, shell_, messages_,
+        openStateDocument(index, DisplaySettings{mode, program}, programFolder_, shell_, messages_,
                           [this](const std::string& address) { browsed_.push_back(address); });
     }
 
@@ -122,7 +122,7 @@ TEST_F(ShellTest, ModeThreeOpensWithTheStandardHandlerAndStopsThere)
     ASSERT_TRUE(testing::runReg(L"add HKCR\\PerimaxTest.Dokument\\shell\\open\\command /ve /d \"\\\"" +
                                 viewer.wstring() + L"\\\" \\\"%1\\\"\" /f"));
 
-    open(1, SHELLREGISTRY);
+    open(1, modeCode(DisplayMode::StandardHandler));
 
     const auto record = awaitRecord(L"PdfBetrachter");
     ASSERT_EQ(record.size(), 2u) << "the standard handler did not start";
@@ -138,7 +138,7 @@ TEST_F(ShellTest, ModeThreeFallsBackToAcroRd32FoundOnPath)
     installRecorder(root_->path() / L"Reader Programme" / L"AcroRd32.exe");
     putOnPath(root_->path() / L"Reader Programme");
 
-    open(1, SHELLREGISTRY);
+    open(1, modeCode(DisplayMode::StandardHandler));
 
     const auto record = awaitRecord(L"AcroRd32");
     ASSERT_EQ(record.size(), 2u) << "AcroRd32.exe did not start, or got the path split";
@@ -149,7 +149,7 @@ TEST_F(ShellTest, ModeThreeFallsBackToAcroRd32FoundOnPath)
 
 TEST_F(ShellTest, ModeThreeWarnsWhenNeitherHandlerNorReaderStarts)
 {
-    open(1, SHELLREGISTRY);
+    open(1, modeCode(DisplayMode::StandardHandler));
 
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0],
@@ -160,7 +160,7 @@ TEST_F(ShellTest, ChosenProgramGetsTheDocumentAsOneArgument)
 {
     const auto program = installRecorder(root_->path() / L"Eigene Programme" / L"Betrachter.exe");
 
-    open(0, PFAD, utf8FromPath(program));
+    open(0, modeCode(DisplayMode::ChosenProgram), utf8FromPath(program));
 
     const auto record = awaitRecord(L"Betrachter");
     ASSERT_EQ(record.size(), 2u);
@@ -170,7 +170,7 @@ TEST_F(ShellTest, ChosenProgramGetsTheDocumentAsOneArgument)
 
 TEST_F(ShellTest, ChosenProgramThatCannotStartWarns)
 {
-    open(0, PFAD, utf8FromPath(root_->path() / L"fehlt.exe"));
+    open(0, modeCode(DisplayMode::ChosenProgram), utf8FromPath(root_->path() / L"fehlt.exe"));
 
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].second, kDocumentNotShownText);
@@ -183,10 +183,13 @@ TEST_F(ShellTest, ModeOneStartsTheQuotedProgramOfTheAcrobatCommand)
                                 L"/d \"\\\"" + reader.wstring() + L"\\\" /u \\\"%1\\\"\" /f"));
     RegistrySettingsStore store;
     RegistryReader registry;
-    ASSERT_TRUE(WriteDisplaySettings(store, REGISTRY, ""));
+    ASSERT_TRUE(writeDisplaySettings(store, {modeCode(DisplayMode::AcrobatOpenCommand), ""}));
     std::int32_t mode = 0;
     std::string program;
-    LoadSettings(store, registry, mode, program);
+    DisplaySettings loaded{mode, program};
+    loadDisplaySettings(store, registry, loaded);
+    mode = loaded.mode;
+    program = loaded.readerProgram;
     ASSERT_EQ(program, "\"" + utf8FromPath(reader) + "\" ");
 
     open(1, mode, program);

@@ -35,7 +35,10 @@ protected:
         std::string path;
         RegistrySettingsStore store;
         RegistryReader reader;
-        LoadSettings(store, reader, mode, path);
+        DisplaySettings loaded{mode, path};
+        loadDisplaySettings(store, reader, loaded);
+        mode = loaded.mode;
+        path = loaded.readerProgram;
         return {mode, path};
     }
 };
@@ -65,7 +68,7 @@ TEST_F(RegistryStoreTest, WrittenModeAndPathReadBackAsDwordAndString)
     const std::string viewer = "C:\\Programme\\Lesegerät für PDF\\viewer.exe";
     {
         RegistrySettingsStore store;
-        ASSERT_TRUE(WriteDisplaySettings(store, 2, viewer));
+        ASSERT_TRUE(writeDisplaySettings(store, {2, viewer}));
     }
     EXPECT_EQ(storedType(L"Aufruf"), static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(storedType(L"AcrobatReaderPfad"), static_cast<DWORD>(REG_SZ));
@@ -80,7 +83,7 @@ TEST_F(RegistryStoreTest, WrittenModeAndPathReadBackAsDwordAndString)
     EXPECT_EQ(loadAtStartUp(), (std::pair<std::int32_t, std::string>{2, viewer}));
 
     // Another mode leaves the stored path alone.
-    ASSERT_TRUE(WriteDisplaySettings(store, 3, "C:\\anderes.exe"));
+    ASSERT_TRUE(writeDisplaySettings(store, {3, "C:\\anderes.exe"}));
     EXPECT_EQ(store.readAufruf().value, 3);
     EXPECT_EQ(store.readAcrobatReaderPfad().value, viewer);
 }

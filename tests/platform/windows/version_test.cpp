@@ -34,7 +34,7 @@ TEST_P(FileVersionTextTest, IsTheFileVersionOfTheRecord)
     const fs::path file = GetParam().file ? self.parent_path() / GetParam().file : self;
     Win32System system;
     Win32VersionRecord records;
-    EXPECT_EQ(GetFileVersionText(file, system, records), GetParam().expected);
+    EXPECT_EQ(fileVersionText(file, system, records), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +60,7 @@ TEST(ProgramResource, CarriesProductVersionAndTexts)
     Win32VersionRecord records;
     const auto fixed = records.readFixedVersion(self);
     ASSERT_TRUE(fixed);
-    EXPECT_EQ(FormatFileVersion(fixed->productVersionMS, fixed->productVersionLS), "2016.0.0.0");
+    EXPECT_EQ(formatFileVersion(fixed->productVersionMS, fixed->productVersionLS), "2016.0.0.0");
 
     DWORD handle = 0;
     std::vector<BYTE> record(GetFileVersionInfoSizeW(self.c_str(), &handle));

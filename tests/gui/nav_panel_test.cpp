@@ -1,6 +1,7 @@
 // The navigation panel as a user meets it: a real widget on the offscreen
 // platform, read off by position, clicked with the mouse and the keyboard.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,13 +15,20 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/nav_bar.h"
+#include "gui/main_window.h"
 #include "gui/resources.h"
+#include "widgets/nav_bar.h"
 
 using perimax::NavBar;
 using perimax::NavBarItem;
 
 namespace {
+
+// The number in ":/pictures/nav/NN.png".
+int pictureNumber(const NavBarItem* item)
+{
+    return item->pictureFile().section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+}
 
 class NavBarPanel : public ::testing::Test {
 protected:
@@ -50,7 +58,8 @@ protected:
         QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
     }
 
-    NavBar bar;
+    std::unique_ptr<NavBar> ownedBar{perimax::createProductNavBar(nullptr)};
+    NavBar& bar = *ownedBar;
 };
 
 TEST_F(NavBarPanel, ListsTheElevenProgrammesInGroupOrder)
@@ -73,10 +82,10 @@ TEST_F(NavBarPanel, ListsTheElevenProgrammesInGroupOrder)
     std::vector<Row> shown;
     int position = 0;
     for (NavBarItem* item : itemsTopDown()) {
-        shown.emplace_back(++position, item->property("Tag").toInt(), item->pictureIndex(),
+        shown.emplace_back(++position, item->tag(), pictureNumber(item),
                            item->text().toStdString());
         EXPECT_EQ(item->accessibleName(), item->text());
-        EXPECT_EQ(item->parentWidget()->parentWidget(), bar.group());
+        EXPECT_EQ(item->parentWidget()->parentWidget(), bar.groups().front());
     }
     EXPECT_EQ(shown, expected);
     ASSERT_FALSE(shown.empty());
@@ -87,12 +96,12 @@ TEST_F(NavBarPanel, ListsTheElevenProgrammesInGroupOrder)
 TEST_F(NavBarPanel, EachLinkShowsItsOwnPicture)
 {
     for (NavBarItem* item : itemsTopDown()) {
-        const QString file = QStringLiteral(":/pictures/nav/%1.png").arg(item->pictureIndex(), 2, 10, QLatin1Char('0'));
+        const QString file = item->pictureFile();
         const QImage expected(file);
         ASSERT_FALSE(expected.isNull()) << file.toStdString();
         EXPECT_EQ(expected.size(), QSize(48, 48));
-        EXPECT_EQ(item->picture().toImage().convertToFormat(QImage::Format_ARGB32),
-                  expected.convertToFormat(QImage::Format_ARGB32))
+        EXPECT_EQ(item->picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  expected.convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << item->text().toStdString();
     }
 }
@@ -101,7 +110,7 @@ TEST_F(NavBarPanel, OneExpandedGroupWithItsHeaderAndNothingSelected)
 {
     EXPECT_EQ(bar.objectName(), "dxNavBar1");
     auto* group = bar.findChild<perimax::NavBarGroup*>("NavBarGroupProgramme");
-    ASSERT_EQ(group, bar.group());
+    ASSERT_EQ(group, bar.groups().front());
     EXPECT_EQ(bar.findChildren<perimax::NavBarGroup*>().size(), 1);
     EXPECT_EQ(group->header()->text(), "Weitere Programme");
     EXPECT_EQ(group->header()->accessibleName(), "Weitere Programme");
@@ -149,13 +158,13 @@ TEST_F(NavBarPanel, ScrollsWhenShortAndFoldsByItsHeader)
     bar.ensureWidgetVisible(bottom);
     EXPECT_TRUE(bar.viewport()->rect().contains(bottom->mapTo(bar.viewport(), bottom->rect().bottomLeft())));
 
-    auto* header = bar.group()->header();
+    auto* header = bar.groups().front()->header();
     bar.ensureWidgetVisible(header);
     QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
-    EXPECT_FALSE(bar.group()->isExpanded());
+    EXPECT_FALSE(bar.groups().front()->isExpanded());
     EXPECT_FALSE(bottom->isVisibleTo(&bar));
     QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
-    EXPECT_TRUE(bar.group()->isExpanded());
+    EXPECT_TRUE(bar.groups().front()->isExpanded());
     EXPECT_TRUE(bottom->isVisibleTo(&bar));
 }
 
