@@ -15,7 +15,7 @@ build=build-bench
 bash scripts/install-deps.sh bench
 
 echo "Building into $build/ ..." >&2
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPERIMAX_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target bench_programs perimax_pdf perimax_web documents search_bench >/dev/null
 if [ ! -x "$build/bench_perimax" ]; then
   echo "bench_perimax was not built: the program's start-up library is missing." >&2

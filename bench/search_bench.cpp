@@ -8,7 +8,7 @@
 // sample codes into a temporary folder, or, without it, writes sixteen codes
 // of 100 pages of its own. --debian names a folder holding l2kurz.pdf and
 // microtype-DE.pdf (texlive-lang-german's documentation, see
-// search/fetch_debian_pdfs.sh); without it the usual places are tried.
+// tools/fetch_debian_pdfs.sh); without it the usual places are tried.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -272,7 +272,7 @@ int main(int argc, char** argv)
     // The two real PDFs of Debian's German TeX documentation, as two codes.
     const QString deb = findDebianFolder(debian);
     if (deb.isEmpty()) {
-        std::printf("\nDebian PDFs not found (search/fetch_debian_pdfs.sh fetches them): skipped\n");
+        std::printf("\nDebian PDFs not found (tools/fetch_debian_pdfs.sh fetches them): skipped\n");
         return 0;
     }
     const QString realFolder = work.filePath("real");

@@ -1,9 +1,9 @@
 // Draws the program's pictures (ribbon and navigation images, background,
 // dialog pictures, program icon) into a folder. Run by hand when a picture
-// changes; the results are kept in resources/pictures/ so that a normal build
+// changes; the results are kept in src/gui/pictures/ so that a normal build
 // needs no drawing step.
 //
-//   make_pictures <folder>      (usually resources/pictures)
+//   make_pictures <folder>      (usually src/gui/pictures)
 #include <algorithm>
 #include <array>
 #include <cmath>

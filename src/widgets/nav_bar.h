@@ -1,10 +1,7 @@
 #pragma once
-// The navigation panel of the main window ("dxNavBar1"): one group of links
-// to the maker's other programs, each a large picture above its caption.
-//
-// Use: put a NavBar into PanelLinks filling it and connect itemClicked(tag)
-// to the window's NavBarItemClick, which shows the page (ShowProductPage in
-// main/product_pages.h builds the address).
+// A navigation bar in the explorer-bar look: groups of links, each link a
+// large picture above its caption, the groups folded by their headers. The
+// owner gives it its groups and links and hears which link was clicked.
 #include <QAbstractButton>
 #include <QHash>
 #include <QPixmap>

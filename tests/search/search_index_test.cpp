@@ -98,7 +98,7 @@ std::string show(const Pages& pages)
 }
 
 // Where the two PDFs of texlive-lang-german's documentation are, if anywhere
-// (search/fetch_debian_pdfs.sh puts them into the build folder).
+// (tools/fetch_debian_pdfs.sh puts them into the build folder).
 QString debianPdf(const QString& name, const QString& sub)
 {
     const QStringList folders = {qEnvironmentVariable("PERIMAX_DEBIAN_PDFS"), PERIMAX_BUILD_DIR "/debian-pdfs",
@@ -243,7 +243,7 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
     const QString l2kurz = debianPdf("l2kurz.pdf", "lshort-german");
     const QString microtype = debianPdf("microtype-DE.pdf", "microtype-de");
     if (l2kurz.isEmpty() || microtype.isEmpty())
-        GTEST_SKIP() << "l2kurz.pdf / microtype-DE.pdf not here; search/fetch_debian_pdfs.sh fetches them";
+        GTEST_SKIP() << "l2kurz.pdf / microtype-DE.pdf not here; tools/fetch_debian_pdfs.sh fetches them";
     ASSERT_TRUE(QFile::copy(l2kurz, pathOf(5)));
     ASSERT_TRUE(QFile::copy(microtype, pathOf(6)));
     SearchService service(indexFile);
