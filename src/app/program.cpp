@@ -70,7 +70,7 @@ int RunPerimax(int& argc, char** argv, const std::function<void(MainWindow&)>& o
     QtApplication app([&] {
         // Only once the checks let the window come: a start that ends with
         // a warning decodes no pictures.
-        startPicturePreload();
+        startPicturePreload(firstPaintPictures());
 #ifndef _WIN32
         fonts.wait();
 #endif

@@ -80,13 +80,10 @@ QFont mainWindowFont()
 MainWindow::MainWindow(const MainWindowPorts& ports, QWidget* parent)
     : QMainWindow(parent), ports_(ports)
 {
-    perimaxInitResources();
     setObjectName(name(names::kMainWindow));
     setWindowTitle(QStringLiteral("Perimax 2016"));
     setFont(mainWindowFont());
 
-    // The pictures are decoded on a worker while the program starts.
-    startPicturePreload();
     buildRibbon();
     buildContent(pictureImage(QStringLiteral(":/pictures/background.jpg")));
     buildSearch();

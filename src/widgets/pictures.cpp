@@ -6,7 +6,6 @@
 #include <thread>
 #include <utility>
 
-#include <QDirIterator>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -36,37 +35,6 @@ Preload& preload()
 {
     static Preload state;
     return state;
-}
-
-// The PNG pictures of one resource folder, sorted.
-QStringList picturesIn(const char* folder)
-{
-    // No name filter: Qt turns one into a regular expression, and the
-    // expression engine is otherwise never loaded before the first paint.
-    QDirIterator it(QString::fromLatin1(folder), QDir::Files);
-    QStringList found;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".png")))
-            found << path;
-    }
-    found.sort();
-    return found;
-}
-
-// What the first paint of the main window shows, in the order the window
-// asks for it: the application button, the background (the largest), the
-// navigation pictures, the window's icon (set just before it is shown),
-// then the ribbon's, drawn in the first paint. Not the small command
-// pictures: the first paint has none, and decoding them took the second
-// core from the start.
-QStringList firstPaintPictures()
-{
-    QStringList paths{QStringLiteral(":/pictures/app_button.png"), QStringLiteral(":/pictures/background.jpg")};
-    paths << picturesIn(":/pictures/nav");
-    paths << QStringLiteral(":/pictures/perimax_48.png");
-    paths << picturesIn(":/pictures/large");
-    return paths;
 }
 
 QImage decode(const QString& path)
@@ -100,13 +68,12 @@ void decodeAll(const QStringList& paths)
 
 } // namespace
 
-void startPicturePreload()
+void startPicturePreload(const QStringList& paths)
 {
     Preload& state = preload();
     std::lock_guard lock(state.mutex);
     if (state.worker.joinable())
         return;
-    const QStringList paths = firstPaintPictures();
     state.planned = QSet<QString>(paths.begin(), paths.end());
     try {
         state.worker = std::thread(decodeAll, paths);

@@ -16,7 +16,7 @@ struct SystemCase {
     const char* name;
 };
 
-TEST(countsAsSystemWithoutGdiPlus, FollowsTheTableOfSystems)
+TEST(CountsAsSystemWithoutGdiPlus, FollowsTheTableOfSystems)
 {
     const SystemCase cases[] = {
         {1, 4, 0, true, "Windows 95"},
@@ -69,7 +69,7 @@ struct ScriptedSystem : SystemPort {
     }
 };
 
-TEST(runProgram, RunsTheChecksThenTheMainWindow)
+TEST(RunProgram, RunsTheChecksThenTheMainWindow)
 {
     FakeApplication app;
     ScriptedSystem system;
@@ -82,7 +82,7 @@ TEST(runProgram, RunsTheChecksThenTheMainWindow)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST(runProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
+TEST(RunProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
 {
     FakeApplication app;
     ScriptedSystem system;
@@ -103,7 +103,7 @@ TEST(runProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
     EXPECT_EQ(system.renames[0], "/opt/perimax/gdiplus.w2>/opt/perimax/gdiplus.dll");
 }
 
-TEST(runProgram, MissingReaderWarnsAndSkipsTheWindow)
+TEST(RunProgram, MissingReaderWarnsAndSkipsTheWindow)
 {
     FakeApplication app;
     ScriptedSystem system;
@@ -118,7 +118,7 @@ TEST(runProgram, MissingReaderWarnsAndSkipsTheWindow)
     EXPECT_EQ(messages.shown[0].second, kReaderMissingText);
 }
 
-TEST(checkGdiPlusUpdate, DoesNothingWhenBothFilesOrNeitherArePresent)
+TEST(CheckGdiPlusUpdate, DoesNothingWhenBothFilesOrNeitherArePresent)
 {
     for (const std::set<std::string>& files :
          {std::set<std::string>{"gdiplus.w2", "gdiplus.dll"}, std::set<std::string>{},
@@ -135,7 +135,7 @@ TEST(checkGdiPlusUpdate, DoesNothingWhenBothFilesOrNeitherArePresent)
     }
 }
 
-TEST(checkGdiPlusUpdate, NewerSystemIgnoresShippedLibrary)
+TEST(CheckGdiPlusUpdate, NewerSystemIgnoresShippedLibrary)
 {
     FakeApplication app;
     ScriptedSystem system;
@@ -147,7 +147,7 @@ TEST(checkGdiPlusUpdate, NewerSystemIgnoresShippedLibrary)
     EXPECT_FALSE(app.isTerminated);
 }
 
-TEST(checkGdiPlusUpdate, DropsEveryException)
+TEST(CheckGdiPlusUpdate, DropsEveryException)
 {
     FakeApplication app;
     ThrowingSystem system;

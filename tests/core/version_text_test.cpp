@@ -24,7 +24,7 @@ struct Records : VersionRecordPort {
     }
 };
 
-TEST(fileVersionText, FileVersionMissingFileAndNoRecord)
+TEST(FileVersionText, FileVersionMissingFileAndNoRecord)
 {
     Files files;
     Records records;

@@ -168,17 +168,4 @@ TEST_F(NavBarPanel, ScrollsWhenShortAndFoldsByItsHeader)
     EXPECT_TRUE(bottom->isVisibleTo(&bar));
 }
 
-TEST_F(NavBarPanel, RendersForALook)
-{
-    // Not a check of pixels: a picture to look at while working on the panel.
-    bar.resize(201, 900);
-    QApplication::processEvents();
-    NavBarItem* hovered = bar.item(2);
-    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-    QApplication::sendEvent(hovered, &enter);
-    QImage shot(bar.size(), QImage::Format_ARGB32);
-    bar.render(&shot);
-    EXPECT_TRUE(shot.save("/tmp/perimax_nav_bar.png"));
-}
-
 } // namespace

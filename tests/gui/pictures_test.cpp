@@ -19,8 +19,8 @@ QImage onTheSpot(const QString& path)
 TEST(Pictures, PreloadedOrNotTheSamePixelsAndEachHandedOutOnce)
 {
     perimaxInitResources();
-    startPicturePreload();
-    startPicturePreload(); // a second start changes nothing
+    startPicturePreload(firstPaintPictures());
+    startPicturePreload(firstPaintPictures()); // a second start changes nothing
 
     const QStringList paths{":/pictures/app_button.png", ":/pictures/background.jpg",
                             ":/pictures/nav/10.png", ":/pictures/large/18.png", ":/pictures/perimax_48.png"};

@@ -495,25 +495,5 @@ TEST_F(SearchUi, TheResultsLeaveTheBackgroundCentredInTheFreeArea)
     EXPECT_TRUE(centred());
 }
 
-// Not a check: draws the window with results over the generated codes for
-// the README. Run with --gtest_also_run_disabled_tests; the picture goes to
-// $PERIMAX_SCREENSHOT (default /tmp/search.png).
-TEST_F(SearchUi, DISABLED_Screenshot)
-{
-    QTemporaryDir program;
-    ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {program.filePath("Gesetze")}), 0);
-    system_.folder = std::filesystem::path(program.path().toStdString()) / "";
-    auto form = openWindow();
-    form->resize(1280, 800);
-    type(*form, QStringLiteral("Abstandsfl"));
-    QTreeWidgetItem* bayern = form->searchView()->panel()->groupOf(1);
-    ASSERT_NE(bayern, nullptr);
-    clickHit(*form, bayern->child(0));
-    form->searchView()->panel()->tree()->scrollToItem(bayern, QAbstractItemView::PositionAtTop);
-    QTest::qWait(300);
-    const QString file = qEnvironmentVariable("PERIMAX_SCREENSHOT", QStringLiteral("/tmp/search.png"));
-    ASSERT_TRUE(form->grab().save(file));
-}
-
 } // namespace
 } // namespace perimax::testing

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -69,7 +70,7 @@ void reapInBackground(pid_t child)
             while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
             }
         }).detach();
-    } catch (...) {
+    } catch (const std::system_error&) {
         // No thread to spare: the zombie goes when the program ends.
     }
 }

@@ -37,29 +37,25 @@ QString QtFileDialog::qtFilter(const std::string& filter)
 std::optional<std::string> QtFileDialog::chooseFile(const std::string& presetFileName,
                                                     const std::string& filter)
 {
-    try {
-        // Over the modal window that asked, not behind it.
-        QWidget* parent = QApplication::activeModalWidget();
-        if (!parent)
-            parent = parent_;
-        QFileDialog dialog(parent, QStringLiteral("Öffnen"));
-        dialog.setObjectName(QLatin1String(names::kOpenDialog));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        const QString filters = qtFilter(filter);
-        if (!filters.isEmpty())
-            dialog.setNameFilters(filters.split(QStringLiteral(";;")));
-        if (!presetFileName.empty())
-            dialog.selectFile(QString::fromStdString(presetFileName));
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        const QStringList files = dialog.selectedFiles();
-        if (files.isEmpty())
-            return std::nullopt;
-        return files.constFirst().toStdString();
-    } catch (...) {
+    // Over the modal window that asked, not behind it.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = parent_;
+    QFileDialog dialog(parent, QStringLiteral("Öffnen"));
+    dialog.setObjectName(QLatin1String(names::kOpenDialog));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString filters = qtFilter(filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+    if (!presetFileName.empty())
+        dialog.selectFile(QString::fromStdString(presetFileName));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    }
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.constFirst().toStdString();
 }
 
 } // namespace perimax

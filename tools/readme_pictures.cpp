@@ -1,0 +1,117 @@
+// Draws the README's pictures from the real windows: the search across all
+// codes with Bayern open at a hit (docs/search.png) and the navigation panel
+// with one link under the mouse (docs/nav_bar.png). Run it by hand after a
+// change that shows, on a display or Qt's offscreen platform:
+//   cmake --build build --target readme_pictures make_documents
+//   build/readme_pictures docs
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QEventLoop>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "core/states.h"
+#include "gui/main_window.h"
+#include "gui/resources.h"
+#include "gui/search_view.h"
+#include "search/search_service.h"
+#include "support/fake_main_window_ports.h"
+#include "widgets/nav_bar.h"
+
+namespace {
+
+using namespace perimax;
+
+// Runs the event loop until `done` holds or `ms` have passed.
+template <class Done>
+bool waitFor(Done done, int ms)
+{
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    tick.start(20);
+    loop.exec();
+    return done();
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool searchPicture(const QString& file)
+{
+    QTemporaryDir program;
+    QTemporaryDir cache;
+    if (QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {program.filePath("Gesetze")}) != 0)
+        return false;
+    testing::FakeMainWindowPorts fakes;
+    fakes.system_.folder = std::filesystem::path(program.path().toStdString()) / "";
+    MainWindow window(fakes.ports());
+    auto* service = new search::SearchService(cache.filePath(QStringLiteral("search.sqlite")));
+    bool indexed = false;
+    QObject::connect(service, &search::SearchService::finished, [&] { indexed = true; });
+    window.setSearchService(service);
+    window.resize(1280, 800);
+    window.show();
+    if (!waitFor([&] { return indexed; }, 60000))
+        return false;
+
+    SearchView* view = window.searchView();
+    view->field()->setText(QStringLiteral("Abstandsfl"));
+    if (!waitFor([&] { return view->resultsShown(); }, 10000))
+        return false;
+    QTreeWidgetItem* bayern = view->panel()->groupOf(1);
+    if (!bayern || bayern->childCount() == 0)
+        return false;
+    QTreeWidget* tree = view->panel()->tree();
+    tree->setCurrentItem(bayern->child(0));
+    emit tree->itemClicked(bayern->child(0), 0);
+    tree->scrollToItem(bayern, QAbstractItemView::PositionAtTop);
+    settle(300);
+    return window.grab().save(file);
+}
+
+bool navBarPicture(const QString& file)
+{
+    std::unique_ptr<NavBar> bar(createProductNavBar(nullptr));
+    bar->resize(201, 900);
+    bar->show();
+    settle(50);
+    NavBarItem* hovered = bar->item(2);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(hovered, &enter);
+    QImage shot(bar->size(), QImage::Format_ARGB32);
+    bar->render(&shot);
+    return shot.save(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    perimaxInitResources();
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
+    bool ok = true;
+    for (const auto& [name, draw] : {std::pair{"search.png", &searchPicture}, {"nav_bar.png", &navBarPicture}}) {
+        const bool drawn = draw(out.filePath(QLatin1String(name)));
+        std::printf("%s: %s\n", name, drawn ? "written" : "FAILED");
+        ok &= drawn;
+    }
+    return ok ? 0 : 1;
+}
