@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/object_names.h"
 #include "gui/about_box.h"
 #include "platform/linux/elf_version_record.h"
 #include "gui/resources.h"
@@ -98,7 +99,7 @@ TEST_F(AboutBoxTest, ShowsWhatTheProgramFileHolds)
 TEST_F(AboutBoxTest, LaidOutAsDrawn)
 {
     open();
-    EXPECT_EQ(box->objectName(), "AboutBox");
+    EXPECT_EQ(box->objectName(), perimax::names::kAboutBox);
     EXPECT_EQ(box->windowTitle(), "Über...");
     EXPECT_EQ(box->size(), QSize(534, 342));
     EXPECT_EQ(box->minimumSize(), box->maximumSize()) << "fixed border";
@@ -114,13 +115,13 @@ TEST_F(AboutBoxTest, LaidOutAsDrawn)
         {"PanelBild", {0, 0, 121, 301}},
         {"PanelInhalt", {121, 0, 413, 301}},
         {"PanelUnten", {0, 301, 534, 41}},
-        {"OKButton", {452, 309, 75, 25}},
+        {perimax::names::kAboutOk, {452, 309, 75, 25}},
         {"PanelHinweis", {121, 0, 413, 74}},
         {"ProgramIcon", {137, 80, 48, 48}},
-        {"HyperLinkEMail", {185, 200, 121, 17}},
-        {"HyperLinkInternet", {185, 216, 121, 17}},
-        {"cxLabel5", {137, 254, 385, 41}},
-        {"LabelExeVersion", {124, 55, 214, 17}},
+        {perimax::names::kAboutMailLink, {185, 200, 121, 17}},
+        {perimax::names::kAboutWebLink, {185, 216, 121, 17}},
+        {perimax::names::kAboutNotice, {137, 254, 385, 41}},
+        {perimax::names::kAboutVersion, {124, 55, 214, 17}},
     };
     for (const auto& p : places) {
         QWidget* w = part(p.name);

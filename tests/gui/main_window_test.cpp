@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "core/object_names.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
 #include "widgets/nav_bar.h"
@@ -203,7 +204,7 @@ protected:
 TEST_F(MainWindowTest, WindowAtItsDesignSize)
 {
     auto form = openWindow();
-    EXPECT_EQ(form->objectName(), "MainForm");
+    EXPECT_EQ(form->objectName(), perimax::names::kMainWindow);
     EXPECT_EQ(form->windowTitle(), "Perimax 2016");
     EXPECT_EQ(form->size(), QSize(958, 641));
     EXPECT_EQ(form->font().family(), "Tahoma");
@@ -211,16 +212,16 @@ TEST_F(MainWindowTest, WindowAtItsDesignSize)
     EXPECT_NE(form->minimumSize(), form->maximumSize()) << "sizeable";
     EXPECT_EQ(form->displaySettings().mode, 3) << "the settings were loaded";
 
-    EXPECT_EQ(find<Ribbon>(*form, "dxRibbon1")->height(), 127);
-    EXPECT_EQ(find<QStatusBar>(*form, "dxRibbonStatusBar1")->height(), 23);
-    QWidget* hintergrund = find<QWidget>(*form, "PanelHintergrund");
+    EXPECT_EQ(find<Ribbon>(*form, perimax::names::kRibbon)->height(), 127);
+    EXPECT_EQ(find<QStatusBar>(*form, perimax::names::kStatusBar)->height(), 23);
+    QWidget* hintergrund = find<QWidget>(*form, perimax::names::kBackgroundPanel);
     EXPECT_EQ(hintergrund->size(), QSize(958, 641 - 127 - 23));
     EXPECT_EQ(hintergrund->palette().color(QPalette::Window), QColor(146, 146, 146));
-    EXPECT_EQ(find<QWidget>(*form, "PanelLinks")->geometry(), QRect(0, 0, 201, 491));
-    EXPECT_EQ(find<QWidget>(*form, "cxSplitter1")->geometry(), QRect(201, 0, 8, 491));
+    EXPECT_EQ(find<QWidget>(*form, perimax::names::kLinksPanel)->geometry(), QRect(0, 0, 201, 491));
+    EXPECT_EQ(find<QWidget>(*form, perimax::names::kSplitter)->geometry(), QRect(201, 0, 8, 491));
     EXPECT_EQ(form->linksPanel(), form->findChild<QWidget*>("PanelLinks"));
-    EXPECT_FALSE(find<QWidget>(*form, "PanelBrowser")->isVisible());
-    QLabel* image = find<QLabel>(*form, "Image1");
+    EXPECT_FALSE(find<QWidget>(*form, perimax::names::kBrowserPanel)->isVisible());
+    QLabel* image = find<QLabel>(*form, perimax::names::kBackgroundPicture);
     EXPECT_EQ(image->size(), QSize(640, 480));
     EXPECT_EQ(image->parentWidget(), hintergrund);
     // No web engine until a web page is shown.
@@ -248,25 +249,25 @@ struct RibbonRow {
 };
 
 const RibbonRow kRibbon[] = {
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton1", "Baden-Württemberg", "Baden-Württemberg", 0, 0, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton2", "Bayern", "Bayern", 1, 1, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton3", "Berlin", "Berlin", 2, 2, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton4", "Brandenburg", "Brandenburg", 3, 3, true},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton5", "Bremen", "Bremen", 4, 4, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton6", "Hamburg", "Hamburg", 5, 5, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton7", "Hessen", "Hessen", 6, 6, true},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton8", "Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", 7, 7, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton9", "Niedersachsen", "Niedersachsen", 8, 8, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton10", "Nordrhein-Westfalen", "Nordrhein-Westfalen", 9, 9, true},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton11", "Rheinland-Pfalz", "Rheinland-Pfalz", 10, 10, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton12", "Saarland", "Saarland", 11, 11, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton13", "Sachsen", "Sachsen", 12, 12, true},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton14", "Sachsen-Anhalt", "Sachsen-Anhalt", 13, 13, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton15", "Schleswig-Hollstein", "Schleswig-Holstein", 14, 14, false},
-    {"RibbonTabBauordnungen", "BarLaender", "dxBarLargeButton16", "Thüringen", "Thüringen", 15, 15, false},
-    {"RibbonTabBauordnungen", "BarProgramm", "MenuProgrammEnde", "Beenden", "Beenden", 0, 18, false},
-    {"RibbonTabExtras", "BarExtras", "MenuEinstellungen", "Einstellungen", "Einstellungen", 0, 17, false},
-    {"RibbonTabExtras", "BarExtras", "MenuAbout", "Über...", "Über", 0, 16, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton1", "Baden-Württemberg", "Baden-Württemberg", 0, 0, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton2", "Bayern", "Bayern", 1, 1, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton3", "Berlin", "Berlin", 2, 2, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton4", "Brandenburg", "Brandenburg", 3, 3, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton5", "Bremen", "Bremen", 4, 4, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton6", "Hamburg", "Hamburg", 5, 5, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton7", "Hessen", "Hessen", 6, 6, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton8", "Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", 7, 7, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton9", "Niedersachsen", "Niedersachsen", 8, 8, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton10", "Nordrhein-Westfalen", "Nordrhein-Westfalen", 9, 9, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton11", "Rheinland-Pfalz", "Rheinland-Pfalz", 10, 10, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton12", "Saarland", "Saarland", 11, 11, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton13", "Sachsen", "Sachsen", 12, 12, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton14", "Sachsen-Anhalt", "Sachsen-Anhalt", 13, 13, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton15", "Schleswig-Hollstein", "Schleswig-Holstein", 14, 14, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton16", "Thüringen", "Thüringen", 15, 15, false},
+    {perimax::names::kTabCodes, perimax::names::kBarProgram, perimax::names::kCommandExit, "Beenden", "Beenden", 0, 18, false},
+    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandSettings, "Einstellungen", "Einstellungen", 0, 17, false},
+    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandAbout, "Über...", "Über", 0, 16, true},
 };
 
 template <class T>
@@ -297,11 +298,11 @@ TEST_F(MainWindowTest, RibbonButtonsGroupsAndTabs)
     ASSERT_EQ(ribbon->tabs().size(), 2);
     EXPECT_EQ(ribbon->tabBar()->tabText(0), "Landesbauordnungen");
     EXPECT_EQ(ribbon->tabBar()->tabText(1), "Extras");
-    EXPECT_EQ(ribbon->activeTab()->objectName(), "RibbonTabBauordnungen");
-    EXPECT_EQ(find<RibbonGroup>(*form, "BarLaender")->caption(), "Landesbauordnungen");
-    EXPECT_EQ(find<RibbonGroup>(*form, "BarProgramm")->caption(), "Programm");
-    EXPECT_EQ(find<RibbonGroup>(*form, "BarExtras")->caption(), "Extras");
-    EXPECT_GT(find<RibbonGroup>(*form, "BarProgramm")->x(), find<RibbonGroup>(*form, "BarLaender")->x());
+    EXPECT_EQ(ribbon->activeTab()->objectName(), perimax::names::kTabCodes);
+    EXPECT_EQ(find<RibbonGroup>(*form, perimax::names::kBarStates)->caption(), "Landesbauordnungen");
+    EXPECT_EQ(find<RibbonGroup>(*form, perimax::names::kBarProgram)->caption(), "Programm");
+    EXPECT_EQ(find<RibbonGroup>(*form, perimax::names::kBarExtras)->caption(), "Extras");
+    EXPECT_GT(find<RibbonGroup>(*form, perimax::names::kBarProgram)->x(), find<RibbonGroup>(*form, perimax::names::kBarStates)->x());
 
     for (const RibbonRow& row : kRibbon) {
         SCOPED_TRACE(row.name);
@@ -334,12 +335,12 @@ TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
     EXPECT_EQ(button->size(), QSize(48, 48));
     EXPECT_FALSE(button->icon().pixmap(48, 48).isNull());
     EXPECT_FALSE(button->accessibleName().isEmpty());
-    auto* menu = find<QMenu>(*form, "dxBarApplicationMenu1");
+    auto* menu = find<QMenu>(*form, perimax::names::kApplicationMenu);
     ASSERT_EQ(button->menu(), menu);
     EXPECT_EQ(menuTexts(menu), (QStringList{"Einstellungen", "Über...", "Beenden"}));
 
-    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[0]->trigger(); }), "EinstellungenForm");
-    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[1]->trigger(); }), "AboutBox");
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[0]->trigger(); }), perimax::names::kSettingsDialog);
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[1]->trigger(); }), perimax::names::kAboutBox);
     menu->actions()[2]->trigger();
     EXPECT_FALSE(form->isVisible());
 }
@@ -347,13 +348,13 @@ TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
 TEST_F(MainWindowTest, ExtrasButtonsCallTheDialogsAndNavigationItemsTheProductPages)
 {
     auto form = openWindow();
-    form->ribbon()->setActiveTab(find<RibbonTab>(*form, "RibbonTabExtras"));
+    form->ribbon()->setActiveTab(find<RibbonTab>(*form, perimax::names::kTabExtras));
     QApplication::processEvents();
-    auto* settings = find<QToolButton>(*form, "MenuEinstellungen");
-    auto* about = find<QToolButton>(*form, "MenuAbout");
+    auto* settings = find<QToolButton>(*form, perimax::names::kCommandSettings);
+    auto* about = find<QToolButton>(*form, perimax::names::kCommandAbout);
     EXPECT_EQ(dialogOpenedBy([settings] { QTest::mouseClick(settings, Qt::LeftButton); }),
-              "EinstellungenForm");
-    EXPECT_EQ(dialogOpenedBy([about] { QTest::mouseClick(about, Qt::LeftButton); }), "AboutBox");
+              perimax::names::kSettingsDialog);
+    EXPECT_EQ(dialogOpenedBy([about] { QTest::mouseClick(about, Qt::LeftButton); }), perimax::names::kAboutBox);
 
     const PlainWebViews plain;
     QSignalSpy shown(form->browserPanel(), &BrowserPanel::navigated);
@@ -450,9 +451,9 @@ TEST_F(MainWindowTest, DoubleClickingATabDoesNotMinimiseTheRibbon)
     QTest::mouseDClick(tabs, Qt::LeftButton, {}, extras);
     QTest::mouseRelease(tabs, Qt::LeftButton, {}, extras);
     QApplication::processEvents();
-    EXPECT_EQ(ribbon->activeTab()->objectName(), "RibbonTabExtras");
+    EXPECT_EQ(ribbon->activeTab()->objectName(), perimax::names::kTabExtras);
     EXPECT_EQ(ribbon->height(), 127);
-    EXPECT_TRUE(find<QWidget>(*form, "MenuAbout")->isVisible());
+    EXPECT_TRUE(find<QWidget>(*form, perimax::names::kCommandAbout)->isVisible());
 }
 
 // ----------------------------------------------------------------- opening
@@ -471,7 +472,7 @@ TEST_F(MainWindowTest, EachStateButtonOpensItsDocument)
         EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document(files[tag])});
     }
     EXPECT_TRUE(messages_.shown.empty());
-    EXPECT_TRUE(find<QWidget>(*form, "PanelBrowser")->isHidden());
+    EXPECT_TRUE(find<QWidget>(*form, perimax::names::kBrowserPanel)->isHidden());
 }
 
 TEST_F(MainWindowTest, TagsOutsideTheTableDoNothing)
@@ -587,7 +588,7 @@ TEST_F(MainWindowTest, ExternalOpeningLeavesAShownPageAsItIs)
 
     form->showInBrowser(QStringLiteral("https://www.example.org/htm/page.htm"));
     EXPECT_TRUE(browser->isVisible());
-    EXPECT_EQ(browser->objectName(), "PanelBrowser");
+    EXPECT_EQ(browser->objectName(), perimax::names::kBrowserPanel);
 
     QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton2"), Qt::LeftButton);
     EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document("By1.pdf")});
@@ -629,7 +630,7 @@ TEST_F(MainWindowTest, BackgroundStaysCentredRightOfTheNavigationPanel)
         {{400, 300}, true, {-120, -165}},  // clipped on both sides
     };
     auto form = openWindow();
-    QWidget* image = find<QWidget>(*form, "Image1");
+    QWidget* image = find<QWidget>(*form, perimax::names::kBackgroundPicture);
     Splitter* splitter = form->splitter();
     for (const CentreCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2%3")
@@ -649,7 +650,7 @@ TEST_F(MainWindowTest, OnceSomethingIsShownResizingNoLongerMovesThePicture)
 {
     const PlainWebViews plain;
     auto form = openWindow();
-    auto* image = find<QLabel>(*form, "Image1");
+    auto* image = find<QLabel>(*form, perimax::names::kBackgroundPicture);
     const QPoint before = image->pos();
     ASSERT_FALSE(image->pixmap().isNull());
     form->showInBrowser(QStringLiteral("https://www.example.org/"));
@@ -668,7 +669,7 @@ TEST_F(MainWindowTest, SplitterHotZoneCollapsesAndExpandsTheNavigationPanel)
     auto form = openWindow();
     Splitter* splitter = form->splitter();
     QWidget* links = form->linksPanel();
-    QWidget* image = find<QWidget>(*form, "Image1");
+    QWidget* image = find<QWidget>(*form, perimax::names::kBackgroundPicture);
     QStringList events;
     QObject::connect(splitter, &Splitter::moved, form.get(),
                      [&] { events << QStringLiteral("moved %1").arg(links->width()); });
@@ -698,7 +699,7 @@ TEST_F(MainWindowTest, DraggingTheSplitterResizesLive)
     auto form = openWindow();
     Splitter* splitter = form->splitter();
     QWidget* links = form->linksPanel();
-    QWidget* image = find<QWidget>(*form, "Image1");
+    QWidget* image = find<QWidget>(*form, perimax::names::kBackgroundPicture);
     const QPoint grip(4, 5);
     ASSERT_FALSE(splitter->hotZone().contains(grip));
 
@@ -723,7 +724,7 @@ TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
         form->move(123, 87);
         form->resize(1010, 700);
         form->ribbon()->addToQuickAccess(QStringLiteral("dxBarLargeButton2"));
-        form->ribbon()->addToQuickAccess(QStringLiteral("MenuAbout"));
+        form->ribbon()->addToQuickAccess(QLatin1String(perimax::names::kCommandAbout));
         form->ribbon()->setQuickAccessBelow(true);
         QApplication::processEvents();
         form->close();
@@ -740,7 +741,7 @@ TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
     EXPECT_EQ(form->pos(), QPoint(123, 87));
     EXPECT_EQ(form->size(), QSize(1010, 700));
     Ribbon* ribbon = form->ribbon();
-    EXPECT_EQ(ribbon->quickAccessItems(), (QStringList{"dxBarLargeButton2", "MenuAbout"}));
+    EXPECT_EQ(ribbon->quickAccessItems(), (QStringList{"dxBarLargeButton2", perimax::names::kCommandAbout}));
     EXPECT_TRUE(ribbon->quickAccessBelow());
     EXPECT_EQ(ribbon->height(), 127 + kRibbonQuickAccessRowHeight);
     auto* quick = find<QToolButton>(*form, "QuickAccess_dxBarLargeButton2");
@@ -751,7 +752,7 @@ TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
     EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document("By1.pdf")});
     auto* quickAbout = find<QToolButton>(*form, "QuickAccess_MenuAbout");
     EXPECT_EQ(dialogOpenedBy([quickAbout] { QTest::mouseClick(quickAbout, Qt::LeftButton); }),
-              "AboutBox");
+              perimax::names::kAboutBox);
 }
 
 TEST_F(MainWindowTest, DamagedBarLayoutIsIgnoredWhereItCannotBeRead)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/object_names.h"
 #include "gui/main_window.h"
 #include "gui/resources.h"
 #include "widgets/nav_bar.h"
@@ -108,7 +109,7 @@ TEST_F(NavBarPanel, EachLinkShowsItsOwnPicture)
 
 TEST_F(NavBarPanel, OneExpandedGroupWithItsHeaderAndNothingSelected)
 {
-    EXPECT_EQ(bar.objectName(), "dxNavBar1");
+    EXPECT_EQ(bar.objectName(), perimax::names::kNavBar);
     auto* group = bar.findChild<perimax::NavBarGroup*>("NavBarGroupProgramme");
     ASSERT_EQ(group, bar.groups().front());
     EXPECT_EQ(bar.findChildren<perimax::NavBarGroup*>().size(), 1);

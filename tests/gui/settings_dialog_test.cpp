@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "core/object_names.h"
 #include "support/settings_test_support.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "gui/resources.h"
@@ -126,7 +127,7 @@ protected:
 TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
 {
     open();
-    EXPECT_EQ(form->objectName(), "EinstellungenForm");
+    EXPECT_EQ(form->objectName(), perimax::names::kSettingsDialog);
     EXPECT_EQ(form->windowTitle(), "Einstellungen");
     EXPECT_EQ(form->size(), QSize(536, 349));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
@@ -141,11 +142,11 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
         const char* firstLine;
     };
     const Option options[] = {
-        {"RadioButton_SHELLREGISTRY", 3, true, true, "Standardaufruf"},
-        {"RadioButton_PFAD", 2, true, false, "Manueller Aufruf"},
-        {"RadioButton_REGISTRY", 1, false, false,
+        {perimax::names::kRadioStandardHandler, 3, true, true, "Standardaufruf"},
+        {perimax::names::kRadioChosenProgram, 2, true, false, "Manueller Aufruf"},
+        {perimax::names::kRadioAcrobatCommand, 1, false, false,
          "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen."},
-        {"RadioButton_NORMAL", 0, false, false, "Programmoberfläche benutzen"},
+        {perimax::names::kRadioInsideWindow, 0, false, false, "Programmoberfläche benutzen"},
     };
     for (const auto& o : options) {
         QRadioButton* r = radio(o.name);
@@ -276,7 +277,7 @@ TEST_F(SettingsDialogTest, HiddenModesRoundTripAndGiveWayToAVisibleChoice)
         int mode;
         const char* hidden;
     };
-    for (const Case c : {Case{0, "RadioButton_NORMAL"}, Case{1, "RadioButton_REGISTRY"}}) {
+    for (const Case c : {Case{0, perimax::names::kRadioInsideWindow}, Case{1, perimax::names::kRadioAcrobatCommand}}) {
         SCOPED_TRACE(c.hidden);
         freshHome();
         writeSettingsText("[Einstellungen]\nAufruf=" + std::to_string(c.mode) + "\n");

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "core/object_names.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
 #include "platform/linux/elf_version_record.h"
@@ -66,7 +67,7 @@ TEST_F(Wiring, ManualProgramChosenInTheDialogOpensTheNextCodeAndSurvivesARestart
         MainWindow form(ports);
         EXPECT_EQ(form.displaySettings().mode, 3); // empty store: the standard handler
         whenModalShown([&](QWidget* dialog) {
-            EXPECT_EQ(dialog->objectName(), "EinstellungenForm");
+            EXPECT_EQ(dialog->objectName(), perimax::names::kSettingsDialog);
             dialog->findChild<QRadioButton*>("RadioButton_PFAD")->click();
             dialog->findChild<QLineEdit*>("ButtonEditPfad")->setText(QString::fromStdString(program));
             dialog->findChild<QAbstractButton*>("ButtonOK")->click();
@@ -103,7 +104,7 @@ TEST_F(Wiring, AboutShowsTheProgramFilesVersion)
     MainWindow form(ports);
     QString version;
     whenModalShown([&](QWidget* box) {
-        EXPECT_EQ(box->objectName(), "AboutBox");
+        EXPECT_EQ(box->objectName(), perimax::names::kAboutBox);
         version = box->findChild<QLabel*>("LabelExeVersion")->text();
         static_cast<QDialog*>(box)->accept();
     });
