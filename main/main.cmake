@@ -40,7 +40,7 @@ add_library(perimax_pdf_views STATIC
   main/reading_places.h
 )
 target_include_directories(perimax_pdf_views PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(perimax_pdf_views PUBLIC perimax_logic Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets)
+target_link_libraries(perimax_pdf_views PUBLIC perimax_search_text perimax_logic Qt6::Widgets Qt6::Pdf Qt6::PdfWidgets)
 
 add_library(perimax_pdf MODULE main/pdf_module.cpp)
 set_target_properties(perimax_pdf PROPERTIES PREFIX "")

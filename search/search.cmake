@@ -1,9 +1,17 @@
-# Search across all codes. The query logic has no Qt and joins the logic
-# library; the SQLite index, the PDF text reader and the background indexer
-# form perimax_search.
+# Search across all codes. The rules for comparing text and the query logic
+# (QtCore only) form perimax_search_text, which the reader's find shares; the
+# SQLite index, the PDF text reader and the background indexer form
+# perimax_search.
 find_package(SQLite3 REQUIRED)
 
-target_sources(perimax_logic PRIVATE search/query.cpp)
+add_library(perimax_search_text STATIC
+  search/text_rules.cpp
+  search/text_rules.h
+  search/query.cpp
+  search/query.h
+)
+target_include_directories(perimax_search_text PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(perimax_search_text PUBLIC Qt6::Core)
 
 add_library(perimax_search STATIC
   search/search_index.cpp
@@ -11,13 +19,13 @@ add_library(perimax_search STATIC
   search/search_service.cpp
 )
 target_include_directories(perimax_search PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(perimax_search PUBLIC perimax_logic Qt6::Core Qt6::Gui SQLite::SQLite3)
+target_link_libraries(perimax_search PUBLIC perimax_search_text perimax_logic Qt6::Core Qt6::Gui SQLite::SQLite3)
 
 # The PDF text reader itself; the program reaches it through the PDF module
 # (see main/main.cmake), so that it does not link QtPdf.
 add_library(perimax_pdf_text STATIC search/pdf_text.cpp search/pdf_text.h)
 target_include_directories(perimax_pdf_text PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(perimax_pdf_text PUBLIC perimax_logic Qt6::Core Qt6::Gui Qt6::Pdf)
+target_link_libraries(perimax_pdf_text PUBLIC perimax_search_text perimax_logic Qt6::Core Qt6::Gui Qt6::Pdf)
 
 # Sample codes for the tests and the benchmark.
 add_library(perimax_search_samples STATIC EXCLUDE_FROM_ALL search/sample_codes.cpp)

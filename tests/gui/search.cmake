@@ -1,8 +1,8 @@
 # Search across the codes: the query logic alone, then the index and the
 # background indexer with real PDFs and pdfgrep as the peer.
 perimax_add_gtest(search_query_tests
-  SOURCES tests/logic/search_query_test.cpp
-  LIBS perimax_logic)
+  SOURCES tests/logic/search_query_test.cpp tests/logic/text_rules_test.cpp
+  LIBS perimax_search_text)
 
 perimax_add_gtest(search_tests GUI
   SOURCES tests/gui/search_test.cpp
