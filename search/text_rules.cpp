@@ -236,7 +236,7 @@ private:
         if (!endsInWordChar()) {
             put(u'-', hyphen);
             put(u' ', hyphen);
-        } else if (QChar::isUpper(c) || QChar::isTitleCase(c)) {
+        } else if ((QChar::isUpper(c) || QChar::isTitleCase(c)) && !inCapitals(i, c)) {
             put(u'-', hyphen); // "Windows-Programme"
         } else if (QChar::isLetter(c)) {
             if (conjunctionAt(composed_.text, i)) {
@@ -251,6 +251,16 @@ private:
             put(u'-', hyphen);
             put(u' ', hyphen);
         }
+    }
+
+    // A word in capitals on both sides of the break ("DIS-" / "TRIBUTE") is
+    // as unclear as one in small letters.
+    bool inCapitals(qsizetype i, char32_t c) const
+    {
+        const QStringView text = composed_.text;
+        const qsizetype next = i + (c > 0xFFFF ? 2 : 1);
+        return QChar::isUpper(codePointBefore(out_.text, out_.text.size())) && next < text.size() &&
+               QChar::isUpper(codePointAt(text, next));
     }
 
     // The hyphenated spelling of each word joined at an unclear break.
@@ -300,6 +310,10 @@ char32_t FoldCodePoint(char32_t c)
 {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    // SQLite's trigram tokenizer folds by the tables of Unicode 6.1; a letter
+    // it leaves alone must stay so here, or the index would miss its pages.
+    if (QChar::unicodeVersion(c) > QChar::Unicode_6_1)
+        return c;
     const char32_t f = QChar::toCaseFolded(c);
     return utf8Length(f) == utf8Length(c) ? f : c;
 }

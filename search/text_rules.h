@@ -8,7 +8,8 @@
 // hyphen and no line end ("Sicher\uFFFEheitslücken"); other sources give
 // the hyphen and the line end ("Sicher-\r\nheitslücken"). Both are read the
 // same way:
-//   - a capital after the break keeps the hyphen: "Windows-Programme";
+//   - a capital after the break keeps the hyphen: "Windows-Programme"
+//     (unless capitals stand on both sides: "DIS-" / "TRIBUTE" is unclear);
 //   - "und", "oder", "bzw." or "sowie" after it keeps the hyphen and a
 //     blank: "Gewerbe- und Industriegebieten";
 //   - a small letter after it is unclear (a hyphenated word or a compound
@@ -28,6 +29,8 @@ namespace perimax::search {
 // letters whose folded form takes as many bytes in UTF-8 (and so as many
 // units in UTF-16): positions found in folded text hold for the text.
 // "Ä" → "ä"; "ß" stays; "ẞ" stays (its small letter is one byte shorter).
+// Letters that came after Unicode 6.1 stay too: SQLite's index does not
+// fold them.
 char32_t FoldCodePoint(char32_t c);
 QString FoldCase(QStringView text);
 // The same for UTF-8, into a buffer that is reused; bytes that are no valid

@@ -451,7 +451,8 @@ TEST_F(Search, StopsWhenClosedWhileIndexing)
     EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0, 1, 2, 3}));
 }
 
-// Our case folding is a subset of SQLite's trigram folding, so the index
+// Our case folding is a subset of SQLite's trigram folding (the first two
+// planes checked letter by letter), so the index
 // never drops a page that the check on the text would accept.
 TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
 {
@@ -460,16 +461,13 @@ TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
     ASSERT_TRUE(index);
     DocumentContent content;
     std::vector<std::string> lower;
-    for (char32_t cp = 0x41; cp < 0x180; ++cp) {
-        std::string upper;
-        if (cp < 0x80)
-            upper = std::string(1, static_cast<char>(cp));
-        else {
-            upper += static_cast<char>(0xC0 | (cp >> 6));
-            upper += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+    for (char32_t cp = 0x41; cp < 0x20000; ++cp) {
+        if (QChar::isSurrogate(cp))
+            continue;
+        const QString letter = QString::fromUcs4(&cp, 1);
+        const std::string upper = letter.toStdString();
         const std::string folded = FoldCase(upper);
-        if (folded == upper)
+        if (folded == upper || letter.normalized(QString::NormalizationForm_C) != letter)
             continue;
         content.pages.push_back("11" + upper + "22");
         lower.push_back("1" + folded + "2");
@@ -481,8 +479,11 @@ TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
         const auto r = index->search(ParseQuery(lower[i]));
         ASSERT_TRUE(r);
         ASSERT_EQ(r->documents.size(), 1u) << lower[i];
-        ASSERT_EQ(r->documents[0].hits.size(), 1u) << lower[i];
-        EXPECT_EQ(r->documents[0].hits[0].page, static_cast<int>(i)) << lower[i];
+        // Some letters share their small one ("µ" and "Μ": "μ").
+        const std::vector<IndexHit>& hits = r->documents[0].hits;
+        EXPECT_TRUE(std::any_of(hits.begin(), hits.end(),
+                                [&](const IndexHit& h) { return h.page == static_cast<int>(i); }))
+            << lower[i];
     }
 }
 

@@ -49,6 +49,8 @@ TEST(TextRules, IndexAndReaderShowAndFindTheSame)
          {"WindowsProgramme"}},
         {"hyphen and line end, capital after it", "die Online-\nDokumentation", "die Online-Dokumentation",
          {"online-dokumentation"}, "Online-\nDokumentation", {"onlinedokumentation"}},
+        {"capitals on both sides are unclear", "DIS" + joinedHyphen + "TRIBUTE IT", "DISTRIBUTE IT",
+         {"distribute", "dis-tribute"}, "DIS" + joinedHyphen + "TRIBUTE"},
         {"und after a hyphen at a line end", "in Gewerbe" + joinedHyphen + "und Industriegebieten",
          "in Gewerbe- und Industriegebieten", {"Gewerbe- und Industriegebieten"},
          "Gewerbe" + joinedHyphen + "und Industriegebieten", {"Gewerbeund", "gewerbe-und"}},
