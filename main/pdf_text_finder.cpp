@@ -22,7 +22,10 @@ QList<QRectF> joinedLines(const QList<QPolygonF>& bounds)
             QRectF& line = lines.last();
             const double shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top());
             const double gap = box.left() - line.right();
-            if (shared > 0.5 * std::min(line.height(), box.height()) && gap < box.height() &&
+            // A hyphen or a full stop has a box of its own, far lower than
+            // the letters: the gap allowed is the line's.
+            if (shared > 0.5 * std::min(line.height(), box.height()) &&
+                gap < std::max(line.height(), box.height()) &&
                 box.right() > line.left()) {
                 line = line.united(box);
                 continue;
