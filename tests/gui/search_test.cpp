@@ -229,6 +229,32 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
         }
     }
 
+    // Some of these codes break "Gewerbe- und Industriegebieten" after
+    // "Gewerbe-": pdfium reports U+FFFE there, poppler the hyphen and the
+    // line end. Found on pdfgrep's pages and on those, with the hyphen and
+    // the blank kept in the snippet.
+    const QString suspended = QStringLiteral("Gewerbe- und Industriegebieten");
+    const SearchResults g = service.search('"' + suspended + '"');
+    int broken = 0;
+    for (int state : {0, 12}) {
+        const Pages ours = pagesOf(g, state);
+        const Pages theirs = pdfgrepPages(pathOf(state), suspended);
+        for (int page : theirs)
+            EXPECT_TRUE(ours.count(page)) << "missed on page " << page;
+        QPdfDocument pdf;
+        pdf.load(pathOf(state));
+        for (int page : ours) {
+            if (!theirs.count(page)) {
+                EXPECT_TRUE(pdf.getAllText(page).text().contains(u"Gewerbe\uFFFEund Industriegebieten")) << page;
+                ++broken;
+            }
+        }
+    }
+    EXPECT_GT(broken, 0) << "the sample codes break the phrase at its hyphen";
+    for (const StateResults& s : g.states)
+        for (const SearchHit& h : s.hits)
+            EXPECT_TRUE(h.snippet.contains("\x01" + suspended + "\x02")) << h.snippet.toStdString();
+
     // Headings come from the bookmarks.
     const SearchResults r = service.search("\"Abstandsflächen, Abstände\"");
     ASSERT_FALSE(r.states.isEmpty());
@@ -275,6 +301,40 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
     for (const SearchHit& h : r.states.front().hits)
         withHeading += h.heading.isEmpty() ? 0 : 1;
     EXPECT_GE(withHeading, r.states.front().hits.size() - 1);
+}
+
+// Words broken at line ends and an accent written as two characters, in a
+// real PDF: found as they are spelt and as a user types them, and shown so.
+TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
+{
+    ASSERT_TRUE(WriteSamplePdf(pathOf(0), {{"Bekannte Sicher-", "heitslücken der Windows-", "Programme und die Online-",
+                                            "Dokumentation. Abstände in Gewerbe-", "und Industriegebieten.",
+                                            QString::fromUtf16(u"Verfasst von Herrn Th\u00EA\u0301"), "und anderen."}}));
+    SearchService service(indexFile);
+    index(service);
+
+    // What is marked in the snippet of the one hit.
+    const auto marked = [&](const QString& query) {
+        const SearchResults r = service.search(query);
+        if (r.states.size() != 1 || r.states[0].hits.size() != 1)
+            return QStringLiteral("no single hit");
+        const QString snippet = r.states[0].hits[0].snippet;
+        const qsizetype begin = snippet.indexOf('\x01') + 1;
+        return snippet.mid(begin, snippet.indexOf('\x02') - begin);
+    };
+    const std::vector<std::pair<QString, QString>> queriesAndMarks{
+        {"Sicherheitslücken", "Sicherheitslücken"},
+        {"sicher-heitslücken", "Sicherheitslücken"},
+        {"Windows-Programme", "Windows-Programme"},
+        {"online-dokumentation", "Online-Dokumentation"},
+        {"\"Gewerbe- und Industriegebieten\"", "Gewerbe- und Industriegebieten"},
+        {QString::fromUtf16(u"Th\u1EBF"), QString::fromUtf16(u"Th\u1EBF")},
+        {QString::fromUtf16(u"THE\u0302\u0301"), QString::fromUtf16(u"Th\u1EBF")},
+    };
+    for (const auto& [query, mark] : queriesAndMarks)
+        EXPECT_EQ(marked(query), mark) << query.toStdString();
+    for (const char* missing : {"WindowsProgramme", "Gewerbeund", "Onlinedokumentation"})
+        EXPECT_TRUE(service.search(QString::fromUtf8(missing)).states.isEmpty()) << missing;
 }
 
 TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
@@ -452,8 +512,8 @@ TEST_F(Search, StopsWhenClosedWhileIndexing)
 }
 
 // Our case folding is a subset of SQLite's trigram folding (the first two
-// planes checked letter by letter), so the index
-// never drops a page that the check on the text would accept.
+// planes checked letter by letter), so the index never drops a page that the
+// check on the text would accept.
 TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
 {
     QTemporaryDir dir;
