@@ -122,6 +122,12 @@ public:
         const QStringView text = composed_.text;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
+            if (c > 0x20 && c < 0x7F && c != '-' && break_ < 0 && blank_ < 0 && !softJoin_) {
+                put(c, i); // the common case: a character inside a word
+                hyphenAt_ = -1;
+                softHyphen_ = false;
+                continue;
+            }
             if (isLineEnd(c))
                 lineEnd(i);
             else if (c == kJoinedHyphen)
@@ -304,6 +310,30 @@ private:
 
 void addRange(std::vector<RawRange>& out, qsizetype begin, qsizetype end) { out.push_back({begin, end}); }
 
+// Folds the letter whose UTF-8 sequence starts at s[at] into d[at], when
+// it is a whole sequence.
+void foldLetter(const u8* s, u8* d, std::size_t at, std::size_t n)
+{
+    const u8 b = s[at];
+    const std::size_t len = b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
+    if (len == 0 || at + len > n)
+        return;
+    char32_t c = b & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        if (!isContinuation(s[at + k]))
+            return;
+        c = (c << 6) | (s[at + k] & 0x3F);
+    }
+    if (static_cast<std::size_t>(utf8Length(c)) != len)
+        return; // overlong
+    const char32_t f = FoldCodePoint(c);
+    if (f == c)
+        return;
+    for (std::size_t k = 1; k < len; ++k)
+        d[at + k] = static_cast<u8>(0x80 | ((f >> (6 * (len - 1 - k))) & 0x3F));
+    d[at] = static_cast<u8>((0xFF00 >> len) | (f >> (6 * (len - 1))));
+}
+
 } // namespace
 
 char32_t FoldCodePoint(char32_t c)
@@ -364,23 +394,15 @@ void FoldCaseUtf8Into(std::string_view utf8, std::string& out)
     // Then the longer letters, found by their lead bytes (0xC0 and up).
     auto foldAt = [&](std::size_t at) {
         const u8 b = s[at];
-        const std::size_t len = b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
-        if (len == 0 || at + len > n)
+        if (b == 0xC3) { // Latin-1, most of what is not ASCII here: À..Þ but ×
+            if (at + 1 < n && s[at + 1] >= 0x80 && s[at + 1] <= 0x9E && s[at + 1] != 0x97)
+                d[at + 1] = static_cast<u8>(s[at + 1] + 0x20);
             return;
-        char32_t c = b & (0x7F >> len);
-        for (std::size_t k = 1; k < len; ++k) {
-            if (!isContinuation(s[at + k]))
-                return;
-            c = (c << 6) | (s[at + k] & 0x3F);
         }
-        if (static_cast<std::size_t>(utf8Length(c)) != len)
-            return; // overlong
-        const char32_t f = FoldCodePoint(c);
-        if (f == c)
+        // No case: Latin-1 signs but µ, general punctuation ("§", "„", "–").
+        if ((b == 0xC2 && at + 1 < n && s[at + 1] != 0xB5) || (b == 0xE2 && at + 1 < n && s[at + 1] == 0x80))
             return;
-        for (std::size_t k = 1; k < len; ++k)
-            d[at + k] = static_cast<u8>(0x80 | ((f >> (6 * (len - 1 - k))) & 0x3F));
-        d[at] = static_cast<u8>((0xFF00 >> len) | (f >> (6 * (len - 1))));
+        foldLetter(s, d, at, n);
     };
     for (i = 0; i + 8 <= n; i += 8) {
         std::uint64_t w;
