@@ -458,7 +458,9 @@ TEST_F(Search, DamagedIndexFileIsBuiltAnew)
         QFile::remove(indexFile);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(indexFile.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE documents(x); PRAGMA user_version=1;", nullptr, nullptr, nullptr);
+        const std::string sql =
+            "CREATE TABLE documents(x); PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
     });
     damage([&] { // an index of another version
