@@ -74,9 +74,9 @@ struct NormalisedText {
 // way back to the raw text).
 NormalisedText NormaliseText(const QString& raw, bool withOrigin = true);
 
-// Where folded terms occur in a normalised text, its variants included:
-// ranges in the raw text [begin, end), sorted, overlapping ones merged.
-// Empty terms are skipped.
+// Where folded terms occur in a normalised text (made with its origin), its
+// variants included: ranges in the raw text [begin, end), sorted,
+// overlapping ones merged. Empty terms are skipped.
 struct RawRange {
     qsizetype begin = 0;
     qsizetype end = 0;
