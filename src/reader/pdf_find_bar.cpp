@@ -54,7 +54,6 @@ PdfFindBar::PdfFindBar(QWidget* parent) : QWidget(parent)
                       QStringLiteral("Nächster Treffer (Eingabe, F3)"), this);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("PdfFindCount"));
-    count_->setAccessibleName(QStringLiteral("Treffer"));
     auto* close = barButton(QStringLiteral("✕"), QStringLiteral("PdfFindClose"),
                             QStringLiteral("Suche schließen (Esc)"), this);
     close->setAccessibleName(QStringLiteral("Suche schließen"));
@@ -96,9 +95,16 @@ QString PdfFindBar::countText(int current, int total, bool complete)
            more;
 }
 
+void PdfFindBar::setCount(const QString& text)
+{
+    count_->setText(text);
+    // What a screen reader says of the label: the count, not "Treffer".
+    count_->setAccessibleName(text);
+}
+
 void PdfFindBar::showCount(int current, int total, bool complete)
 {
-    count_->setText(countText(current, total, complete));
+    setCount(countText(current, total, complete));
     QPalette pal = field_->palette();
     pal.setColor(QPalette::Base, complete && total == 0 ? kNothingFound : palette().color(QPalette::Base));
     field_->setPalette(pal);
@@ -108,7 +114,7 @@ void PdfFindBar::showCount(int current, int total, bool complete)
 
 void PdfFindBar::clearCount()
 {
-    count_->clear();
+    setCount(QString());
     field_->setPalette(palette());
     previous_->setEnabled(false);
     next_->setEnabled(false);

@@ -21,7 +21,8 @@ public:
     void activate();
 
     // The count as the user reads it: "3 von 17 Treffern", "Keine
-    // Treffer"; while the search runs, what is known so far.
+    // Treffer"; while the search runs, what is known so far. It is the
+    // label's accessible name as well, so a screen reader reads it.
     void showCount(int current, int total, bool complete);
     void clearCount();
     QString countText() const;
@@ -38,6 +39,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setCount(const QString& text);
+
     QLineEdit* field_ = nullptr;
     QToolButton* previous_ = nullptr;
     QToolButton* next_ = nullptr;

@@ -6,20 +6,10 @@
 #include <QPdfSelection>
 #include <QPolygonF>
 
+#include "search/text_rules.h"
+
 namespace perimax {
 namespace {
-
-// Simple case folding keeps every UTF-16 unit in its place, so positions in
-// the folded text are positions in the page text.
-QChar folded(QChar c)
-{
-    return c.isSurrogate() ? c : QChar(QChar::toCaseFolded(c.unicode()));
-}
-
-bool isBlank(QChar c) { return c.isSpace() || c.unicode() == 0; }
-
-// Soft hyphens mark where a word may be broken; they are not part of it.
-bool isIgnorable(QChar c) { return c.unicode() == 0x00AD; }
 
 // Text geometry may come one box per character: one box per line is enough
 // to draw, and draws without seams.
@@ -32,7 +22,10 @@ QList<QRectF> joinedLines(const QList<QPolygonF>& bounds)
             QRectF& line = lines.last();
             const double shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top());
             const double gap = box.left() - line.right();
-            if (shared > 0.5 * std::min(line.height(), box.height()) && gap < box.height() &&
+            // A hyphen or a full stop has a box of its own, far lower than
+            // the letters: the gap allowed is the line's.
+            if (shared > 0.5 * std::min(line.height(), box.height()) &&
+                gap < std::max(line.height(), box.height()) &&
                 box.right() > line.left()) {
                 line = line.united(box);
                 continue;
@@ -50,74 +43,17 @@ bool hitBefore(const PdfTextHit& a, const PdfTextHit& b)
     return a.page != b.page ? a.page < b.page : a.start < b.start;
 }
 
-QString normalisedFindTerm(const QString& term)
-{
-    QString out;
-    out.reserve(term.size());
-    bool blank = false;
-    for (const QChar c : term) {
-        if (isIgnorable(c))
-            continue;
-        if (isBlank(c)) {
-            blank = !out.isEmpty();
-            continue;
-        }
-        if (blank)
-            out += QLatin1Char(' ');
-        blank = false;
-        out += folded(c);
-    }
-    return out;
-}
+QString normalisedFindTerm(const QString& term) { return search::NormaliseTerm(term); }
 
+// The same rules as the index's, so that a page the search across all codes
+// finds shows its hits.
 std::vector<TextRange> findInPageText(const QString& pageText, const QStringList& terms)
 {
-    // The page text folded and with its blanks collapsed, and for each of its
-    // units the position it came from.
-    QString text;
-    std::vector<int> origin;
-    text.reserve(pageText.size());
-    origin.reserve(static_cast<std::size_t>(pageText.size()));
-    bool blank = false;
-    for (int i = 0; i < pageText.size(); ++i) {
-        const QChar c = pageText.at(i);
-        if (isIgnorable(c))
-            continue;
-        if (isBlank(c)) {
-            if (!blank && !text.isEmpty()) {
-                text += QLatin1Char(' ');
-                origin.push_back(i);
-            }
-            blank = true;
-            continue;
-        }
-        blank = false;
-        text += folded(c);
-        origin.push_back(i);
-    }
-
+    const search::NormalisedText text = search::NormaliseText(pageText);
     std::vector<TextRange> found;
-    for (const QString& term : terms) {
-        if (term.isEmpty())
-            continue;
-        for (qsizetype at = text.indexOf(term); at >= 0; at = text.indexOf(term, at + term.size())) {
-            const int first = origin[static_cast<std::size_t>(at)];
-            const int last = origin[static_cast<std::size_t>(at + term.size() - 1)];
-            found.push_back({first, last - first + 1});
-        }
-    }
-    std::sort(found.begin(), found.end(),
-              [](const TextRange& a, const TextRange& b) { return a.start < b.start; });
-    std::vector<TextRange> merged;
-    for (const TextRange& range : found) {
-        if (!merged.empty() && range.start < merged.back().start + merged.back().length) {
-            TextRange& last = merged.back();
-            last.length = std::max(last.start + last.length, range.start + range.length) - last.start;
-        } else {
-            merged.push_back(range);
-        }
-    }
-    return merged;
+    for (const search::RawRange& r : search::FindInNormalisedText(text, terms))
+        found.push_back({static_cast<int>(r.begin), static_cast<int>(r.end - r.begin)});
+    return found;
 }
 
 QList<QRectF> locateHit(QPdfDocument* document, const PdfTextHit& hit)

@@ -1,7 +1,8 @@
 #pragma once
 // Finds text in a PDF document shown by the browser panel: case-insensitive
-// substrings, any run of blanks and line ends in the page text matching one
-// blank of a term. The pages are read in short slices on the user-interface
+// substrings compared by the rules of search/text_rules.h, the index's: any
+// run of blanks and line ends in the page text matches one blank of a term,
+// and a word broken at a line end is found whole. The pages are read in short slices on the user-interface
 // thread (QtPdf's document is not shared with other threads), so a long code
 // never holds up the window; hits arrive page by page, as places in the
 // text: where they are drawn is found later, for the pages in view only.
@@ -36,7 +37,8 @@ QList<QRectF> locateHit(QPdfDocument* document, const PdfTextHit& hit);
 // Orders hits as they stand in the document.
 bool hitBefore(const PdfTextHit& a, const PdfTextHit& b);
 
-// A term as the finder compares it: case folded, blanks collapsed, trimmed.
+// A term as the finder compares it: NFC, case folded, blanks collapsed,
+// trimmed (search::NormaliseTerm).
 QString normalisedFindTerm(const QString& term);
 
 // Where the terms occur in one page's text: start and length of each

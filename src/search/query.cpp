@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <set>
+
+#include "search/text_rules.h"
 
 namespace perimax::search {
 namespace {
@@ -27,53 +26,17 @@ std::size_t sequenceLength(std::string_view text, std::size_t i)
     return n;
 }
 
-// Latin Extended-A capitals and their small letters; 0 for none.
-char32_t foldExtendedA(char32_t cp)
+// Quote marks that open or close a phrase: " „ “ ”.
+bool isQuote(QChar c)
 {
-    if (cp >= 0x100 && cp <= 0x137)
-        return (cp % 2 == 0 && cp != 0x130) ? cp + 1 : cp; // İ would change length
-    if (cp >= 0x139 && cp <= 0x148)
-        return cp % 2 == 1 ? cp + 1 : cp;
-    if (cp >= 0x14A && cp <= 0x177)
-        return cp % 2 == 0 ? cp + 1 : cp;
-    if (cp == 0x178)
-        return 0xFF; // Ÿ → ÿ
-    if (cp >= 0x179 && cp <= 0x17E)
-        return cp % 2 == 1 ? cp + 1 : cp;
-    return cp;
+    return c == QLatin1Char('"') || c.unicode() == 0x201E || c.unicode() == 0x201C || c.unicode() == 0x201D;
 }
 
-// A blank for the purpose of splitting and collapsing: ASCII blanks and
-// control characters, and the no-break space. Returns its byte length, 0
-// when text[i] starts something else.
-std::size_t blankAt(std::string_view text, std::size_t i)
+void addTerm(Query& query, const QString& term, bool phrase)
 {
-    const u8 b = static_cast<u8>(text[i]);
-    if (b <= 0x20 || b == 0x7F)
-        return 1;
-    if (b == 0xC2 && i + 1 < text.size() && static_cast<u8>(text[i + 1]) == 0xA0)
-        return 2;
-    return 0;
-}
-
-// Byte length of a quote mark at text[i]: " „ “ ”; 0 for none.
-std::size_t quoteAt(std::string_view text, std::size_t i)
-{
-    if (text[i] == '"')
-        return 1;
-    if (text.substr(i, 3) == "\xE2\x80\x9E" || text.substr(i, 3) == "\xE2\x80\x9C" ||
-        text.substr(i, 3) == "\xE2\x80\x9D")
-        return 3;
-    return 0;
-}
-
-void addTerm(Query& query, std::string text, bool phrase)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
+    std::string text = NormaliseTerm(term).toStdString();
     if (text.empty())
         return;
-    text = FoldCase(text);
     const bool known = std::any_of(query.terms.begin(), query.terms.end(),
                                    [&](const QueryTerm& t) { return t.text == text; });
     if (!known)
@@ -148,56 +111,7 @@ std::string FoldCase(std::string_view utf8)
     return out;
 }
 
-void FoldCaseInto(std::string_view utf8, std::string& out)
-{
-    out.resize(utf8.size());
-    const auto* s = reinterpret_cast<const u8*>(utf8.data());
-    auto* d = reinterpret_cast<u8*>(out.data());
-    const std::size_t n = utf8.size();
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-
-    // First 'A'..'Z', eight bytes at a time: bit 0x20 for each byte below
-    // 0x80 that lies in the range (computed on seven bits, so no carry
-    // crosses a byte).
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        const std::uint64_t x = w & kLow7;
-        const std::uint64_t atLeastA = x + 0x3F3F3F3F3F3F3F3FULL; // high bit: byte >= 'A'
-        const std::uint64_t pastZ = x + 0x2525252525252525ULL;    // high bit: byte > 'Z'
-        w |= ((atLeastA & ~pastZ & ~w) & kHigh) >> 2;
-        std::memcpy(d + i, &w, 8);
-    }
-    for (; i < n; ++i)
-        d[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<u8>(s[i] + 32) : s[i];
-
-    // Then the two-byte letters, found among the bytes with the high bit.
-    auto foldPair = [&](std::size_t at) {
-        const u8 b = s[at];
-        if ((b != 0xC3 && b != 0xC4 && b != 0xC5) || at + 1 >= n || !isContinuation(s[at + 1]))
-            return;
-        const u8 c = s[at + 1];
-        if (b == 0xC3) {
-            if (c >= 0x80 && c <= 0x9E && c != 0x97) // À..Þ except ×
-                d[at + 1] = static_cast<u8>(c + 0x20);
-        } else {
-            const char32_t f = foldExtendedA((char32_t(b & 0x1F) << 6) | (c & 0x3F));
-            d[at] = static_cast<u8>(0xC0 | (f >> 6));
-            d[at + 1] = static_cast<u8>(0x80 | (f & 0x3F));
-        }
-    };
-    for (i = 0; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        // Lead bytes 0xC3..0xC5 have 0x40 set as well as 0x80.
-        for (std::uint64_t high = w & (w << 1) & kHigh; high != 0; high &= high - 1)
-            foldPair(i + static_cast<std::size_t>(std::countr_zero(high) / 8));
-    }
-    for (; i < n; ++i)
-        foldPair(i);
-}
+void FoldCaseInto(std::string_view utf8, std::string& out) { FoldCaseUtf8Into(utf8, out); }
 
 std::size_t CodePointCount(std::string_view utf8)
 {
@@ -209,30 +123,22 @@ std::size_t CodePointCount(std::string_view utf8)
 Query ParseQuery(std::string_view input)
 {
     Query query;
-    std::string current;
+    const QString text = QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size()));
+    QString current;
     bool inPhrase = false;
-    std::size_t i = 0;
-    while (i < input.size()) {
-        if (const std::size_t q = quoteAt(input, i)) {
-            addTerm(query, std::move(current), inPhrase);
+    for (const QChar c : text) {
+        if (isQuote(c)) {
+            addTerm(query, current, inPhrase);
             current.clear();
             inPhrase = !inPhrase;
-            i += q;
-        } else if (const std::size_t b = blankAt(input, i)) {
-            if (!inPhrase) {
-                addTerm(query, std::move(current), false);
-                current.clear();
-            } else if (!current.empty() && current.back() != ' ') {
-                current += ' ';
-            }
-            i += b;
+        } else if (IsBlank(c.unicode()) && !inPhrase) {
+            addTerm(query, current, false);
+            current.clear();
         } else {
-            const std::size_t n = sequenceLength(input, i);
-            current.append(input.substr(i, n));
-            i += n;
+            current += c; // blanks in a phrase collapse in NormaliseTerm
         }
     }
-    addTerm(query, std::move(current), inPhrase);
+    addTerm(query, current, inPhrase);
     return query;
 }
 
@@ -268,31 +174,26 @@ std::string TrigramMatchExpression(const Query& query)
 
 std::vector<Range> FindMatches(const Query& query, std::string_view foldedText)
 {
-    std::vector<Range> ranges;
+    std::vector<ByteRange> found;
     for (const QueryTerm& term : query.terms) {
-        bool found = false;
-        for (std::size_t at = foldedText.find(term.text); at != std::string_view::npos;
-             at = foldedText.find(term.text, at + term.text.size())) {
-            ranges.push_back({at, at + term.text.size()});
-            found = true;
-        }
-        if (!found)
+        if (!FindTermUtf8(term.text, foldedText, found))
             return {};
     }
-    std::sort(ranges.begin(), ranges.end(),
-              [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    std::sort(found.begin(), found.end(),
+              [](const ByteRange& a, const ByteRange& b) { return a.begin < b.begin; });
     std::vector<Range> merged;
-    for (const Range& r : ranges) {
+    for (const ByteRange& r : found) {
         if (!merged.empty() && r.begin <= merged.back().end)
             merged.back().end = std::max(merged.back().end, r.end);
         else
-            merged.push_back(r);
+            merged.push_back({r.begin, r.end});
     }
     return merged;
 }
 
-std::string MakeSnippet(std::string_view text, const std::vector<Range>& ranges, std::size_t width)
+std::string MakeSnippet(std::string_view indexText, const std::vector<Range>& ranges, std::size_t width)
 {
+    const std::string_view text = ShownText(indexText);
     constexpr std::size_t kLead = 60;
     const Range first = ranges.empty() ? Range{} : ranges.front();
     std::size_t start = first.begin > kLead ? first.begin - kLead : 0;
@@ -336,42 +237,22 @@ std::string MakeSnippet(std::string_view text, const std::vector<Range>& ranges,
 
 PageText NormalizePageText(std::string_view raw, int page)
 {
-    // Lines first, blanks collapsed inside each.
-    std::vector<std::string> lines;
-    std::string line;
-    auto endLine = [&] {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        if (!line.empty())
-            lines.push_back(std::move(line));
-        line.clear();
-    };
-    constexpr std::string_view kJoinedHyphen = "\xEF\xBF\xBE"; // U+FFFE
-    for (std::size_t i = 0; i < raw.size();) {
-        if (raw[i] == '\n' || raw[i] == '\r') {
-            endLine();
-            ++i;
-        } else if (raw.substr(i, 3) == kJoinedHyphen) {
-            i += 3;
-        } else if (const std::size_t b = blankAt(raw, i)) {
-            if (!line.empty() && line.back() != ' ')
-                line += ' ';
-            i += b;
-        } else {
-            const std::size_t n = sequenceLength(raw, i);
-            line.append(raw.substr(i, n));
-            i += n;
-        }
-    }
-    endLine();
-
+    const NormalisedText normalised =
+        NormaliseText(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), false);
     PageText result;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (!result.text.empty())
-            result.text += ' ';
-        const std::size_t pos = result.text.size();
-        result.text += lines[k];
+    result.text = IndexText(normalised);
+    if (normalised.text.isEmpty())
+        return result;
 
+    // The lines, one blank between each and the next.
+    const std::string_view shown = ShownText(result.text);
+    std::vector<std::size_t> starts = Utf8Offsets(normalised.text, normalised.lineStarts);
+    starts.push_back(shown.size() + 1);
+    std::vector<std::string_view> lines;
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k)
+        lines.push_back(shown.substr(starts[k], starts[k + 1] - 1 - starts[k]));
+
+    for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::string_view l = lines[k];
         const std::size_t label = sectionLabel(l);
         if (label == 0 || l.size() > kMaxHeadingBytes)
@@ -384,8 +265,8 @@ PageText NormalizePageText(std::string_view raw, int page)
         std::string title(l);
         if (rest.empty() && k + 1 < lines.size() && sectionLabel(lines[k + 1]) == 0 &&
             lines[k + 1].size() <= kMaxHeadingBytes)
-            title += ' ' + lines[k + 1];
-        result.headings.push_back({page, pos, std::move(title)});
+            (title += ' ') += lines[k + 1];
+        result.headings.push_back({page, starts[k], std::move(title)});
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Search queries over page texts: parsing, case folding, matching, snippets
-// and section headings. UTF-8 throughout; no Qt.
+// and section headings. UTF-8 throughout; the rules for comparing text are
+// search/text_rules.h's.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,11 +15,11 @@ namespace perimax::search {
 inline constexpr char kHitBegin = '\x01';
 inline constexpr char kHitEnd = '\x02';
 
-// Lower case for ASCII, Latin-1 and Latin Extended-A letters ("Ä" → "ä").
-// Every folded character keeps its UTF-8 length, so byte offsets found in
-// folded text hold for the original text as well. Characters outside these
-// blocks are left as they are; SQLite's trigram tokenizer folds a superset
-// of these, so its candidates never miss a page this folding would match.
+// Simple case folding ("Ä" → "ä", see FoldCodePoint). Every folded
+// character keeps its UTF-8 length, so byte offsets found in folded text
+// hold for the original text as well. SQLite's trigram tokenizer folds a
+// superset of these, so its candidates never miss a page this folding would
+// match.
 std::string FoldCase(std::string_view utf8);
 // The same into a buffer that is reused.
 void FoldCaseInto(std::string_view utf8, std::string& out);
@@ -27,7 +28,7 @@ void FoldCaseInto(std::string_view utf8, std::string& out);
 std::size_t CodePointCount(std::string_view utf8);
 
 struct QueryTerm {
-    std::string text; // folded, blanks collapsed to one
+    std::string text; // as NormaliseTerm leaves it: NFC, folded, blanks collapsed to one
     bool phrase = false;
     bool operator==(const QueryTerm&) const = default;
 };
@@ -59,12 +60,13 @@ struct Range {
     bool operator==(const Range&) const = default;
 };
 
-// All occurrences of every term in a folded page text, sorted and merged;
+// All occurrences of every term in a folded page text (as the index keeps
+// it, variants included), as ranges of its shown text, sorted and merged;
 // empty when some term does not occur.
 std::vector<Range> FindMatches(const Query& query, std::string_view foldedText);
 
-// A piece of text around the first range, about `width` bytes, cut at
-// blanks, with kHitBegin/kHitEnd around each range inside it and "…" where
+// A piece of a page's shown text around the first range, about `width`
+// bytes, cut at blanks, with kHitBegin/kHitEnd around each range inside it and "…" where
 // text was cut off.
 std::string MakeSnippet(std::string_view text, const std::vector<Range>& ranges,
                         std::size_t width = 160);
@@ -77,16 +79,14 @@ struct Heading {
 };
 
 struct PageText {
-    std::string text;              // blanks collapsed, one line after the other
+    std::string text;              // see IndexText: one line after the other, then the variants
     std::vector<Heading> headings; // lines that open a section ("§ 6 Abstandsflächen")
 };
 
-// Collapses every run of blanks, line ends and control characters into one
-// blank, joins a word that pdfium reports hyphenated at a line end (it puts
-// U+FFFE for the hyphen and no line end: "Gebäude\uFFFEbrandschutz" becomes
-// "Gebäudebrandschutz"), and finds the section headings: a line starting with "§ <number>"
-// that is not a reference ("§ 6 Abs. 2 gilt …"). A line holding only
-// "§ 6" takes the next line as its title.
+// The page text as NormaliseText leaves it (blanks collapsed, words broken
+// at line ends put together, NFC), and the section headings: a line
+// starting with "§ <number>" that is not a reference ("§ 6 Abs. 2 gilt …").
+// A line holding only "§ 6" takes the next line as its title.
 PageText NormalizePageText(std::string_view raw, int page);
 
 // The heading in force at a place: the last one at or before it. Headings

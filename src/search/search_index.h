@@ -18,8 +18,9 @@ struct sqlite3;
 namespace perimax::search {
 
 // Raised whenever the tables change meaning; an index of another version is
-// deleted and built anew.
-inline constexpr int kSchemaVersion = 1;
+// deleted and built anew. 2: page texts by search/text_rules (hyphens at line
+// ends, NFC, variants after the text).
+inline constexpr int kSchemaVersion = 2;
 
 enum class DocumentStatus : int {
     Indexed = 0,

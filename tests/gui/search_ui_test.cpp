@@ -87,8 +87,8 @@ QString stateOf(int state)
 }
 
 // Every code but Hamburg's has a title page; Baden-Württemberg, Bayern and
-// Berlin have a page on distances, and Bayern two more pages. Hamburg's
-// file is damaged.
+// Berlin have a page on distances, and Bayern two more pages, the last one
+// with a word broken at a line end. Hamburg's file is damaged.
 void writeCodes(const QString& folder)
 {
     for (int state = 0; state < static_cast<int>(kStates.size()); ++state) {
@@ -110,7 +110,8 @@ void writeCodes(const QString& folder)
         if (state == 1) {
             pages.push_back({"§ 7 Stellplätze", "Notwendige Stellplätze sind herzustellen."});
             pages.push_back({"§ 12 Brandschutz",
-                             "Der Gebäudebrandschutz verlangt Abstandsflächen zu Nachbargebäuden."});
+                             "Der Gebäudebrandschutz verlangt Abstandsflächen zu Nachbargebäuden.",
+                             "Bekannte Sicher-", "heitslücken sind zu schließen."});
         }
         ASSERT_TRUE(search::WriteSamplePdf(file, pages)) << file.toStdString();
     }
@@ -431,6 +432,34 @@ TEST_F(SearchUi, AClickOnAHitShowsTheCodeInsideTheWindowAtThatPageWhateverTheMod
         EXPECT_TRUE(browser->address().endsWith("/Gesetze/Bln1.pdf"));
         EXPECT_EQ(browser->pageView()->readingPage(), 1);
     }
+}
+
+// pdfium reports a word broken at a line end with U+FFFE for the hyphen:
+// the hit the list offers is marked on both lines when opened, and Ctrl+F
+// on that page finds it as well.
+TEST_F(SearchUi, AWordBrokenAtALineEndIsMarkedWhenOpenedAndFoundWithCtrlF)
+{
+    auto form = openWindow();
+    BrowserPanel* browser = form->browserPanel();
+    type(*form, QStringLiteral("Sicherheitslücken"));
+    QTreeWidgetItem* bayern = form->searchView()->panel()->groupOf(1);
+    ASSERT_NE(bayern, nullptr);
+    ASSERT_EQ(bayern->childCount(), 1);
+    clickHit(*form, bayern->child(0));
+
+    EXPECT_EQ(browser->pageView()->readingPage(), 3);
+    ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+    ASSERT_EQ(browser->pageView()->highlights().size(), 1u);
+    EXPECT_EQ(browser->pageView()->highlights()[0].page, 3);
+    EXPECT_EQ(browser->pageView()->hitRects(0).size(), 2);
+
+    QTest::keyClick(browser, Qt::Key_F, Qt::ControlModifier);
+    PdfFindBar* bar = browser->findBar();
+    ASSERT_TRUE(bar->isVisible());
+    typeKeys(bar->field(), QStringLiteral("Sicherheitslücken"));
+    ASSERT_TRUE(waitUntil([&] { return !browser->finder()->running() && !bar->countText().endsWith(u'…'); }));
+    EXPECT_EQ(bar->countText(), QStringLiteral("1 von 1 Treffer"));
+    EXPECT_EQ(browser->pageView()->highlights()[0].page, 3);
 }
 
 TEST_F(SearchUi, KeyboardDownIntoTheListEnterOpensEscapeCloses)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@
 #include "reader/pdf_find_bar.h"
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_text_finder.h"
+#include "search/text_rules.h"
 #include "support/fake_main_window_ports.h"
 #include "support/fakes.h"
 
@@ -61,6 +63,10 @@ const std::vector<QStringList> kProbePages{
     {"Hier steht nichts dazu."},
     {"Die Tiefe der", "Abstandsfläche richtet sich nach der Wandhöhe.",
      "Eine abstandsfläche und noch eine Abstandsfläche."},
+};
+// Words broken at line ends with a hyphen.
+const std::vector<QStringList> kBrokenWords{
+    {"Bekannte Sicher-", "heitslücken der Windows-", "Programme in Gewerbe-", "und Industriegebieten."},
 };
 
 bool writeTextPdf(const QString& file, const std::vector<QStringList>& pages,
@@ -103,6 +109,7 @@ public:
         ASSERT_TRUE(writeTextPdf(probeDir->filePath(QStringLiteral("Probe.pdf")), kProbePages));
         ASSERT_TRUE(writeTextPdf(probeDir->filePath(QStringLiteral("ProbeA5.pdf")), kProbePages,
                                  QPageSize::A5));
+        ASSERT_TRUE(writeTextPdf(probeDir->filePath(QStringLiteral("Broken.pdf")), kBrokenWords));
     }
     void TearDown() override
     {
@@ -183,7 +190,15 @@ void typeFind(BrowserPanel& panel, const QString& text)
     waitForFind(panel);
 }
 
-QString countText(const BrowserPanel& panel) { return panel.findBar()->countText(); }
+// The count as shown, which is also what a screen reader reads.
+QString countText(const BrowserPanel& panel)
+{
+    const QString shown = panel.findBar()->countText();
+    QAccessibleInterface* label =
+        QAccessible::queryAccessibleInterface(panel.findBar()->findChild<QLabel*>(QStringLiteral("PdfFindCount")));
+    EXPECT_TRUE(label && label->text(QAccessible::Name) == shown) << "read aloud: the count " << shown.toStdString();
+    return shown;
+}
 
 const PdfTextHit* currentHit(const BrowserPanel& panel)
 {
@@ -331,6 +346,43 @@ TEST_F(PdfViewTest, FindCountsAndMovesThroughHitsBothWaysAndWraps)
     waitForFind(*panel);
     EXPECT_EQ(field->text(), "wandhöhe");
     EXPECT_EQ(countText(*panel), "1 von 1 Treffer");
+}
+
+// pdfium reports a word broken at a line end with U+FFFE for the hyphen:
+// found whole, with the hyphen or without where that is unclear, and
+// marked on both lines; also when a hit of the search across all codes
+// is opened.
+TEST_F(PdfViewTest, WordsBrokenAtALineEndAreFoundAndMarkedOnBothLines)
+{
+    auto panel = openPanel(probeDir->filePath(QStringLiteral("Broken.pdf")));
+    panel->openFind();
+    const auto expectOneHitOverTwoLines = [&](const QString& shown) {
+        const std::vector<PdfTextHit>& hits = panel->pageView()->highlights();
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].page, 0);
+        EXPECT_EQ(search::FoldCase(search::NormaliseText(hitText(*panel, hits[0])).text), shown);
+        EXPECT_EQ(panel->pageView()->hitRects(0).size(), 2);
+    };
+    const std::vector<std::pair<QString, QString>> typedAndShown{
+        {"Sicherheitslücken", "sicherheitslücken"},
+        {"SICHER-HEITSLÜCKEN", "sicherheitslücken"},
+        {"windows-programme", "windows-programme"},
+        {"Gewerbe- und Industriegebieten", "gewerbe- und industriegebieten"},
+    };
+    for (const auto& [typed, shown] : typedAndShown) {
+        SCOPED_TRACE(typed.toStdString());
+        typeFind(*panel, typed);
+        EXPECT_EQ(countText(*panel), "1 von 1 Treffer");
+        expectOneHitOverTwoLines(shown);
+    }
+    for (const char* missing : {"WindowsProgramme", "Gewerbeund"}) {
+        typeFind(*panel, QString::fromUtf8(missing));
+        EXPECT_EQ(countText(*panel), "Keine Treffer") << missing;
+    }
+
+    panel->showPage(0, QStringLiteral("Sicherheitslücken"));
+    QApplication::processEvents();
+    expectOneHitOverTwoLines("sicherheitslücken");
 }
 
 TEST_F(PdfViewTest, FindStartsAtThePageBeingRead)

@@ -229,6 +229,32 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
         }
     }
 
+    // Some of these codes break "Gewerbe- und Industriegebieten" after
+    // "Gewerbe-": pdfium reports U+FFFE there, poppler the hyphen and the
+    // line end. Found on pdfgrep's pages and on those, with the hyphen and
+    // the blank kept in the snippet.
+    const QString suspended = QStringLiteral("Gewerbe- und Industriegebieten");
+    const SearchResults g = service.search('"' + suspended + '"');
+    int broken = 0;
+    for (int state : {0, 12}) {
+        const Pages ours = pagesOf(g, state);
+        const Pages theirs = pdfgrepPages(pathOf(state), suspended);
+        for (int page : theirs)
+            EXPECT_TRUE(ours.count(page)) << "missed on page " << page;
+        QPdfDocument pdf;
+        pdf.load(pathOf(state));
+        for (int page : ours) {
+            if (!theirs.count(page)) {
+                EXPECT_TRUE(pdf.getAllText(page).text().contains(u"Gewerbe\uFFFEund Industriegebieten")) << page;
+                ++broken;
+            }
+        }
+    }
+    EXPECT_GT(broken, 0) << "the sample codes break the phrase at its hyphen";
+    for (const StateResults& s : g.states)
+        for (const SearchHit& h : s.hits)
+            EXPECT_TRUE(h.snippet.contains("\x01" + suspended + "\x02")) << h.snippet.toStdString();
+
     // Headings come from the bookmarks.
     const SearchResults r = service.search("\"Abstandsflächen, Abstände\"");
     ASSERT_FALSE(r.states.isEmpty());
@@ -275,6 +301,40 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
     for (const SearchHit& h : r.states.front().hits)
         withHeading += h.heading.isEmpty() ? 0 : 1;
     EXPECT_GE(withHeading, r.states.front().hits.size() - 1);
+}
+
+// Words broken at line ends and an accent written as two characters, in a
+// real PDF: found as they are spelt and as a user types them, and shown so.
+TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
+{
+    ASSERT_TRUE(WriteSamplePdf(pathOf(0), {{"Bekannte Sicher-", "heitslücken der Windows-", "Programme und die Online-",
+                                            "Dokumentation. Abstände in Gewerbe-", "und Industriegebieten.",
+                                            QString::fromUtf16(u"Verfasst von Herrn Th\u00EA\u0301"), "und anderen."}}));
+    SearchService service(indexFile);
+    index(service);
+
+    // What is marked in the snippet of the one hit.
+    const auto marked = [&](const QString& query) {
+        const SearchResults r = service.search(query);
+        if (r.states.size() != 1 || r.states[0].hits.size() != 1)
+            return QStringLiteral("no single hit");
+        const QString snippet = r.states[0].hits[0].snippet;
+        const qsizetype begin = snippet.indexOf('\x01') + 1;
+        return snippet.mid(begin, snippet.indexOf('\x02') - begin);
+    };
+    const std::vector<std::pair<QString, QString>> queriesAndMarks{
+        {"Sicherheitslücken", "Sicherheitslücken"},
+        {"sicher-heitslücken", "Sicherheitslücken"},
+        {"Windows-Programme", "Windows-Programme"},
+        {"online-dokumentation", "Online-Dokumentation"},
+        {"\"Gewerbe- und Industriegebieten\"", "Gewerbe- und Industriegebieten"},
+        {QString::fromUtf16(u"Th\u1EBF"), QString::fromUtf16(u"Th\u1EBF")},
+        {QString::fromUtf16(u"THE\u0302\u0301"), QString::fromUtf16(u"Th\u1EBF")},
+    };
+    for (const auto& [query, mark] : queriesAndMarks)
+        EXPECT_EQ(marked(query), mark) << query.toStdString();
+    for (const char* missing : {"WindowsProgramme", "Gewerbeund", "Onlinedokumentation"})
+        EXPECT_TRUE(service.search(QString::fromUtf8(missing)).states.isEmpty()) << missing;
 }
 
 TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
@@ -398,7 +458,9 @@ TEST_F(Search, DamagedIndexFileIsBuiltAnew)
         QFile::remove(indexFile);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(indexFile.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE documents(x); PRAGMA user_version=1;", nullptr, nullptr, nullptr);
+        const std::string sql =
+            "CREATE TABLE documents(x); PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
     });
     damage([&] { // an index of another version
@@ -451,8 +513,9 @@ TEST_F(Search, StopsWhenClosedWhileIndexing)
     EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0, 1, 2, 3}));
 }
 
-// Our case folding is a subset of SQLite's trigram folding, so the index
-// never drops a page that the check on the text would accept.
+// Our case folding is a subset of SQLite's trigram folding (the first two
+// planes checked letter by letter), so the index never drops a page that the
+// check on the text would accept.
 TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
 {
     QTemporaryDir dir;
@@ -460,16 +523,13 @@ TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
     ASSERT_TRUE(index);
     DocumentContent content;
     std::vector<std::string> lower;
-    for (char32_t cp = 0x41; cp < 0x180; ++cp) {
-        std::string upper;
-        if (cp < 0x80)
-            upper = std::string(1, static_cast<char>(cp));
-        else {
-            upper += static_cast<char>(0xC0 | (cp >> 6));
-            upper += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+    for (char32_t cp = 0x41; cp < 0x20000; ++cp) {
+        if (QChar::isSurrogate(cp))
+            continue;
+        const QString letter = QString::fromUcs4(&cp, 1);
+        const std::string upper = letter.toStdString();
         const std::string folded = FoldCase(upper);
-        if (folded == upper)
+        if (folded == upper || letter.normalized(QString::NormalizationForm_C) != letter)
             continue;
         content.pages.push_back("11" + upper + "22");
         lower.push_back("1" + folded + "2");
@@ -481,8 +541,11 @@ TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
         const auto r = index->search(ParseQuery(lower[i]));
         ASSERT_TRUE(r);
         ASSERT_EQ(r->documents.size(), 1u) << lower[i];
-        ASSERT_EQ(r->documents[0].hits.size(), 1u) << lower[i];
-        EXPECT_EQ(r->documents[0].hits[0].page, static_cast<int>(i)) << lower[i];
+        // Some letters share their small one ("µ" and "Μ": "μ").
+        const std::vector<IndexHit>& hits = r->documents[0].hits;
+        EXPECT_TRUE(std::any_of(hits.begin(), hits.end(),
+                                [&](const IndexHit& h) { return h.page == static_cast<int>(i); }))
+            << lower[i];
     }
 }
 
