@@ -212,8 +212,8 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 16; ++i) {
-            if (!WriteSamplePdf(documents + "/" + fileName(i),
-                                SampleCodePages(1000 + i, kSamplePages, "Landesbauordnung " + stateName(i)))) {
+            if (!writeSamplePdf(documents + "/" + fileName(i),
+                                sampleCodePages(1000 + i, kSamplePages, "Landesbauordnung " + stateName(i)))) {
                 std::fprintf(stderr, "cannot write the sample codes\n");
                 return 1;
             }

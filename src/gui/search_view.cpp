@@ -304,7 +304,7 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
             row->setToolTip(0, plainSnippet(hit.snippet));
             row->setData(0, kStateRole, hit.state);
             row->setData(0, kPageRole, hit.page);
-            row->setData(0, kHtmlRole, search::SnippetToHtml(shortLead(hit.snippet)));
+            row->setData(0, kHtmlRole, search::snippetToHtml(shortLead(hit.snippet)));
             row->setData(0, kPageLabelRole, pageLabel(hit));
             row->setData(0, kHeadingRole, hit.heading);
             if (hit.state == keptState && hit.page == keptPage)

@@ -447,7 +447,7 @@ void PdfPaneWidget::showPage(int page, const QString& highlightTerms)
     pdfView_->scrollToPage(page);
 
     QStringList terms;
-    for (const search::QueryTerm& term : search::ParseQuery(highlightTerms.toStdString()).terms)
+    for (const search::QueryTerm& term : search::parseQuery(highlightTerms.toStdString()).terms)
         terms << QString::fromStdString(term.text);
     // One page is read at once; the hits come in through hitsChanged().
     finder_->searchPageNow(pdfDocument_, terms, page);

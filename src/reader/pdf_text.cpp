@@ -17,10 +17,10 @@ void collectBookmarks(const QPdfBookmarkModel& model, const QModelIndex& parent,
         const QModelIndex item = model.index(row, 0, parent);
         const int page = model.data(item, int(QPdfBookmarkModel::Role::Page)).toInt();
         const std::string title =
-            NormalizePageText(model.data(item, int(QPdfBookmarkModel::Role::Title)).toString().toStdString(), page)
+            normalizePageText(model.data(item, int(QPdfBookmarkModel::Role::Title)).toString().toStdString(), page)
                 .text;
         if (page >= 0 && page < static_cast<int>(content.pages.size()) && !title.empty()) {
-            const std::size_t at = FoldCase(content.pages[static_cast<std::size_t>(page)]).find(FoldCase(title));
+            const std::size_t at = foldCase(content.pages[static_cast<std::size_t>(page)]).find(foldCase(title));
             out.push_back({page, at == std::string::npos ? 0 : at, title});
         }
         collectBookmarks(model, item, content, out);
@@ -29,7 +29,7 @@ void collectBookmarks(const QPdfBookmarkModel& model, const QModelIndex& parent,
 
 } // namespace
 
-std::optional<DocumentContent> ExtractDocumentText(const QString& file, const std::atomic<bool>* stop)
+std::optional<DocumentContent> extractDocumentText(const QString& file, const std::atomic<bool>* stop)
 {
     QPdfDocument pdf;
     if (pdf.load(file) != QPdfDocument::Error::None || pdf.status() != QPdfDocument::Status::Ready)
@@ -44,7 +44,7 @@ std::optional<DocumentContent> ExtractDocumentText(const QString& file, const st
     for (int page = 0; page < pageCount; ++page) {
         if (stop && stop->load())
             return std::nullopt;
-        PageText text = NormalizePageText(pdf.getAllText(page).text().toStdString(), page);
+        PageText text = normalizePageText(pdf.getAllText(page).text().toStdString(), page);
         content.pages.push_back(std::move(text.text));
         textHeadings.insert(textHeadings.end(), text.headings.begin(), text.headings.end());
     }

@@ -43,15 +43,15 @@ bool hitBefore(const PdfTextHit& a, const PdfTextHit& b)
     return a.page != b.page ? a.page < b.page : a.start < b.start;
 }
 
-QString normalisedFindTerm(const QString& term) { return search::NormaliseTerm(term); }
+QString normalisedFindTerm(const QString& term) { return search::normaliseTerm(term); }
 
 // The same rules as the index's, so that a page the search across all codes
 // finds shows its hits.
 std::vector<TextRange> findInPageText(const QString& pageText, const QStringList& terms)
 {
-    const search::NormalisedText text = search::NormaliseText(pageText);
+    const search::NormalisedText text = search::normaliseText(pageText);
     std::vector<TextRange> found;
-    for (const search::RawRange& r : search::FindInNormalisedText(text, terms))
+    for (const search::RawRange& r : search::findInNormalisedText(text, terms))
         found.push_back({static_cast<int>(r.begin), static_cast<int>(r.end - r.begin)});
     return found;
 }

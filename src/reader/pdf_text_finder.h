@@ -38,7 +38,7 @@ QList<QRectF> locateHit(QPdfDocument* document, const PdfTextHit& hit);
 bool hitBefore(const PdfTextHit& a, const PdfTextHit& b);
 
 // A term as the finder compares it: NFC, case folded, blanks collapsed,
-// trimmed (search::NormaliseTerm).
+// trimmed (search::normaliseTerm).
 QString normalisedFindTerm(const QString& term);
 
 // Where the terms occur in one page's text: start and length of each

@@ -18,9 +18,9 @@ ReadInto moduleReader()
 
 } // namespace
 
-bool DocumentTextReaderAvailable() { return moduleReader() != nullptr; }
+bool documentTextReaderAvailable() { return moduleReader() != nullptr; }
 
-std::optional<DocumentContent> ReadDocumentText(const QString& file, const std::atomic<bool>* stop)
+std::optional<DocumentContent> readDocumentText(const QString& file, const std::atomic<bool>* stop)
 {
     const ReadInto reader = moduleReader();
     DocumentContent content;

@@ -34,7 +34,7 @@ bool isQuote(QChar c)
 
 void addTerm(Query& query, const QString& term, bool phrase)
 {
-    std::string text = NormaliseTerm(term).toStdString();
+    std::string text = normaliseTerm(term).toStdString();
     if (text.empty())
         return;
     const bool known = std::any_of(query.terms.begin(), query.terms.end(),
@@ -96,7 +96,7 @@ bool isReference(std::string_view rest)
     std::string word(rest.substr(0, rest.find(' ')));
     while (!word.empty() && (word.back() == '.' || word.back() == ',' || word.back() == ';'))
         word.pop_back();
-    word = FoldCase(word);
+    word = foldCase(word);
     return std::find(kReferenceWords.begin(), kReferenceWords.end(), word) != kReferenceWords.end();
 }
 
@@ -104,23 +104,23 @@ constexpr std::size_t kMaxHeadingBytes = 120;
 
 } // namespace
 
-std::string FoldCase(std::string_view utf8)
+std::string foldCase(std::string_view utf8)
 {
     std::string out;
-    FoldCaseInto(utf8, out);
+    foldCaseInto(utf8, out);
     return out;
 }
 
-void FoldCaseInto(std::string_view utf8, std::string& out) { FoldCaseUtf8Into(utf8, out); }
+void foldCaseInto(std::string_view utf8, std::string& out) { foldCaseUtf8Into(utf8, out); }
 
-std::size_t CodePointCount(std::string_view utf8)
+std::size_t codePointCount(std::string_view utf8)
 {
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return !isContinuation(static_cast<u8>(c));
     }));
 }
 
-Query ParseQuery(std::string_view input)
+Query parseQuery(std::string_view input)
 {
     Query query;
     const QString text = QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size()));
@@ -131,18 +131,18 @@ Query ParseQuery(std::string_view input)
             addTerm(query, current, inPhrase);
             current.clear();
             inPhrase = !inPhrase;
-        } else if (IsBlank(c.unicode()) && !inPhrase) {
+        } else if (isBlank(c.unicode()) && !inPhrase) {
             addTerm(query, current, false);
             current.clear();
         } else {
-            current += c; // blanks in a phrase collapse in NormaliseTerm
+            current += c; // blanks in a phrase collapse in normaliseTerm
         }
     }
     addTerm(query, current, inPhrase);
     return query;
 }
 
-std::string TrigramMatchExpression(const Query& query)
+std::string trigramMatchExpression(const Query& query)
 {
     // A covering subset of each term's trigrams is as selective as all of
     // them and keeps the expression short.
@@ -172,11 +172,11 @@ std::string TrigramMatchExpression(const Query& query)
     return expression;
 }
 
-std::vector<Range> FindMatches(const Query& query, std::string_view foldedText)
+std::vector<Range> findMatches(const Query& query, std::string_view foldedText)
 {
     std::vector<ByteRange> found;
     for (const QueryTerm& term : query.terms) {
-        if (!FindTermUtf8(term.text, foldedText, found))
+        if (!findTermUtf8(term.text, foldedText, found))
             return {};
     }
     std::sort(found.begin(), found.end(),
@@ -191,9 +191,9 @@ std::vector<Range> FindMatches(const Query& query, std::string_view foldedText)
     return merged;
 }
 
-std::string MakeSnippet(std::string_view indexText, const std::vector<Range>& ranges, std::size_t width)
+std::string makeSnippet(std::string_view indexText, const std::vector<Range>& ranges, std::size_t width)
 {
-    const std::string_view text = ShownText(indexText);
+    const std::string_view text = shownText(indexText);
     constexpr std::size_t kLead = 60;
     const Range first = ranges.empty() ? Range{} : ranges.front();
     std::size_t start = first.begin > kLead ? first.begin - kLead : 0;
@@ -235,18 +235,18 @@ std::string MakeSnippet(std::string_view indexText, const std::vector<Range>& ra
     return out;
 }
 
-PageText NormalizePageText(std::string_view raw, int page)
+PageText normalizePageText(std::string_view raw, int page)
 {
     const NormalisedText normalised =
-        NormaliseText(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), false);
+        normaliseText(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), false);
     PageText result;
-    result.text = IndexText(normalised);
+    result.text = indexText(normalised);
     if (normalised.text.isEmpty())
         return result;
 
     // The lines, one blank between each and the next.
-    const std::string_view shown = ShownText(result.text);
-    std::vector<std::size_t> starts = Utf8Offsets(normalised.text, normalised.lineStarts);
+    const std::string_view shown = shownText(result.text);
+    std::vector<std::size_t> starts = utf8Offsets(normalised.text, normalised.lineStarts);
     starts.push_back(shown.size() + 1);
     std::vector<std::string_view> lines;
     for (std::size_t k = 0; k + 1 < starts.size(); ++k)
@@ -271,7 +271,7 @@ PageText NormalizePageText(std::string_view raw, int page)
     return result;
 }
 
-const Heading* NearestHeading(const std::vector<Heading>& headings, int page, std::size_t pos)
+const Heading* nearestHeading(const std::vector<Heading>& headings, int page, std::size_t pos)
 {
     const auto after = std::upper_bound(
         headings.begin(), headings.end(), std::make_pair(page, pos),

@@ -10,25 +10,25 @@
 namespace perimax::search {
 
 // Markers around a hit inside a snippet; the user interface shows the text
-// between them in bold. Page texts never contain them (NormalizePageText
+// between them in bold. Page texts never contain them (normalizePageText
 // turns control characters into blanks).
 inline constexpr char kHitBegin = '\x01';
 inline constexpr char kHitEnd = '\x02';
 
-// Simple case folding ("Ä" → "ä", see FoldCodePoint). Every folded
+// Simple case folding ("Ä" → "ä", see foldCodePoint). Every folded
 // character keeps its UTF-8 length, so byte offsets found in folded text
 // hold for the original text as well. SQLite's trigram tokenizer folds a
 // superset of these, so its candidates never miss a page this folding would
 // match.
-std::string FoldCase(std::string_view utf8);
+std::string foldCase(std::string_view utf8);
 // The same into a buffer that is reused.
-void FoldCaseInto(std::string_view utf8, std::string& out);
+void foldCaseInto(std::string_view utf8, std::string& out);
 
 // Number of code points (bytes that do not continue a UTF-8 sequence).
-std::size_t CodePointCount(std::string_view utf8);
+std::size_t codePointCount(std::string_view utf8);
 
 struct QueryTerm {
-    std::string text; // as NormaliseTerm leaves it: NFC, folded, blanks collapsed to one
+    std::string text; // as normaliseTerm leaves it: NFC, folded, blanks collapsed to one
     bool phrase = false;
     bool operator==(const QueryTerm&) const = default;
 };
@@ -43,7 +43,7 @@ struct Query {
 // Words are split at blanks; text in double quotes ("…", „…“ or “…”) is one
 // phrase. A quote left open runs to the end of the input. Empty phrases and
 // repeated terms are dropped.
-Query ParseQuery(std::string_view input);
+Query parseQuery(std::string_view input);
 
 // The shortest substring that SQLite's trigram index can look up.
 inline constexpr std::size_t kTrigramLength = 3;
@@ -52,7 +52,7 @@ inline constexpr std::size_t kTrigramLength = 3;
 // the trigrams of each term long enough to have one, joined by AND (single
 // tokens, which a detail=none index supports). Empty when no term has three
 // characters; then every page is a candidate.
-std::string TrigramMatchExpression(const Query& query);
+std::string trigramMatchExpression(const Query& query);
 
 struct Range {
     std::size_t begin = 0; // byte offsets
@@ -63,12 +63,12 @@ struct Range {
 // All occurrences of every term in a folded page text (as the index keeps
 // it, variants included), as ranges of its shown text, sorted and merged;
 // empty when some term does not occur.
-std::vector<Range> FindMatches(const Query& query, std::string_view foldedText);
+std::vector<Range> findMatches(const Query& query, std::string_view foldedText);
 
 // A piece of a page's shown text around the first range, about `width`
 // bytes, cut at blanks, with kHitBegin/kHitEnd around each range inside it and "…" where
 // text was cut off.
-std::string MakeSnippet(std::string_view text, const std::vector<Range>& ranges,
+std::string makeSnippet(std::string_view text, const std::vector<Range>& ranges,
                         std::size_t width = 160);
 
 struct Heading {
@@ -79,18 +79,18 @@ struct Heading {
 };
 
 struct PageText {
-    std::string text;              // see IndexText: one line after the other, then the variants
+    std::string text;              // see indexText: one line after the other, then the variants
     std::vector<Heading> headings; // lines that open a section ("§ 6 Abstandsflächen")
 };
 
-// The page text as NormaliseText leaves it (blanks collapsed, words broken
+// The page text as normaliseText leaves it (blanks collapsed, words broken
 // at line ends put together, NFC), and the section headings: a line
 // starting with "§ <number>" that is not a reference ("§ 6 Abs. 2 gilt …").
 // A line holding only "§ 6" takes the next line as its title.
-PageText NormalizePageText(std::string_view raw, int page);
+PageText normalizePageText(std::string_view raw, int page);
 
 // The heading in force at a place: the last one at or before it. Headings
 // must be sorted by page and position. Nothing when none comes before.
-const Heading* NearestHeading(const std::vector<Heading>& headings, int page, std::size_t pos);
+const Heading* nearestHeading(const std::vector<Heading>& headings, int page, std::size_t pos);
 
 } // namespace perimax::search

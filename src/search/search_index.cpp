@@ -181,7 +181,7 @@ std::optional<FileFacts> readFileFacts(const std::filesystem::path& file)
                      static_cast<std::int64_t>(time.time_since_epoch().count())};
 }
 
-bool NeedsIndexing(const std::optional<DocumentRecord>& stored, const std::string& fileName,
+bool needsIndexing(const std::optional<DocumentRecord>& stored, const std::string& fileName,
                    const std::optional<FileFacts>& now)
 {
     if (!stored || stored->fileName != fileName)
@@ -359,7 +359,7 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
     // Candidates from the trigram index, each checked against its text:
     // trigrams say nothing of order, and terms under three characters have
     // none.
-    const std::string expression = TrigramMatchExpression(query);
+    const std::string expression = trigramMatchExpression(query);
     Statement s(db_, expression.empty()
                          ? "SELECT id, text FROM pages ORDER BY id"
                          : "SELECT rowid, text FROM pages_fts WHERE pages_fts MATCH ? ORDER BY rowid");
@@ -381,8 +381,8 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
         const int document = static_cast<int>(row >> kPageBits);
         const int page = static_cast<int>(row & (kMaxPages - 1));
         const std::string_view text = s.text(1);
-        FoldCaseInto(text, folded);
-        const std::vector<Range> ranges = FindMatches(query, folded);
+        foldCaseInto(text, folded);
+        const std::vector<Range> ranges = findMatches(query, folded);
         if (ranges.empty())
             continue;
         if (result.documents.empty() || result.documents.back().document != document)
@@ -391,7 +391,7 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
         ++hits.pageCount;
         if (hits.hits.size() >= maxHitsPerDocument)
             continue;
-        hits.hits.push_back({page, {}, MakeSnippet(text, ranges), static_cast<int>(ranges.size())});
+        hits.hits.push_back({page, {}, makeSnippet(text, ranges), static_cast<int>(ranges.size())});
         pending.push_back({result.documents.size() - 1, hits.hits.size() - 1, ranges.front().begin});
     }
     if (rc != SQLITE_DONE)
@@ -411,7 +411,7 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
     for (const Pending& p : pending) {
         IndexDocumentHits& d = result.documents[p.documentIndex];
         IndexHit& hit = d.hits[p.hitIndex];
-        if (const Heading* nearest = NearestHeading(headings[d.document], hit.page, p.pos))
+        if (const Heading* nearest = nearestHeading(headings[d.document], hit.page, p.pos))
             hit.heading = nearest->title;
     }
     return result;

@@ -49,7 +49,7 @@ std::optional<FileFacts> readFileFacts(const std::filesystem::path& file);
 // Whether a document must be read again: never seen, another file name,
 // another size or time, or missing before and there now. A damaged file
 // that has not changed is not tried again.
-bool NeedsIndexing(const std::optional<DocumentRecord>& stored, const std::string& fileName,
+bool needsIndexing(const std::optional<DocumentRecord>& stored, const std::string& fileName,
                    const std::optional<FileFacts>& now);
 
 struct DocumentContent {

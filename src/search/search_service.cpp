@@ -35,7 +35,7 @@ int SearchResults::totalCount() const
     return n;
 }
 
-QString SnippetToHtml(const QString& snippet)
+QString snippetToHtml(const QString& snippet)
 {
     QString html = snippet.toHtmlEscaped();
     html.replace(QChar(kHitBegin), QLatin1String("<b>"));
@@ -117,19 +117,19 @@ void SearchService::run(const QString& folder, bool rebuild)
         const std::string fileName(doc.fileName);
         const QString file = QDir(folder).filePath(fromUtf8(doc.fileName));
         const std::optional<FileFacts> facts = readFileFacts(toPath(file));
-        if (!NeedsIndexing(index->document(i), fileName, facts))
+        if (!needsIndexing(index->document(i), fileName, facts))
             continue;
         // Without the PDF module nothing is recorded, so that the code is
         // read once it is back. Asked only now: an index that is up to date
         // does not load the module.
-        if (facts && !DocumentTextReaderAvailable())
+        if (facts && !documentTextReaderAvailable())
             continue;
         DocumentRecord record{i, fileName, 0, 0, 0, DocumentStatus::Missing};
         bool stored = false;
         if (facts) {
             record.size = facts->size;
             record.mtime = facts->mtime;
-            std::optional<DocumentContent> content = ReadDocumentText(file, &stop_);
+            std::optional<DocumentContent> content = readDocumentText(file, &stop_);
             if (stop_)
                 break;
             if (content) {
@@ -181,7 +181,7 @@ SearchResults SearchService::search(const QString& text)
         if (r.id >= 0 && r.id < kStateCount && r.status != DocumentStatus::Indexed)
             results.unsearchable.append(r.id);
     }
-    const Query query = ParseQuery(text.toStdString());
+    const Query query = parseQuery(text.toStdString());
     const std::optional<IndexSearchResult> found = reader_->search(query, kMaxHitsPerState);
     if (!found) {
         // A damaged file: the next start() builds a new one.

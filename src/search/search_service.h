@@ -45,7 +45,7 @@ struct SearchResults {
 };
 
 // The snippet as rich text: escaped, hits in <b>.
-QString SnippetToHtml(const QString& snippet);
+QString snippetToHtml(const QString& snippet);
 
 class SearchService : public QObject {
     Q_OBJECT

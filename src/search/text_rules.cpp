@@ -134,7 +134,7 @@ public:
                 startBreak(i);
             else if (c == kSoftHyphen)
                 softHyphen_ = true;
-            else if (IsBlank(c))
+            else if (isBlank(c))
                 blank(i);
             else
                 i = character(i) - 1;
@@ -326,7 +326,7 @@ void foldLetter(const u8* s, u8* d, std::size_t at, std::size_t n)
     }
     if (static_cast<std::size_t>(utf8Length(c)) != len)
         return; // overlong
-    const char32_t f = FoldCodePoint(c);
+    const char32_t f = foldCodePoint(c);
     if (f == c)
         return;
     for (std::size_t k = 1; k < len; ++k)
@@ -336,7 +336,7 @@ void foldLetter(const u8* s, u8* d, std::size_t at, std::size_t n)
 
 } // namespace
 
-char32_t FoldCodePoint(char32_t c)
+char32_t foldCodePoint(char32_t c)
 {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? c + 32 : c;
@@ -348,25 +348,25 @@ char32_t FoldCodePoint(char32_t c)
     return utf8Length(f) == utf8Length(c) ? f : c;
 }
 
-QString FoldCase(QStringView text)
+QString foldCase(QStringView text)
 {
     QString out = text.toString();
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
     for (qsizetype i = 0; i < out.size(); ++i) {
         const char32_t c = codePointAt(out, i);
         if (c > 0xFFFF) {
-            const char32_t f = FoldCodePoint(c);
+            const char32_t f = foldCodePoint(c);
             d[i] = QChar::highSurrogate(f);
             d[i + 1] = QChar::lowSurrogate(f);
             ++i;
         } else {
-            d[i] = static_cast<char16_t>(FoldCodePoint(c));
+            d[i] = static_cast<char16_t>(foldCodePoint(c));
         }
     }
     return out;
 }
 
-void FoldCaseUtf8Into(std::string_view utf8, std::string& out)
+void foldCaseUtf8Into(std::string_view utf8, std::string& out)
 {
     out.resize(utf8.size());
     const auto* s = reinterpret_cast<const u8*>(utf8.data());
@@ -416,9 +416,9 @@ void FoldCaseUtf8Into(std::string_view utf8, std::string& out)
     }
 }
 
-bool IsBlank(char32_t c) { return c <= 0x20 || (c >= 0x7F && c <= 0x9F) || QChar::isSpace(c); }
+bool isBlank(char32_t c) { return c <= 0x20 || (c >= 0x7F && c <= 0x9F) || QChar::isSpace(c); }
 
-QString NormaliseTerm(QStringView term)
+QString normaliseTerm(QStringView term)
 {
     const QString composed = term.toString().normalized(QString::NormalizationForm_C);
     QString out;
@@ -427,7 +427,7 @@ QString NormaliseTerm(QStringView term)
     for (const QChar c : composed) {
         if (c.unicode() == kSoftHyphen || c.unicode() == kJoinedHyphen)
             continue;
-        if (IsBlank(c.unicode())) {
+        if (isBlank(c.unicode())) {
             blank = !out.isEmpty();
             continue;
         }
@@ -436,16 +436,16 @@ QString NormaliseTerm(QStringView term)
         blank = false;
         out += c;
     }
-    return FoldCase(out);
+    return foldCase(out);
 }
 
-NormalisedText NormaliseText(const QString& raw, bool withOrigin) { return Normaliser(raw, withOrigin).run(); }
+NormalisedText normaliseText(const QString& raw, bool withOrigin) { return Normaliser(raw, withOrigin).run(); }
 
-std::vector<RawRange> FindInNormalisedText(const NormalisedText& text, const QStringList& foldedTerms)
+std::vector<RawRange> findInNormalisedText(const NormalisedText& text, const QStringList& foldedTerms)
 {
     std::vector<RawRange> found;
     auto search = [&](const QString& in, const std::vector<qsizetype>& begin, const std::vector<qsizetype>& end) {
-        const QString folded = FoldCase(in);
+        const QString folded = foldCase(in);
         for (const QString& term : foldedTerms) {
             if (term.isEmpty())
                 continue;
@@ -469,7 +469,7 @@ std::vector<RawRange> FindInNormalisedText(const NormalisedText& text, const QSt
     return merged;
 }
 
-std::string IndexText(const NormalisedText& text)
+std::string indexText(const NormalisedText& text)
 {
     std::string out = text.text.toStdString();
     if (text.variants.empty())
@@ -478,7 +478,7 @@ std::string IndexText(const NormalisedText& text)
     for (const NormalisedText::Variant& v : text.variants)
         begins.push_back(v.begin);
     std::sort(begins.begin(), begins.end());
-    const std::vector<std::size_t> offsets = Utf8Offsets(text.text, begins);
+    const std::vector<std::size_t> offsets = utf8Offsets(text.text, begins);
     for (const NormalisedText::Variant& v : text.variants) {
         const auto k = std::lower_bound(begins.begin(), begins.end(), v.begin) - begins.begin();
         out += kVariantMark;
@@ -489,7 +489,7 @@ std::string IndexText(const NormalisedText& text)
     return out;
 }
 
-std::vector<std::size_t> Utf8Offsets(QStringView text, const std::vector<qsizetype>& positions)
+std::vector<std::size_t> utf8Offsets(QStringView text, const std::vector<qsizetype>& positions)
 {
     std::vector<std::size_t> out;
     out.reserve(positions.size());
@@ -503,16 +503,16 @@ std::vector<std::size_t> Utf8Offsets(QStringView text, const std::vector<qsizety
     return out;
 }
 
-std::string_view ShownText(std::string_view indexText)
+std::string_view shownText(std::string_view indexText)
 {
     return indexText.substr(0, indexText.find(kVariantMark));
 }
 
-bool FindTermUtf8(std::string_view term, std::string_view indexText, std::vector<ByteRange>& out)
+bool findTermUtf8(std::string_view term, std::string_view indexText, std::vector<ByteRange>& out)
 {
     if (term.empty())
         return false;
-    const std::string_view shown = ShownText(indexText);
+    const std::string_view shown = shownText(indexText);
     bool found = false;
     for (std::size_t at = shown.find(term); at != std::string_view::npos; at = shown.find(term, at + term.size())) {
         out.push_back({at, at + term.size()});

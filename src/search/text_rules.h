@@ -31,19 +31,19 @@ namespace perimax::search {
 // "Ä" → "ä"; "ß" stays; "ẞ" stays (its small letter is one byte shorter).
 // Letters that came after Unicode 6.1 stay too: SQLite's index does not
 // fold them.
-char32_t FoldCodePoint(char32_t c);
-QString FoldCase(QStringView text);
+char32_t foldCodePoint(char32_t c);
+QString foldCase(QStringView text);
 // The same for UTF-8, into a buffer that is reused; bytes that are no valid
 // UTF-8 are copied as they are.
-void FoldCaseUtf8Into(std::string_view utf8, std::string& out);
+void foldCaseUtf8Into(std::string_view utf8, std::string& out);
 
 // Blanks: white space of any kind and control characters. A run of them is
 // one blank; at the start and the end of a text, none.
-bool IsBlank(char32_t c);
+bool isBlank(char32_t c);
 
 // A text as typed for finding: NFC, soft hyphens dropped, blanks collapsed
 // and trimmed, folded.
-QString NormaliseTerm(QStringView term);
+QString normaliseTerm(QStringView term);
 
 // A page text as shown and compared: NFC, blanks collapsed and trimmed,
 // soft hyphens dropped, words broken at line ends put together (see above).
@@ -72,7 +72,7 @@ struct NormalisedText {
 
 // `withOrigin` false leaves rawBegin and rawEnd empty (the index needs no
 // way back to the raw text).
-NormalisedText NormaliseText(const QString& raw, bool withOrigin = true);
+NormalisedText normaliseText(const QString& raw, bool withOrigin = true);
 
 // Where folded terms occur in a normalised text (made with its origin), its
 // variants included: ranges in the raw text [begin, end), sorted,
@@ -82,7 +82,7 @@ struct RawRange {
     qsizetype end = 0;
     bool operator==(const RawRange&) const = default;
 };
-std::vector<RawRange> FindInNormalisedText(const NormalisedText& text, const QStringList& foldedTerms);
+std::vector<RawRange> findInNormalisedText(const NormalisedText& text, const QStringList& foldedTerms);
 
 // ----------------------------------------------------------------- UTF-8
 // The index keeps a page as its text in UTF-8, followed by its variants,
@@ -92,12 +92,12 @@ std::vector<RawRange> FindInNormalisedText(const NormalisedText& text, const QSt
 inline constexpr char kVariantMark = '\x1F';
 inline constexpr char kVariantText = '\x1E';
 
-std::string IndexText(const NormalisedText& text);
+std::string indexText(const NormalisedText& text);
 // UTF-8 offsets of ascending positions in `text`.
-std::vector<std::size_t> Utf8Offsets(QStringView text, const std::vector<qsizetype>& positions);
+std::vector<std::size_t> utf8Offsets(QStringView text, const std::vector<qsizetype>& positions);
 // The text of a page as the index keeps it, without the variants: what a
 // snippet shows.
-std::string_view ShownText(std::string_view indexText);
+std::string_view shownText(std::string_view indexText);
 
 struct ByteRange {
     std::size_t begin = 0;
@@ -106,6 +106,6 @@ struct ByteRange {
 };
 // All occurrences of one folded term in a folded index text, as ranges of
 // its shown text; appended to `out` unsorted. False when there is none.
-bool FindTermUtf8(std::string_view foldedTerm, std::string_view foldedIndexText, std::vector<ByteRange>& out);
+bool findTermUtf8(std::string_view foldedTerm, std::string_view foldedIndexText, std::vector<ByteRange>& out);
 
 } // namespace perimax::search

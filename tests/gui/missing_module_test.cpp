@@ -41,8 +41,8 @@ TEST(MissingModule, CodesAndWebPagesGetAMessageInsteadOfAView)
     EXPECT_EQ(panel.showing(), BrowserPanel::Showing::Error);
     EXPECT_TRUE(panel.errorText().contains("(perimax_web) fehlt beim Programm"));
 
-    EXPECT_FALSE(search::DocumentTextReaderAvailable());
-    EXPECT_FALSE(search::ReadDocumentText(pdf).has_value());
+    EXPECT_FALSE(search::documentTextReaderAvailable());
+    EXPECT_FALSE(search::readDocumentText(pdf).has_value());
 }
 
 // A code that cannot be read for want of the module is not recorded as

@@ -113,7 +113,7 @@ void writeCodes(const QString& folder)
                              "Der Gebäudebrandschutz verlangt Abstandsflächen zu Nachbargebäuden.",
                              "Bekannte Sicher-", "heitslücken sind zu schließen."});
         }
-        ASSERT_TRUE(search::WriteSamplePdf(file, pages)) << file.toStdString();
+        ASSERT_TRUE(search::writeSamplePdf(file, pages)) << file.toStdString();
     }
 }
 

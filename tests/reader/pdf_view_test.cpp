@@ -360,7 +360,7 @@ TEST_F(PdfViewTest, WordsBrokenAtALineEndAreFoundAndMarkedOnBothLines)
         const std::vector<PdfTextHit>& hits = panel->pageView()->highlights();
         ASSERT_EQ(hits.size(), 1u);
         EXPECT_EQ(hits[0].page, 0);
-        EXPECT_EQ(search::FoldCase(search::NormaliseText(hitText(*panel, hits[0])).text), shown);
+        EXPECT_EQ(search::foldCase(search::normaliseText(hitText(*panel, hits[0])).text), shown);
         EXPECT_EQ(panel->pageView()->hitRects(0).size(), 2);
     };
     const std::vector<std::pair<QString, QString>> typedAndShown{

@@ -33,7 +33,7 @@ TEST(ParseQuery, SplitsWordsFoldsCaseAndKeepsPhrases)
         {"§ 6", {"\xC2\xA7", "6"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(texts(ParseQuery(c.input)), c.terms) << c.input;
+        EXPECT_EQ(texts(parseQuery(c.input)), c.terms) << c.input;
 }
 
 TEST(FoldCase, LowersLatinLettersAndKeepsEveryByteLength)
@@ -52,39 +52,39 @@ TEST(FoldCase, LowersLatinLettersAndKeepsEveryByteLength)
         {"GEBÄUDEBRANDSCHUTZ IN ÄUSSEREN WÄNDEN", "gebäudebrandschutz in äusseren wänden"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FoldCase(c.in), c.out) << c.in;
-        EXPECT_EQ(FoldCase(c.in).size(), std::string(c.in).size()) << c.in;
+        EXPECT_EQ(foldCase(c.in), c.out) << c.in;
+        EXPECT_EQ(foldCase(c.in).size(), std::string(c.in).size()) << c.in;
     }
     // A sequence cut off at the end is copied, not read past.
-    EXPECT_EQ(FoldCase("AB\xC3"), "ab\xC3");
+    EXPECT_EQ(foldCase("AB\xC3"), "ab\xC3");
 }
 
 TEST(FindMatches, FindsFragmentsRequiresEveryTermAndMergesOverlaps)
 {
     // Byte offsets: "ä" and "ü" take two bytes.
-    const std::string page = FoldCase("Der Gebäudebrandschutz gilt für Gebäude der Klasse 3.");
-    EXPECT_EQ(FindMatches(ParseQuery("brandschutz"), page), (std::vector<Range>{{12, 23}}));
-    EXPECT_EQ(FindMatches(ParseQuery("GEBÄUDE"), page), (std::vector<Range>{{4, 12}, {34, 42}}));
-    EXPECT_EQ(FindMatches(ParseQuery("gebäude klasse"), page).size(), 3u);
-    EXPECT_TRUE(FindMatches(ParseQuery("gebäude garage"), page).empty());
-    EXPECT_EQ(FindMatches(ParseQuery("\"für gebäude der\""), page), (std::vector<Range>{{29, 46}}));
-    EXPECT_TRUE(FindMatches(ParseQuery("\"gebäude für\""), page).empty());
+    const std::string page = foldCase("Der Gebäudebrandschutz gilt für Gebäude der Klasse 3.");
+    EXPECT_EQ(findMatches(parseQuery("brandschutz"), page), (std::vector<Range>{{12, 23}}));
+    EXPECT_EQ(findMatches(parseQuery("GEBÄUDE"), page), (std::vector<Range>{{4, 12}, {34, 42}}));
+    EXPECT_EQ(findMatches(parseQuery("gebäude klasse"), page).size(), 3u);
+    EXPECT_TRUE(findMatches(parseQuery("gebäude garage"), page).empty());
+    EXPECT_EQ(findMatches(parseQuery("\"für gebäude der\""), page), (std::vector<Range>{{29, 46}}));
+    EXPECT_TRUE(findMatches(parseQuery("\"gebäude für\""), page).empty());
     // "brand" and "brandschutz" overlap: one range.
-    EXPECT_EQ(FindMatches(ParseQuery("brand brandschutz schutz"), page), (std::vector<Range>{{12, 23}}));
-    EXPECT_TRUE(FindMatches(ParseQuery(""), page).empty());
+    EXPECT_EQ(findMatches(parseQuery("brand brandschutz schutz"), page), (std::vector<Range>{{12, 23}}));
+    EXPECT_TRUE(findMatches(parseQuery(""), page).empty());
 }
 
 TEST(TrigramMatchExpression, CoversEachLongTermByCodePoints)
 {
-    EXPECT_EQ(TrigramMatchExpression(ParseQuery("ab zu")), "");
-    EXPECT_EQ(TrigramMatchExpression(ParseQuery("abc")), "\"abc\"");
-    EXPECT_EQ(TrigramMatchExpression(ParseQuery("abcd")), "\"abc\" AND \"bcd\"");
-    EXPECT_EQ(TrigramMatchExpression(ParseQuery("abcdefg")), "\"abc\" AND \"def\" AND \"efg\"");
+    EXPECT_EQ(trigramMatchExpression(parseQuery("ab zu")), "");
+    EXPECT_EQ(trigramMatchExpression(parseQuery("abc")), "\"abc\"");
+    EXPECT_EQ(trigramMatchExpression(parseQuery("abcd")), "\"abc\" AND \"bcd\"");
+    EXPECT_EQ(trigramMatchExpression(parseQuery("abcdefg")), "\"abc\" AND \"def\" AND \"efg\"");
     // Three code points, five bytes.
-    EXPECT_EQ(TrigramMatchExpression(ParseQuery("ÄUß")), "\"äuß\"");
+    EXPECT_EQ(trigramMatchExpression(parseQuery("ÄUß")), "\"äuß\"");
     // A quote inside a term (quotes typed are syntax, so only built by hand).
-    EXPECT_EQ(TrigramMatchExpression(Query{{{"a\"bc", false}}}), "\"\"\"bc\" AND \"a\"\"b\"");
-    EXPECT_EQ(TrigramMatchExpression(ParseQuery("\"x y\" zu")), "\"x y\"");
+    EXPECT_EQ(trigramMatchExpression(Query{{{"a\"bc", false}}}), "\"\"\"bc\" AND \"a\"\"b\"");
+    EXPECT_EQ(trigramMatchExpression(parseQuery("\"x y\" zu")), "\"x y\"");
 }
 
 TEST(MakeSnippet, MarksHitsAndCutsAtBlanks)
@@ -93,11 +93,11 @@ TEST(MakeSnippet, MarksHitsAndCutsAtBlanks)
     const std::string text = "Anfang " + before + " Öffnungen in Wänden sind " + std::string(200, 'y') + " Ende";
     const std::size_t at = text.find("Wänden");
     // The run of x is cut off whole; the snippet ends before the run of y.
-    EXPECT_EQ(MakeSnippet(text, {{at, at + std::string("Wänden").size()}}),
+    EXPECT_EQ(makeSnippet(text, {{at, at + std::string("Wänden").size()}}),
               "\xE2\x80\xA6 Öffnungen in \x01Wänden\x02 sind \xE2\x80\xA6");
 
     // At the start of a short text: nothing cut, every hit marked.
-    EXPECT_EQ(MakeSnippet("Wand und Wand", {{0, 4}, {9, 13}}), "\x01Wand\x02 und \x01Wand\x02");
+    EXPECT_EQ(makeSnippet("Wand und Wand", {{0, 4}, {9, 13}}), "\x01Wand\x02 und \x01Wand\x02");
 
     // Without a blank to cut at, the cut still falls between characters.
     std::string umlauts;
@@ -106,12 +106,12 @@ TEST(MakeSnippet, MarksHitsAndCutsAtBlanks)
     std::string expected = "\x01ä\x02";
     for (int i = 0; i < 25; ++i)
         expected += "ä";
-    EXPECT_EQ(MakeSnippet(umlauts, {{0, 2}}, 51), expected + " \xE2\x80\xA6");
+    EXPECT_EQ(makeSnippet(umlauts, {{0, 2}}, 51), expected + " \xE2\x80\xA6");
 }
 
 TEST(NormalizePageText, CollapsesBlanksAndFindsSectionHeadings)
 {
-    const PageText p = NormalizePageText("  Landesbauordnung\r\n\r\n"
+    const PageText p = normalizePageText("  Landesbauordnung\r\n\r\n"
                                          "§ 6 Abstandsflächen,\tAbstände\r\n"
                                          "Vor den Außen\xEF\xBF\xBEwänden\x02 sind\n"
                                          "§ 6 Abs. 2 gilt entsprechend.\n"
@@ -141,13 +141,13 @@ TEST(NormalizePageText, CollapsesBlanksAndFindsSectionHeadings)
 TEST(NearestHeading, TakesTheLastOneAtOrBeforeThePlace)
 {
     const std::vector<Heading> h{{1, 0, "§ 1"}, {1, 500, "§ 2"}, {3, 20, "§ 3"}};
-    EXPECT_EQ(NearestHeading(h, 0, 900), nullptr);
-    EXPECT_EQ(NearestHeading(h, 1, 499)->title, "§ 1");
-    EXPECT_EQ(NearestHeading(h, 1, 500)->title, "§ 2");
-    EXPECT_EQ(NearestHeading(h, 2, 0)->title, "§ 2");
-    EXPECT_EQ(NearestHeading(h, 3, 10)->title, "§ 2");
-    EXPECT_EQ(NearestHeading(h, 9, 0)->title, "§ 3");
-    EXPECT_EQ(NearestHeading({}, 3, 10), nullptr);
+    EXPECT_EQ(nearestHeading(h, 0, 900), nullptr);
+    EXPECT_EQ(nearestHeading(h, 1, 499)->title, "§ 1");
+    EXPECT_EQ(nearestHeading(h, 1, 500)->title, "§ 2");
+    EXPECT_EQ(nearestHeading(h, 2, 0)->title, "§ 2");
+    EXPECT_EQ(nearestHeading(h, 3, 10)->title, "§ 2");
+    EXPECT_EQ(nearestHeading(h, 9, 0)->title, "§ 3");
+    EXPECT_EQ(nearestHeading({}, 3, 10), nullptr);
 }
 
 } // namespace

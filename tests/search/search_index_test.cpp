@@ -120,7 +120,7 @@ protected:
 
     void writeCode(int state, int seed, int pages = 8, const QString& title = {})
     {
-        ASSERT_TRUE(WriteSamplePdf(pathOf(state), SampleCodePages(seed, pages, title.isEmpty() ? titleOf(state) : title)));
+        ASSERT_TRUE(writeSamplePdf(pathOf(state), sampleCodePages(seed, pages, title.isEmpty() ? titleOf(state) : title)));
     }
     QString pathOf(int state) const { return folder + "/" + fileOf(state); }
 
@@ -307,7 +307,7 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
 // real PDF: found as they are spelt and as a user types them, and shown so.
 TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
 {
-    ASSERT_TRUE(WriteSamplePdf(pathOf(0), {{"Bekannte Sicher-", "heitslücken der Windows-", "Programme und die Online-",
+    ASSERT_TRUE(writeSamplePdf(pathOf(0), {{"Bekannte Sicher-", "heitslücken der Windows-", "Programme und die Online-",
                                             "Dokumentation. Abstände in Gewerbe-", "und Industriegebieten.",
                                             QString::fromUtf16(u"Verfasst von Herrn Th\u00EA\u0301"), "und anderen."}}));
     SearchService service(indexFile);
@@ -339,11 +339,11 @@ TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
 
 TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
 {
-    ASSERT_TRUE(WriteSamplePdf(pathOf(9), {{"Landesbauordnung", "§ 1 Geltungsbereich", "Dieses Gesetz gilt."},
+    ASSERT_TRUE(writeSamplePdf(pathOf(9), {{"Landesbauordnung", "§ 1 Geltungsbereich", "Dieses Gesetz gilt."},
                                            {"Die Zauneidechse ist", "zu schützen."},
                                            {"§ 2 Begriffe", "Keine Zauneidechse hier? Doch: ZAUNEIDECHSE."}}));
     writeCode(1, 21, 3);
-    ASSERT_TRUE(WriteSamplePdf(pathOf(0), {{"Eine Zauneidechse in Baden-Württemberg."}}));
+    ASSERT_TRUE(writeSamplePdf(pathOf(0), {{"Eine Zauneidechse in Baden-Württemberg."}}));
     SearchService service(indexFile);
     index(service);
 
@@ -362,7 +362,7 @@ TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
     EXPECT_EQ(nw.hits[0].snippet, QStringLiteral("Die \x01Zauneidechse\x02 ist zu schützen."));
     EXPECT_EQ(nw.hits[1].heading, QStringLiteral("§ 2 Begriffe"));
     EXPECT_EQ(nw.hits[1].matches, 2);
-    EXPECT_EQ(SnippetToHtml(nw.hits[1].snippet),
+    EXPECT_EQ(snippetToHtml(nw.hits[1].snippet),
               QStringLiteral("§ 2 Begriffe Keine <b>Zauneidechse</b> hier? Doch: <b>ZAUNEIDECHSE</b>."));
     EXPECT_EQ(r.states[0].hits[0].heading, QString()); // no heading before it
 
@@ -528,7 +528,7 @@ TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
             continue;
         const QString letter = QString::fromUcs4(&cp, 1);
         const std::string upper = letter.toStdString();
-        const std::string folded = FoldCase(upper);
+        const std::string folded = foldCase(upper);
         if (folded == upper || letter.normalized(QString::NormalizationForm_C) != letter)
             continue;
         content.pages.push_back("11" + upper + "22");
@@ -538,7 +538,7 @@ TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
     ASSERT_TRUE(index->store({0, "Bw1.pdf", 1, 1, static_cast<int>(content.pages.size()), DocumentStatus::Indexed},
                              content));
     for (std::size_t i = 0; i < lower.size(); ++i) {
-        const auto r = index->search(ParseQuery(lower[i]));
+        const auto r = index->search(parseQuery(lower[i]));
         ASSERT_TRUE(r);
         ASSERT_EQ(r->documents.size(), 1u) << lower[i];
         // Some letters share their small one ("µ" and "Μ": "μ").

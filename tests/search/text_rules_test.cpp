@@ -15,13 +15,13 @@ namespace {
 // text as a query typed into the search field, one phrase.
 bool indexFinds(const QString& raw, const QString& text)
 {
-    const std::string page = FoldCase(NormalizePageText(raw.toStdString(), 0).text);
-    return !FindMatches(ParseQuery(("\"" + text + "\"").toStdString()), page).empty();
+    const std::string page = foldCase(normalizePageText(raw.toStdString(), 0).text);
+    return !findMatches(parseQuery(("\"" + text + "\"").toStdString()), page).empty();
 }
 
 std::vector<RawRange> readerFinds(const QString& raw, const QString& text)
 {
-    return FindInNormalisedText(NormaliseText(raw), {NormaliseTerm(text)});
+    return findInNormalisedText(normaliseText(raw), {normaliseTerm(text)});
 }
 
 TEST(TextRules, IndexAndReaderShowAndFindTheSame)
@@ -81,9 +81,9 @@ TEST(TextRules, IndexAndReaderShowAndFindTheSame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const NormalisedText text = NormaliseText(c.raw);
+        const NormalisedText text = normaliseText(c.raw);
         EXPECT_EQ(text.text, c.shown);
-        EXPECT_EQ(ShownText(NormalizePageText(c.raw.toStdString(), 0).text), c.shown.toStdString());
+        EXPECT_EQ(shownText(normalizePageText(c.raw.toStdString(), 0).text), c.shown.toStdString());
         for (const QString& f : c.found) {
             EXPECT_TRUE(indexFinds(c.raw, f)) << f.toStdString();
             EXPECT_FALSE(readerFinds(c.raw, f).empty()) << f.toStdString();
@@ -102,12 +102,12 @@ TEST(TextRules, IndexAndReaderShowAndFindTheSame)
 TEST(TextRules, HitsOnTheOtherSpellingMarkTheShownWord)
 {
     const QString raw = QString::fromUtf16(u"Lücken: Sicher\uFFFEheitslücken, Sicherheit.");
-    const std::string page = NormalizePageText(raw.toStdString(), 0).text;
-    const std::vector<Range> ranges = FindMatches(ParseQuery("r-h"), FoldCase(page));
-    EXPECT_EQ(MakeSnippet(page, ranges), "Lücken: Siche\x01rh\x02"
+    const std::string page = normalizePageText(raw.toStdString(), 0).text;
+    const std::vector<Range> ranges = findMatches(parseQuery("r-h"), foldCase(page));
+    EXPECT_EQ(makeSnippet(page, ranges), "Lücken: Siche\x01rh\x02"
                                          "eitslücken, Sicherheit.");
     // Found both ways, it is one hit.
-    EXPECT_EQ(FindMatches(ParseQuery("sicherheitslücken sicher-heitslücken"), FoldCase(page)).size(), 1u);
+    EXPECT_EQ(findMatches(parseQuery("sicherheitslücken sicher-heitslücken"), foldCase(page)).size(), 1u);
     EXPECT_EQ(readerFinds(raw, "sicher-heitslücken"), readerFinds(raw, "sicherheitslücken"));
 }
 
@@ -118,14 +118,14 @@ TEST(TextRules, FoldingIsTheSameInUtf8AndUtf16)
     int folded = 0;
     for (char32_t c = 0x41; c < 0x2000; ++c) {
         const QString letter = QString::fromUcs4(&c, 1);
-        const QString utf16 = FoldCase(letter);
-        const std::string utf8 = FoldCase(letter.toStdString());
+        const QString utf16 = foldCase(letter);
+        const std::string utf8 = foldCase(letter.toStdString());
         ASSERT_EQ(utf8, utf16.toStdString()) << std::hex << static_cast<unsigned>(c);
         ASSERT_EQ(utf8.size(), letter.toStdString().size()) << std::hex << static_cast<unsigned>(c);
         folded += utf16 != letter;
     }
     EXPECT_GT(folded, 600);
-    EXPECT_EQ(FoldCase(QStringLiteral("ÄÖÜ ẞ ß")), QStringLiteral("äöü ẞ ß"));
+    EXPECT_EQ(foldCase(QStringLiteral("ÄÖÜ ẞ ß")), QStringLiteral("äöü ẞ ß"));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ constexpr int kLineChars = 68;
 
 } // namespace
 
-bool WriteSamplePdf(const QString& file, const std::vector<SamplePage>& pages)
+bool writeSamplePdf(const QString& file, const std::vector<SamplePage>& pages)
 {
     QPdfWriter writer(file);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -57,7 +57,7 @@ bool WriteSamplePdf(const QString& file, const std::vector<SamplePage>& pages)
     return painter.end();
 }
 
-std::vector<SamplePage> SampleCodePages(int seed, int pageCount, const QString& title)
+std::vector<SamplePage> sampleCodePages(int seed, int pageCount, const QString& title)
 {
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     auto pick = [&](const QStringList& list) {

@@ -12,13 +12,13 @@ using SamplePage = QStringList; // one entry per printed line
 
 // Writes one PDF page per entry, each line drawn as it stands (A4, 9 pt
 // DejaVu Sans). False when the file cannot be written.
-bool WriteSamplePdf(const QString& file, const std::vector<SamplePage>& pages);
+bool writeSamplePdf(const QString& file, const std::vector<SamplePage>& pages);
 
 // `pageCount` pages of about 3.5 kB of text each, the same for the same
 // seed. Some words are on most pages, others ("Gebäudebrandschutz",
 // "Stellplätze", "ÄUSSERE WÄNDE") on a few. The third page (0-based page 2)
 // ends a line with "Gebäude-" and starts the next with "brandschutz", and
 // ends a line with "müssen" before one starting "jederzeit".
-std::vector<SamplePage> SampleCodePages(int seed, int pageCount, const QString& title);
+std::vector<SamplePage> sampleCodePages(int seed, int pageCount, const QString& title);
 
 } // namespace perimax::search
