@@ -126,14 +126,16 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     connect(find, &QToolButton::clicked, this, &PdfPaneWidget::openFind);
     connect(outlineToggle_, &QToolButton::toggled, this, [this](bool on) {
         outlineWanted_ = on;
-        if (on && !outlineRead_ && shown_) {
-            outlinePending_ = false;
+        if (on && outline_ != Outline::Read && shown_) {
             readOutline();
             return;
         }
         applyOutlineVisibility();
     });
     connect(pdfView_, &PdfPageView::viewChanged, this, &PdfPaneWidget::updateStatus);
+    outlineFallback_.setSingleShot(true);
+    outlineFallback_.setInterval(1000);
+    connect(&outlineFallback_, &QTimer::timeout, this, &PdfPaneWidget::fillOutline);
 
     connect(finder_, &PdfTextFinder::progressed, this, &PdfPaneWidget::hitsChanged);
 
@@ -166,17 +168,17 @@ void PdfPaneWidget::addShortcuts()
 // readers never open it, and the first code shows sooner without it.
 void PdfPaneWidget::ensureOutline()
 {
-    if (outline_)
+    if (outlinePanel_)
         return;
-    outline_ = new OutlinePanel(pdfDocument_);
-    outline_->setMinimumWidth(120);
-    outline_->hide();
-    pdfSplitter_->insertWidget(0, outline_);
+    outlinePanel_ = new OutlinePanel(pdfDocument_);
+    outlinePanel_->setMinimumWidth(120);
+    outlinePanel_->hide();
+    pdfSplitter_->insertWidget(0, outlinePanel_);
     pdfSplitter_->setStretchFactor(0, 0);
     pdfSplitter_->setStretchFactor(1, 1);
     pdfSplitter_->setSizes({kOutlineWidth, std::max(1, pdfSplitter_->width() - kOutlineWidth)});
     pdfSplitter_->handle(1)->setAccessibleName(QStringLiteral("Breite des Inhalts"));
-    connect(outline_, &OutlinePanel::bookmarkChosen, this, [this](int target, QPointF location) {
+    connect(outlinePanel_, &OutlinePanel::bookmarkChosen, this, [this](int target, QPointF location) {
         const QSizeF size = pdfDocument_->pagePointSize(target);
         if (location.isNull() || location.y() < 0 || location.y() > size.height()) {
             pdfView_->scrollToPage(target);
@@ -193,10 +195,10 @@ bool PdfPaneWidget::load(const QString& file, QString* failure)
     leave();
     pdfFileName_.clear();
     pdfDocument_->close();
-    if (outline_)
-        outline_->clear();
-    outlineRead_ = false;
-    outlinePending_ = false;
+    if (outlinePanel_)
+        outlinePanel_->clear();
+    outline_ = Outline::Unread;
+    outlineFallback_.stop();
     const QPdfDocument::Error error = pdfDocument_->load(file);
     if (error != QPdfDocument::Error::None || pdfDocument_->pageCount() < 1) {
         pdfDocument_->close();
@@ -221,9 +223,9 @@ void PdfPaneWidget::present()
     }
     if (outlineWanted_) {
         ensureOutline();
-        outline_->setVisible(true);
-    } else if (outline_) {
-        outline_->setVisible(false);
+        outlinePanel_->setVisible(true);
+    } else if (outlinePanel_) {
+        outlinePanel_->setVisible(false);
     }
     restorePlace();
     updateStatus();
@@ -231,18 +233,16 @@ void PdfPaneWidget::present()
         return;
     // The outline comes once the first page the reader sees is on the
     // screen: after the first paint that follows the first rendered page.
-    outlinePending_ = true;
-    pageArrived_ = false;
-    const int generation = ++outlineGeneration_;
+    outline_ = Outline::AwaitingPage;
     if (auto* renderer = pdfView_->findChild<QPdfPageRenderer*>())
-        connect(renderer, &QPdfPageRenderer::pageRendered, this, [this] { pageArrived_ = true; },
-                Qt::SingleShotConnection);
-    // In case no page is drawn (a window that stays hidden, a page QtPdf
-    // cannot render), the outline comes anyway.
-    QTimer::singleShot(1000, this, [this, generation] {
-        if (generation == outlineGeneration_)
-            fillOutline();
-    });
+        connect(
+            renderer, &QPdfPageRenderer::pageRendered, this,
+            [this] {
+                if (outline_ == Outline::AwaitingPage)
+                    outline_ = Outline::AwaitingPaint;
+            },
+            Qt::SingleShotConnection);
+    outlineFallback_.start();
 }
 
 void PdfPaneWidget::leave()
@@ -256,9 +256,10 @@ void PdfPaneWidget::leave()
 
 void PdfPaneWidget::fillOutline()
 {
-    if (!outlinePending_)
+    if (!outlinePending())
         return;
-    outlinePending_ = false;
+    outlineFallback_.stop();
+    outline_ = Outline::Unread;
     if (shown_)
         readOutline();
 }
@@ -266,28 +267,29 @@ void PdfPaneWidget::fillOutline()
 void PdfPaneWidget::readOutline()
 {
     ensureOutline();
-    outline_->fill();
-    outlineRead_ = true;
+    outlinePanel_->fill();
+    outline_ = Outline::Read;
+    outlineFallback_.stop();
     applyOutlineVisibility();
 }
 
 void PdfPaneWidget::applyOutlineVisibility()
 {
-    if (!outlineRead_) {
+    if (outline_ != Outline::Read) {
         // Not asked for yet: the button offers it.
         outlineToggle_->setEnabled(true);
         const QSignalBlocker quiet(outlineToggle_);
         outlineToggle_->setChecked(false);
-        if (outline_)
-            outline_->setVisible(false);
+        if (outlinePanel_)
+            outlinePanel_->setVisible(false);
         return;
     }
     ensureOutline();
-    const bool any = outline_->hasEntries();
+    const bool any = outlinePanel_->hasEntries();
     outlineToggle_->setEnabled(any);
     const QSignalBlocker quiet(outlineToggle_);
     outlineToggle_->setChecked(any && outlineWanted_);
-    outline_->setVisible(any && outlineWanted_);
+    outlinePanel_->setVisible(any && outlineWanted_);
 }
 
 void PdfPaneWidget::restorePlace()
@@ -364,7 +366,7 @@ void PdfPaneWidget::zoomFitPage()
 
 bool PdfPaneWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (outlinePending_ && pageArrived_ && pdfView_ && watched == pdfView_->viewport() &&
+    if (outline_ == Outline::AwaitingPaint && pdfView_ && watched == pdfView_->viewport() &&
         event->type() == QEvent::Paint)
         QTimer::singleShot(0, this, [this] { fillOutline(); });
     if (pdfView_ && watched == pdfView_->viewport() && event->type() == QEvent::Wheel) {

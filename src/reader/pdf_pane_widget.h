@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "reader/pdf_pane.h"
@@ -42,10 +43,13 @@ public:
     QPdfView* view() const override;
     PdfPageView* pageView() const override { return pdfView_; }
     PdfFindBar* findBar() const override;
-    OutlinePanel* outlinePanel() const override { return outline_; }
+    OutlinePanel* outlinePanel() const override { return outlinePanel_; }
     PdfTextFinder* finder() const override { return finder_; }
-    bool outlinePending() const override { return outlinePending_; }
-    bool outlineRead() const override { return outlineRead_; }
+    bool outlinePending() const override
+    {
+        return outline_ == Outline::AwaitingPage || outline_ == Outline::AwaitingPaint;
+    }
+    bool outlineRead() const override { return outline_ == Outline::Read; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,19 +80,28 @@ private:
     QLabel* zoomLevel_ = nullptr;
     QToolButton* outlineToggle_ = nullptr;
     QSplitter* pdfSplitter_ = nullptr;
-    OutlinePanel* outline_ = nullptr;
-    bool outlinePending_ = false;
-    bool outlineRead_ = false;
-    bool pageArrived_ = false;
-    int outlineGeneration_ = 0;
+    OutlinePanel* outlinePanel_ = nullptr;
+    // Where the outline of the code shown stands. Reading it makes QtPdf
+    // load every page a bookmark points to (megabytes for a long code), so it
+    // is read only once the reader wants it, and then for each code opened
+    // once its first page is on the screen.
+    enum class Outline {
+        Unread,        // not read; the button offers it
+        AwaitingPage,  // wanted: waits for the first page to be rendered
+        AwaitingPaint, // the page is rendered: read after the next paint
+        Read,
+    };
+    Outline outline_ = Outline::Unread;
+    // In case no page is ever drawn (a hidden window, a page QtPdf cannot
+    // render), the outline comes after a second all the same.
+    QTimer outlineFallback_;
     mutable PdfFindBar* findBar_ = nullptr;
     PdfTextFinder* finder_ = nullptr;
     QPdfDocument* pdfDocument_ = nullptr;
     PdfPageView* pdfView_ = nullptr;
     // The file name of the PDF shown: the key of its reading place.
     QString pdfFileName_;
-    // Reading the outline makes QtPdf load every page a bookmark points to,
-    // which costs megabytes for a long code: only once the reader wants it.
+    // The reader's choice, kept from code to code.
     bool outlineWanted_ = false;
     // The current hit, by its page and its place in the page's text, so that
     // it stays the same while more hits come in.

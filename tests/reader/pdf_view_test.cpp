@@ -158,9 +158,7 @@ std::unique_ptr<BrowserPanel> openPanel(const QString& file, QSize size = QSize(
 // The outline is read once the first page is on the screen.
 void waitForOutline(BrowserPanel& panel)
 {
-    for (int i = 0; i < 250 && panel.outlinePending(); ++i)
-        QTest::qWait(20);
-    EXPECT_FALSE(panel.outlinePending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.outlinePending(); }, 5000));
 }
 
 void waitForFind(BrowserPanel& panel)
@@ -449,8 +447,10 @@ TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
     auto panel = openPanel(code("By1.pdf"), QSize(1000, 700));
     auto* toggle = child<QToolButton>(*panel, "PdfOutlineToggle");
     EXPECT_EQ(toggle->text(), "Inhalt");
-    // Not read, not even made, until asked for: the button offers it.
-    QTest::qWait(1200);
+    // Not read, not even made, nor waiting to be read until asked for: the
+    // button offers it.
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->outlinePending());
     EXPECT_FALSE(panel->outlineRead());
     EXPECT_EQ(panel->outlinePanel(), nullptr);
     EXPECT_TRUE(toggle->isEnabled());
