@@ -1,6 +1,7 @@
 # The program file's version record: one table, from which the build makes
 # the ELF note on Linux (src/platform/linux/version_note.cpp) and the
-# VERSIONINFO resource on Windows (src/app/perimax.rc.in).
+# VERSIONINFO resource and the manifest on Windows (src/app/perimax.rc.in,
+# src/app/perimax.manifest.in).
 set(PERIMAX_FILE_VERSION ${PROJECT_VERSION})          # 3.2.0.0
 set(PERIMAX_PRODUCT_VERSION 2016.0.0.0)
 set(PERIMAX_COMPANY_NAME "Tolvane Software GmbH")
@@ -78,7 +79,8 @@ function(perimax_add_version_resource name)
   _perimax_version_fields_from_args(perimax_add_version_resource ${ARGN})
   enable_language(RC)
   set(_rc ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
-  set(PERIMAX_MANIFEST ${PROJECT_SOURCE_DIR}/src/app/perimax.manifest)
+  set(PERIMAX_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/src/app/perimax.manifest.in ${PERIMAX_MANIFEST} @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/src/app/perimax.rc.in ${_rc} @ONLY)
   set_source_files_properties(${_rc} PROPERTIES OBJECT_DEPENDS ${PERIMAX_MANIFEST})
   add_library(${name} OBJECT ${_rc})
