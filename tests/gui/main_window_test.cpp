@@ -35,6 +35,7 @@
 #include "widgets/nav_bar.h"
 #include "widgets/ribbon.h"
 #include "widgets/splitter.h"
+#include "support/blank_pdf.h"
 #include "support/fake_main_window_ports.h"
 #include "support/fakes.h"
 
@@ -89,37 +90,6 @@ QString dialogOpenedBy(const std::function<void()>& action)
     });
     action();
     return name;
-}
-
-// A small but complete PDF with blank A4 pages.
-void writePdf(const std::filesystem::path& file, int pages)
-{
-    std::vector<std::string> objects;
-    std::string kids;
-    for (int i = 0; i < pages; ++i)
-        kids += std::to_string(3 + i) + " 0 R ";
-    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    for (int i = 0; i < pages; ++i)
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
-
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << pdf;
 }
 
 QStringList menuTexts(const QMenu* menu)
@@ -489,8 +459,8 @@ TEST_F(MainWindowTest, TagsOutsideTheTableDoNothing)
 TEST_F(MainWindowTest, ModeZeroShowsTheDocumentInsideTheWindow)
 {
     store_.aufruf = {ReadStatus::Ok, 0};
-    writePdf(system_.folder / "Gesetze" / "By1.pdf", 3);
-    writePdf(system_.folder / "Gesetze" / "Bln1.pdf", 1);
+    writeBlankPdf(system_.folder / "Gesetze" / "By1.pdf", 3);
+    writeBlankPdf(system_.folder / "Gesetze" / "Bln1.pdf", 1);
     auto form = openWindow();
     BrowserPanel* panel = form->browserPanel();
     QSignalSpy navigated(panel, &BrowserPanel::navigated);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/blank_pdf.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
 #include "support/fakes.h"
@@ -46,32 +47,6 @@ bool webEngineCoreMapped()
 
 bool qtPdfMapped() { return !librariesMapped("libQt6Pdf").empty(); }
 
-// One blank A4 page.
-void writePdf(const std::filesystem::path& file)
-{
-    const std::vector<std::string> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
-    };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 4\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << pdf;
-}
-
 TEST(LazyModules, EachLoadedWithItsFirstUse)
 {
     // The window stores its placement: keep that out of the user's folder.
@@ -81,7 +56,7 @@ TEST(LazyModules, EachLoadedWithItsFirstUse)
     QTemporaryDir programDir;
     ASSERT_TRUE(programDir.isValid());
     const std::filesystem::path folder = std::filesystem::path(programDir.path().toStdString()) / "";
-    writePdf(folder / "Gesetze" / "By1.pdf");
+    perimax::testing::writeBlankPdf(folder / "Gesetze" / "By1.pdf");
 
     EXPECT_FALSE(webEngineCoreMapped()) << "linked into the program, loaded before main()";
     EXPECT_FALSE(qtPdfMapped()) << "linked into the program, loaded before main()";
