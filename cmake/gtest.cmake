@@ -55,6 +55,9 @@ function(perimax_add_gtest name)
     target_compile_options(${name} PRIVATE
       -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
+    target_compile_definitions(${name} PRIVATE
+      PERIMAX_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
   endif()
   set(_discover)
   if(T_INSTRUMENT)
