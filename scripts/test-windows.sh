@@ -27,7 +27,7 @@ fi
 
 # Test discovery runs each test executable under Wine while building: keep
 # one server for the build (a fresh prefix is created here, once) and end
-# it afterwards; CTest starts its own (tests/windows/wineserver.sh).
+# it afterwards; CTest starts its own (tests/platform/windows/wineserver.sh).
 mkdir -p "$WINEPREFIX"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineserver -k >/dev/null 2>&1 || true
