@@ -20,9 +20,9 @@ unset DISPLAY WAYLAND_DISPLAY
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DPERIMAX_WARNINGS_AS_ERRORS=ON
 else
-  cmake -S "$root" -B "$build" >/dev/null
+  cmake -S "$root" -B "$build" -DPERIMAX_WARNINGS_AS_ERRORS=ON >/dev/null
 fi
 
 # Test discovery runs each test executable under Wine while building: keep

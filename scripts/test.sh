@@ -8,8 +8,9 @@ cd "$top"
 
 bash scripts/install-deps.sh all
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPERIMAX_BUILD_TESTS=ON >/dev/null
-cmake --build build
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPERIMAX_BUILD_TESTS=ON \
+  -DPERIMAX_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build -j"${PERIMAX_JOBS:-2}"
 # Two real German PDFs from a Debian package for the search tests; without
 # them those cases are skipped.
 bash tools/fetch_debian_pdfs.sh build/debian-pdfs ||
