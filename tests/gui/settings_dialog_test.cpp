@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -133,28 +135,43 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
     EXPECT_EQ(find<QGroupBox>("GroupBoxAufruf")->title(), "Anzeige der Landesbauordnungen: ");
     EXPECT_TRUE(find<QGroupBox>("GroupBoxAufruf")->font().bold());
 
+    // On Linux the standard choice is the desktop's application for PDF
+    // files: no Windows settings, no Acrobat Reader.
     struct Option {
         const char* name;
         int tag;
         bool visible;
         bool checked;
         const char* firstLine;
+        const char* explanation;
     };
     const Option options[] = {
-        {"RadioButton_SHELLREGISTRY", 3, true, true, "Standardaufruf"},
-        {"RadioButton_PFAD", 2, true, false, "Manueller Aufruf"},
+        {"RadioButton_SHELLREGISTRY", 3, true, true, "Standardaufruf",
+         "Wählen Sie diese Option, wenn Sie das Standardprogramm Ihres Desktops zum Öffnen von "
+         "PDF-Dateien benutzen möchten."},
+        {"RadioButton_PFAD", 2, true, false, "Manueller Aufruf",
+         "Geben Sie mit dieser Option den Pfad zu dem Programm ein, welches die PDF -Datei öffnen "
+         "soll."},
         {"RadioButton_REGISTRY", 1, false, false,
-         "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen."},
-        {"RadioButton_NORMAL", 0, false, false, "Programmoberfläche benutzen"},
+         "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen.",
+         "Wählen Sie diese Option, wenn Sie  möchten, dass der Pfad von Adobe Acrobat Reader aus "
+         "der Systemregistrierungsdatenbank ermittelt wird."},
+        {"RadioButton_NORMAL", 0, false, false, "Programmoberfläche benutzen",
+         "Wählen Sie diese Option, wenn Sie die Bauordnungen innerhalb des Programmfensters "
+         "anzeigen möchten."},
     };
     for (const auto& o : options) {
         QRadioButton* r = radio(o.name);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->isVisible(), o.visible) << o.name;
         EXPECT_EQ(r->isChecked(), o.checked) << o.name;
-        EXPECT_EQ(r->text().section('\n', 0, 0).toStdString(), o.firstLine) << o.name;
+        EXPECT_EQ(r->text().toStdString(), std::string(o.firstLine) + "\n" + o.explanation) << o.name;
         EXPECT_FALSE(r->font().bold()) << o.name;
-        EXPECT_EQ(r->accessibleName().toStdString(), o.firstLine) << o.name;
+        // Read out as the first line, then the explanation.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(r);
+        ASSERT_NE(read, nullptr) << o.name;
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), o.firstLine) << o.name;
+        EXPECT_EQ(read->text(QAccessible::Description).toStdString(), o.explanation) << o.name;
         // Two lines at least, and all of the caption inside 457 x 49.
         const QRect text = r->fontMetrics().boundingRect(QRect(20, 0, r->width() - 20, 1000),
                                                          Qt::TextWordWrap, r->text());
@@ -162,7 +179,13 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
         EXPECT_LE(text.height(), r->height()) << o.name;
     }
     EXPECT_FALSE(find<QLabel>("cxLabel1")->isVisible());
-    EXPECT_EQ(find<QLabel>("cxLabel2")->text(), "Öffnen mit Adobe Acrobat Reader:");
+    QLabel* readerLabel = find<QLabel>("cxLabel2");
+    EXPECT_EQ(readerLabel->text().toStdString(), "Öffnen mit einem PDF-Programm:");
+    EXPECT_EQ(readerLabel->accessibleName(), readerLabel->text());
+    // Whole, on one line, above the first choice.
+    EXPECT_GE(readerLabel->width(), readerLabel->fontMetrics().horizontalAdvance(readerLabel->text()));
+    EXPECT_TRUE(find<QGroupBox>("GroupBoxAufruf")->rect().contains(readerLabel->geometry()));
+    EXPECT_LE(readerLabel->geometry().bottom(), radio("RadioButton_SHELLREGISTRY")->geometry().top());
     EXPECT_EQ(find<QLabel>("LabelHinweis")->text(), "Allgemeine Programmeinstellungen");
     EXPECT_FALSE(pathField()->isEnabled());
     EXPECT_EQ(pathText(), kPlaceholder);
@@ -170,6 +193,29 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
     EXPECT_EQ(find<QPushButton>("ButtonOK")->text(), "OK");
     EXPECT_EQ(find<QPushButton>("cxButtonCancel")->text(), "Abbrechen");
     EXPECT_EQ(find<QLabel>("ImageHeader")->pixmap().size(), QSize(75, 72));
+}
+
+// Windows, its registry and Adobe's reader are no part of the choice on
+// Linux: nothing the user sees or hears names them.
+TEST_F(SettingsDialogTest, NothingShownSpeaksOfWindowsOrAcrobat)
+{
+    open();
+    QStringList said;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form.get()))
+            continue;
+        said << w->accessibleName() << w->accessibleDescription() << w->toolTip();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            said << l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            said << b->text();
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            said << g->title();
+    }
+    ASSERT_GE(said.size(), 10);
+    for (const QString& text : said)
+        for (const char* word : {"Windows", "Acrobat", "Adobe", "Registry"})
+            EXPECT_FALSE(text.contains(QLatin1String(word))) << text.toStdString();
 }
 
 TEST_F(SettingsDialogTest, ChoosingManualEnablesThePathFieldAndKeepsItsText)
