@@ -344,6 +344,53 @@ TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
     EXPECT_FALSE(form->isVisible());
 }
 
+// Only the left button runs a command from the application menu: a right
+// click on an item runs nothing and leaves the menu open.
+TEST_F(MainWindowTest, ARightClickOnAnApplicationMenuItemRunsNoCommand)
+{
+    auto form = openWindow();
+    auto* button = find<QToolButton>(*form, "RibbonApplicationButton");
+    auto* menu = find<QMenu>(*form, "dxBarApplicationMenu1");
+    ASSERT_TRUE(button && menu);
+    // Closes and notes any dialog a command brings up; stops with the case.
+    QObject guard;
+    QStringList dialogs;
+    auto* closer = new QTimer(&guard);
+    QObject::connect(closer, &QTimer::timeout, &guard, [&dialogs] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogs << dialog->objectName();
+            dialog->close();
+        }
+    });
+    closer->start(10);
+    auto popUp = [&] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        return QTest::qWaitForWindowExposed(menu);
+    };
+
+    for (QAction* command : menu->actions()) {
+        SCOPED_TRACE(command->text().toStdString());
+        ASSERT_TRUE(popUp());
+        QSignalSpy ran(command, &QAction::triggered);
+        QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(command).center());
+        QApplication::processEvents();
+        EXPECT_EQ(ran.count(), 0);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        menu->close();
+    }
+    EXPECT_EQ(dialogs.join(',').toStdString(), "");
+
+    // The left button still does.
+    QAction* about = menu->actions()[1];
+    ASSERT_TRUE(popUp());
+    QSignalSpy ran(about, &QAction::triggered);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(about).center());
+    EXPECT_EQ(ran.count(), 1);
+    EXPECT_EQ(dialogs.join(',').toStdString(), "AboutBox");
+    EXPECT_FALSE(menu->isVisible());
+}
+
 TEST_F(MainWindowTest, ExtrasButtonsCallTheDialogsAndNavigationItemsTheProductPages)
 {
     auto form = openWindow();
