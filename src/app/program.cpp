@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/qt_translations.h"
 #include "core/startup.h"
 #include "gui/main_window.h"
 #include "platform/qt/qt_application.h"
@@ -44,6 +45,8 @@ int RunPerimax(int& argc, char** argv, const std::function<void(MainWindow&)>& o
     reader.lookAhead();
 #endif
     QApplication qtApp(argc, argv);
+    // Before the first dialog: the start-up checks may already show one.
+    installQtTranslations(qtApp);
     // The main window's font for the whole program. A line edit lays out
     // its text in the default font before it takes its own, which cost the
     // start a second font (the desktop's) only for that.

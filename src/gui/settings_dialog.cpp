@@ -23,6 +23,21 @@ const QString kPlacementName = QLatin1String(names::kSettingsDialog);
 
 QString placeholder() { return QString::fromUtf8(kPfadPlaceholder); }
 
+// On Windows the shell's settings and Adobe's reader open a code; on Linux
+// the desktop's standard application for PDF files does, or a program the
+// user chose.
+#ifdef _WIN32
+constexpr const char* kReaderLabelText = "Öffnen mit Adobe Acrobat Reader:";
+constexpr const char* kStandardHandlerText =
+    "Standardaufruf\r\nWählen Sie diese Option, wenn Sie die Standard Windows Einstellungen "
+    "zum Öffnen von PDF-Dateien benutzen möchten.";
+#else
+constexpr const char* kReaderLabelText = "Öffnen mit einem PDF-Programm:";
+constexpr const char* kStandardHandlerText =
+    "Standardaufruf\r\nWählen Sie diese Option, wenn Sie das Standardprogramm Ihres Desktops "
+    "zum Öffnen von PDF-Dateien benutzen möchten.";
+#endif
+
 // Tahoma, 11 pixels; where it is missing Qt's matching picks a sans font.
 QFont formFont()
 {
@@ -141,12 +156,9 @@ void SettingsDialog::createComponents()
     modeGroup_->setFont(bold);
     modeGroup_->setGeometry(16, 16, 505, 201);
 
-    readerLabel_ = label(modeGroup_, names::kReaderLabel, QStringLiteral("Öffnen mit Adobe Acrobat Reader:"),
-                     {16, 24});
-    standardHandlerRadio_ = radio(
-        modeGroup_, names::kRadioStandardHandler,
-        "Standardaufruf\r\nWählen Sie diese Option, wenn Sie die Standard Windows Einstellungen "
-        "zum Öffnen von PDF-Dateien benutzen möchten.", {16, 42, 457, 49});
+    readerLabel_ = label(modeGroup_, names::kReaderLabel, QString::fromUtf8(kReaderLabelText), {16, 24});
+    standardHandlerRadio_ = radio(modeGroup_, names::kRadioStandardHandler, kStandardHandlerText,
+                                  {16, 42, 457, 49});
     chosenProgramRadio_ = radio(modeGroup_, names::kRadioChosenProgram,
                              "Manueller Aufruf\r\nGeben Sie mit dieser Option den Pfad zu dem "
                              "Programm ein, welches die PDF -Datei öffnen soll.", {16, 98, 457, 49});

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfPageRenderer>
@@ -23,6 +22,7 @@
 #include "reader/pdf_text_finder.h"
 #include "reader/reading_places.h"
 #include "search/query.h"
+#include "widgets/flow_layout.h"
 
 namespace perimax {
 namespace {
@@ -61,9 +61,13 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     QPalette barPalette = bar->palette();
     barPalette.setColor(QPalette::Window, QColor(0xDF, 0xE9, 0xF5));
     bar->setPalette(barPalette);
-    auto* row = new QHBoxLayout(bar);
+    // Wraps where the pane is narrow (the outline and the search results
+    // beside it): every control whole, the page label on a row of its own.
+    auto* row = new FlowLayout(bar);
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(2);
+    row->setGroupSpacing(16);
+    row->setRowSpacing(2);
     outlineToggle_ = toolButton(QStringLiteral("Inhalt"), QStringLiteral("PdfOutlineToggle"),
                                 QStringLiteral("Inhalt"), bar);
     outlineToggle_->setCheckable(true);
@@ -86,18 +90,10 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
                                    QStringLiteral("Suchen"), bar, QStringLiteral("Strg+F"));
     pdfCaption_ = new QLabel(bar);
     pdfCaption_->setObjectName(QStringLiteral("PdfCaption"));
-    row->addWidget(outlineToggle_);
-    row->addSpacing(12);
-    row->addWidget(smaller);
-    row->addWidget(zoomLevel_);
-    row->addWidget(larger);
-    row->addWidget(actual);
-    row->addWidget(width);
-    row->addWidget(page);
-    row->addSpacing(12);
-    row->addWidget(find);
-    row->addSpacing(12);
-    row->addWidget(pdfCaption_, 1);
+    row->addGroup({outlineToggle_});
+    row->addGroup({smaller, zoomLevel_, larger, actual, width, page});
+    row->addGroup({find});
+    row->addGroup({pdfCaption_});
     column->addWidget(bar);
 
     // The find bar (below the toolbar) is made when first asked for.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -96,6 +97,24 @@ QFont ribbonFont()
         font.setStretch(80);
     return font;
 }
+
+// The application menu runs a command on a release of the left button
+// only: QMenu triggers an item on the release of any button, so a right
+// click on an item would run its command.
+class ApplicationMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            event->accept();
+            return;
+        }
+        QMenu::mouseReleaseEvent(event);
+    }
+};
 
 } // namespace
 
@@ -460,7 +479,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     quickAccessLayout_->setContentsMargins(0, 0, 0, 0);
     quickAccessLayout_->setSpacing(1);
 
-    applicationMenu_ = new QMenu(this);
+    applicationMenu_ = new ApplicationMenu(this);
 
     applicationButton_ = new RibbonApplicationButton(this);
     applicationButton_->setObjectName(QStringLiteral("RibbonApplicationButton"));

@@ -62,7 +62,7 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    QString versionLabel() { return part<QLabel>("LabelExeVersion")->text(); }
+    QString versionLabel() { return part<QLabel>(perimax::names::kAboutVersion)->text(); }
 
     QTemporaryDir configHome;
     RealFiles files;
@@ -75,7 +75,7 @@ TEST_F(AboutBoxTest, ShowsTheProgramsFileVersionWithFocusOnOK)
 {
     open();
     EXPECT_EQ(versionLabel(), "Dateiversion: 3.2.0.0");
-    EXPECT_EQ(box->focusWidget(), part("OKButton"));
+    EXPECT_EQ(box->focusWidget(), part(perimax::names::kAboutOk));
 }
 
 #ifdef PERIMAX_FIXTURE_WITH_NOTE
@@ -142,11 +142,11 @@ TEST_F(AboutBoxTest, LaidOutAsDrawn)
     EXPECT_EQ(part<QLabel>("LabelEMail")->text(), "E-Mail:");
     EXPECT_EQ(part<QLabel>("LabelInternet")->text(), "Internet:");
     EXPECT_EQ(part<QLabel>("LabelAnschrift")->text().count('\n'), 1) << "two lines";
-    EXPECT_TRUE(part<QLabel>("cxLabel5")->wordWrap());
-    EXPECT_EQ(part<QPushButton>("OKButton")->text(), "OK");
+    EXPECT_TRUE(part<QLabel>(perimax::names::kAboutNotice)->wordWrap());
+    EXPECT_EQ(part<QPushButton>(perimax::names::kAboutOk)->text(), "OK");
 
     // The version lies over the banner and lets it show through.
-    auto* version = part<QLabel>("LabelExeVersion");
+    auto* version = part<QLabel>(perimax::names::kAboutVersion);
     EXPECT_EQ(version->parentWidget(), box.get());
     EXPECT_EQ(box->childAt(130, 60), version);
     EXPECT_FALSE(version->autoFillBackground());
@@ -160,8 +160,8 @@ TEST_F(AboutBoxTest, LaidOutAsDrawn)
 TEST_F(AboutBoxTest, LinksOpenWithOneClick)
 {
     open();
-    auto* mail = part<perimax::LinkLabel>("HyperLinkEMail");
-    auto* web = part<perimax::LinkLabel>("HyperLinkInternet");
+    auto* mail = part<perimax::LinkLabel>(perimax::names::kAboutMailLink);
+    auto* web = part<perimax::LinkLabel>(perimax::names::kAboutWebLink);
     ASSERT_TRUE(mail && web);
     EXPECT_EQ(mail->text(), "info@tolvane.example");
     EXPECT_EQ(web->text(), "www.tolvane.example");
@@ -205,7 +205,7 @@ TEST_F(AboutBoxTest, OKClosesAndThePlacementIsKept)
     const QPoint offCentre = box->frameGeometry().center() - owner.frameGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2) << "centred on its owner";
     box->move(40, 30);
-    QTest::mouseClick(part("OKButton"), Qt::LeftButton);
+    QTest::mouseClick(part(perimax::names::kAboutOk), Qt::LeftButton);
     EXPECT_EQ(box->result(), QDialog::Accepted);
     EXPECT_FALSE(box->isVisible());
 

@@ -189,13 +189,13 @@ TEST_F(MainWindowTest, WindowAtItsDesignSize)
     EXPECT_EQ(hintergrund->palette().color(QPalette::Window), QColor(146, 146, 146));
     EXPECT_EQ(find<QWidget>(*form, perimax::names::kLinksPanel)->geometry(), QRect(0, 0, 201, 491));
     EXPECT_EQ(find<QWidget>(*form, perimax::names::kSplitter)->geometry(), QRect(201, 0, 8, 491));
-    EXPECT_EQ(form->linksPanel(), form->findChild<QWidget*>("PanelLinks"));
+    EXPECT_EQ(form->linksPanel(), form->findChild<QWidget*>(perimax::names::kLinksPanel));
     EXPECT_FALSE(find<QWidget>(*form, perimax::names::kBrowserPanel)->isVisible());
     QLabel* image = find<QLabel>(*form, perimax::names::kBackgroundPicture);
     EXPECT_EQ(image->size(), QSize(640, 480));
     EXPECT_EQ(image->parentWidget(), hintergrund);
     // No web engine until a web page is shown.
-    EXPECT_EQ(form->findChild<QWidget*>("WebBrowser1"), nullptr);
+    EXPECT_EQ(form->findChild<QWidget*>(perimax::names::kWebBrowser), nullptr);
 }
 
 TEST_F(MainWindowTest, WithoutStoredPlacementTheWindowIsCentredOnTheScreen)
@@ -315,6 +315,53 @@ TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
     EXPECT_FALSE(form->isVisible());
 }
 
+// Only the left button runs a command from the application menu: a right
+// click on an item runs nothing and leaves the menu open.
+TEST_F(MainWindowTest, ARightClickOnAnApplicationMenuItemRunsNoCommand)
+{
+    auto form = openWindow();
+    auto* button = find<QToolButton>(*form, "RibbonApplicationButton");
+    auto* menu = find<QMenu>(*form, perimax::names::kApplicationMenu);
+    ASSERT_TRUE(button && menu);
+    // Closes and notes any dialog a command brings up; stops with the case.
+    QObject guard;
+    QStringList dialogs;
+    auto* closer = new QTimer(&guard);
+    QObject::connect(closer, &QTimer::timeout, &guard, [&dialogs] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogs << dialog->objectName();
+            dialog->close();
+        }
+    });
+    closer->start(10);
+    auto popUp = [&] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        return QTest::qWaitForWindowExposed(menu);
+    };
+
+    for (QAction* command : menu->actions()) {
+        SCOPED_TRACE(command->text().toStdString());
+        ASSERT_TRUE(popUp());
+        QSignalSpy ran(command, &QAction::triggered);
+        QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(command).center());
+        QApplication::processEvents();
+        EXPECT_EQ(ran.count(), 0);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        menu->close();
+    }
+    EXPECT_EQ(dialogs.join(',').toStdString(), "");
+
+    // The left button still does.
+    QAction* about = menu->actions()[1];
+    ASSERT_TRUE(popUp());
+    QSignalSpy ran(about, &QAction::triggered);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(about).center());
+    EXPECT_EQ(ran.count(), 1);
+    EXPECT_EQ(dialogs.join(',').toStdString(), perimax::names::kAboutBox);
+    EXPECT_FALSE(menu->isVisible());
+}
+
 TEST_F(MainWindowTest, ExtrasButtonsCallTheDialogsAndNavigationItemsTheProductPages)
 {
     auto form = openWindow();
@@ -356,13 +403,13 @@ TEST_F(MainWindowTest, AllButtonsFitAtDesignWidthAndStayReachableWhenNarrower)
     EXPECT_FALSE(ribbon->scrollRightButton()->isVisible());
 
     resizeTo(*form, QSize(560, 500));
-    EXPECT_FALSE(fullyShown("MenuProgrammEnde"));
+    EXPECT_FALSE(fullyShown(perimax::names::kCommandExit));
     ASSERT_TRUE(ribbon->scrollRightButton()->isVisible());
     EXPECT_FALSE(ribbon->scrollLeftButton()->isVisible());
     for (int clicks = 0; clicks < 40 && ribbon->scrollRightButton()->isVisible(); ++clicks)
         QTest::mouseClick(ribbon->scrollRightButton(), Qt::LeftButton);
     EXPECT_TRUE(fullyShown("dxBarLargeButton16"));
-    EXPECT_TRUE(fullyShown("MenuProgrammEnde"));
+    EXPECT_TRUE(fullyShown(perimax::names::kCommandExit));
     EXPECT_TRUE(ribbon->scrollLeftButton()->isVisible());
 
     // Scrolled right, a state button can be clicked there.
@@ -492,7 +539,7 @@ TEST_F(MainWindowTest, ModeZeroShowsTheDocumentInsideTheWindow)
     EXPECT_EQ(navigated[0][0].toString().toStdString(), document("By1.pdf"));
     EXPECT_EQ(navigated[1][0].toString().toStdString(), document("Bln1.pdf"));
     EXPECT_TRUE(shell_.calls.empty());
-    EXPECT_EQ(form->findChild<QWidget*>("WebBrowser1"), nullptr) << "PDFs need no web engine";
+    EXPECT_EQ(form->findChild<QWidget*>(perimax::names::kWebBrowser), nullptr) << "PDFs need no web engine";
 }
 
 TEST_F(MainWindowTest, MissingOrBrokenPdfShowsAnErrorInsideThePanel)
@@ -538,7 +585,7 @@ TEST_F(MainWindowTest, WebPagesGoToAWebViewMadeOnFirstUse)
     EXPECT_EQ(panel->webView(), nullptr);
 
     form->showInBrowser(page);
-    QWidget* web = form->findChild<QWidget*>("WebBrowser1");
+    QWidget* web = form->findChild<QWidget*>(perimax::names::kWebBrowser);
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(panel->webView(), web);
     EXPECT_EQ(panel->showing(), BrowserPanel::Showing::Web);

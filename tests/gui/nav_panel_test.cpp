@@ -110,7 +110,7 @@ TEST_F(NavBarPanel, EachLinkShowsItsOwnPicture)
 TEST_F(NavBarPanel, OneExpandedGroupWithItsHeaderAndNothingSelected)
 {
     EXPECT_EQ(bar.objectName(), perimax::names::kNavBar);
-    auto* group = bar.findChild<perimax::NavBarGroup*>("NavBarGroupProgramme");
+    auto* group = bar.findChild<perimax::NavBarGroup*>(perimax::names::kNavGroup);
     ASSERT_EQ(group, bar.groups().front());
     EXPECT_EQ(bar.findChildren<perimax::NavBarGroup*>().size(), 1);
     EXPECT_EQ(group->header()->text(), "Weitere Programme");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -78,7 +80,7 @@ protected:
         return w;
     }
     QRadioButton* radio(const char* name) const { return find<QRadioButton>(name); }
-    QLineEdit* pathField() const { return find<QLineEdit>("ButtonEditPfad"); }
+    QLineEdit* pathField() const { return find<QLineEdit>(perimax::names::kProgramPathEdit); }
     std::string pathText() const { return pathField()->text().toStdString(); }
 
     // Clicks the option's explanation, not its first line: the whole
@@ -88,7 +90,7 @@ protected:
         QRadioButton* r = radio(name);
         QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->width() / 2, r->height() - 12));
     }
-    void clickOK() const { QTest::mouseClick(find<QPushButton>("ButtonOK"), Qt::LeftButton); }
+    void clickOK() const { QTest::mouseClick(find<QPushButton>(perimax::names::kSettingsOk), Qt::LeftButton); }
     void browse() const
     {
         QTest::mouseClick(find<QToolButton>("ButtonEditPfadButton"), Qt::LeftButton);
@@ -131,60 +133,104 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
     EXPECT_EQ(form->windowTitle(), "Einstellungen");
     EXPECT_EQ(form->size(), QSize(536, 349));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    EXPECT_EQ(find<QGroupBox>("GroupBoxAufruf")->title(), "Anzeige der Landesbauordnungen: ");
-    EXPECT_TRUE(find<QGroupBox>("GroupBoxAufruf")->font().bold());
+    EXPECT_EQ(find<QGroupBox>(perimax::names::kModeGroup)->title(), "Anzeige der Landesbauordnungen: ");
+    EXPECT_TRUE(find<QGroupBox>(perimax::names::kModeGroup)->font().bold());
 
+    // On Linux the standard choice is the desktop's application for PDF
+    // files: no Windows settings, no Acrobat Reader.
     struct Option {
         const char* name;
         int tag;
         bool visible;
         bool checked;
         const char* firstLine;
+        const char* explanation;
     };
     const Option options[] = {
-        {perimax::names::kRadioStandardHandler, 3, true, true, "Standardaufruf"},
-        {perimax::names::kRadioChosenProgram, 2, true, false, "Manueller Aufruf"},
+        {perimax::names::kRadioStandardHandler, 3, true, true, "Standardaufruf",
+         "Wählen Sie diese Option, wenn Sie das Standardprogramm Ihres Desktops zum Öffnen von "
+         "PDF-Dateien benutzen möchten."},
+        {perimax::names::kRadioChosenProgram, 2, true, false, "Manueller Aufruf",
+         "Geben Sie mit dieser Option den Pfad zu dem Programm ein, welches die PDF -Datei öffnen "
+         "soll."},
         {perimax::names::kRadioAcrobatCommand, 1, false, false,
-         "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen."},
-        {perimax::names::kRadioInsideWindow, 0, false, false, "Programmoberfläche benutzen"},
+         "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen.",
+         "Wählen Sie diese Option, wenn Sie  möchten, dass der Pfad von Adobe Acrobat Reader aus "
+         "der Systemregistrierungsdatenbank ermittelt wird."},
+        {perimax::names::kRadioInsideWindow, 0, false, false, "Programmoberfläche benutzen",
+         "Wählen Sie diese Option, wenn Sie die Bauordnungen innerhalb des Programmfensters "
+         "anzeigen möchten."},
     };
     for (const auto& o : options) {
         QRadioButton* r = radio(o.name);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->isVisible(), o.visible) << o.name;
         EXPECT_EQ(r->isChecked(), o.checked) << o.name;
-        EXPECT_EQ(r->text().section('\n', 0, 0).toStdString(), o.firstLine) << o.name;
+        EXPECT_EQ(r->text().toStdString(), std::string(o.firstLine) + "\n" + o.explanation) << o.name;
         EXPECT_FALSE(r->font().bold()) << o.name;
-        EXPECT_EQ(r->accessibleName().toStdString(), o.firstLine) << o.name;
+        // Read out as the first line, then the explanation.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(r);
+        ASSERT_NE(read, nullptr) << o.name;
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), o.firstLine) << o.name;
+        EXPECT_EQ(read->text(QAccessible::Description).toStdString(), o.explanation) << o.name;
         // Two lines at least, and all of the caption inside 457 x 49.
         const QRect text = r->fontMetrics().boundingRect(QRect(20, 0, r->width() - 20, 1000),
                                                          Qt::TextWordWrap, r->text());
         EXPECT_GE(text.height(), 2 * r->fontMetrics().height()) << o.name;
         EXPECT_LE(text.height(), r->height()) << o.name;
     }
-    EXPECT_FALSE(find<QLabel>("cxLabel1")->isVisible());
-    EXPECT_EQ(find<QLabel>("cxLabel2")->text(), "Öffnen mit Adobe Acrobat Reader:");
-    EXPECT_EQ(find<QLabel>("LabelHinweis")->text(), "Allgemeine Programmeinstellungen");
+    EXPECT_FALSE(find<QLabel>(perimax::names::kRecommendedLabel)->isVisible());
+    QLabel* readerLabel = find<QLabel>(perimax::names::kReaderLabel);
+    EXPECT_EQ(readerLabel->text().toStdString(), "Öffnen mit einem PDF-Programm:");
+    EXPECT_EQ(readerLabel->accessibleName(), readerLabel->text());
+    // Whole, on one line, above the first choice.
+    EXPECT_GE(readerLabel->width(), readerLabel->fontMetrics().horizontalAdvance(readerLabel->text()));
+    EXPECT_TRUE(find<QGroupBox>(perimax::names::kModeGroup)->rect().contains(readerLabel->geometry()));
+    EXPECT_LE(readerLabel->geometry().bottom(), radio(perimax::names::kRadioStandardHandler)->geometry().top());
+    EXPECT_EQ(find<QLabel>(perimax::names::kSettingsHint)->text(), "Allgemeine Programmeinstellungen");
     EXPECT_FALSE(pathField()->isEnabled());
     EXPECT_EQ(pathText(), kPlaceholder);
     EXPECT_TRUE(pathField()->placeholderText().isEmpty());
-    EXPECT_EQ(find<QPushButton>("ButtonOK")->text(), "OK");
-    EXPECT_EQ(find<QPushButton>("cxButtonCancel")->text(), "Abbrechen");
+    EXPECT_EQ(find<QPushButton>(perimax::names::kSettingsOk)->text(), "OK");
+    EXPECT_EQ(find<QPushButton>(perimax::names::kSettingsCancel)->text(), "Abbrechen");
     EXPECT_EQ(find<QLabel>("ImageHeader")->pixmap().size(), QSize(75, 72));
+}
+
+// Windows, its registry and Adobe's reader are no part of the choice on
+// Linux: nothing the user sees or hears names them.
+TEST_F(SettingsDialogTest, NothingShownSpeaksOfWindowsOrAcrobat)
+{
+    open();
+    QStringList said;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form.get()))
+            continue;
+        said << w->accessibleName() << w->accessibleDescription() << w->toolTip();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            said << l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            said << b->text();
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            said << g->title();
+    }
+    ASSERT_GE(said.size(), 10);
+    for (const QString& text : said)
+        for (const char* word : {"Windows", "Acrobat", "Adobe", "Registry"})
+            EXPECT_FALSE(text.contains(QLatin1String(word))) << text.toStdString();
 }
 
 TEST_F(SettingsDialogTest, ChoosingManualEnablesThePathFieldAndKeepsItsText)
 {
     open();
-    choose("RadioButton_PFAD");
-    EXPECT_TRUE(radio("RadioButton_PFAD")->isChecked());
-    EXPECT_FALSE(radio("RadioButton_SHELLREGISTRY")->isChecked());
+    choose(perimax::names::kRadioChosenProgram);
+    EXPECT_TRUE(radio(perimax::names::kRadioChosenProgram)->isChecked());
+    EXPECT_FALSE(radio(perimax::names::kRadioStandardHandler)->isChecked());
     EXPECT_TRUE(pathField()->isEnabled());
     EXPECT_TRUE(find<QToolButton>("ButtonEditPfadButton")->isEnabled());
     typePath("/usr/bin/okular");
 
-    choose("RadioButton_SHELLREGISTRY");
-    EXPECT_FALSE(radio("RadioButton_PFAD")->isChecked());
+    choose(perimax::names::kRadioStandardHandler);
+    EXPECT_FALSE(radio(perimax::names::kRadioChosenProgram)->isChecked());
     EXPECT_FALSE(pathField()->isEnabled());
     EXPECT_FALSE(find<QToolButton>("ButtonEditPfadButton")->isEnabled());
     EXPECT_EQ(pathText(), "/usr/bin/okular");
@@ -193,7 +239,7 @@ TEST_F(SettingsDialogTest, ChoosingManualEnablesThePathFieldAndKeepsItsText)
 TEST_F(SettingsDialogTest, BrowsingPresetsTheFieldAndKeepsItOnCancel)
 {
     open();
-    choose("RadioButton_PFAD");
+    choose(perimax::names::kRadioChosenProgram);
     browse();
     ASSERT_EQ(files.asked.size(), 1u);
     EXPECT_EQ(files.asked[0].first, "");
@@ -214,7 +260,7 @@ TEST_F(SettingsDialogTest, BrowsingPresetsTheFieldAndKeepsItOnCancel)
 TEST_F(SettingsDialogTest, AnyExistingFilePassesAndIsStored)
 {
     open();
-    choose("RadioButton_PFAD");
+    choose(perimax::names::kRadioChosenProgram);
     const auto file = someFile("notizen.txt");
     typePath(file.string());
     clickOK();
@@ -231,7 +277,7 @@ TEST_F(SettingsDialogTest, InvalidPathWarnsAndKeepsTheDialogOpen)
     // The placeholder first, as the field shows it after the first use.
     const std::string cases[] = {kPlaceholder, "", missing, folder};
     open();
-    choose("RadioButton_PFAD");
+    choose(perimax::names::kRadioChosenProgram);
     for (const auto& text : cases) {
         messages.shown.clear();
         if (text != kPlaceholder)
@@ -250,7 +296,7 @@ TEST_F(SettingsDialogTest, UnknownStoredModeShowsStandardAndStoresIt)
 {
     writeSettingsText("[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=7\n");
     open();
-    EXPECT_TRUE(radio("RadioButton_SHELLREGISTRY")->isChecked());
+    EXPECT_TRUE(radio(perimax::names::kRadioStandardHandler)->isChecked());
     EXPECT_FALSE(pathField()->isEnabled());
     clickOK();
     EXPECT_EQ(form->result(), QDialog::Accepted);
@@ -261,10 +307,10 @@ TEST_F(SettingsDialogTest, ManualAfterwardsStandardKeepsTheStoredPath)
 {
     writeSettingsText("[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n");
     open();
-    EXPECT_TRUE(radio("RadioButton_PFAD")->isChecked());
+    EXPECT_TRUE(radio(perimax::names::kRadioChosenProgram)->isChecked());
     EXPECT_TRUE(pathField()->isEnabled());
     EXPECT_EQ(pathText(), "/usr/bin/okular");
-    choose("RadioButton_SHELLREGISTRY");
+    choose(perimax::names::kRadioStandardHandler);
     clickOK();
     QSettingsStore fresh;
     EXPECT_EQ(fresh.readAufruf().value, 3);
@@ -283,8 +329,8 @@ TEST_F(SettingsDialogTest, HiddenModesRoundTripAndGiveWayToAVisibleChoice)
         writeSettingsText("[Einstellungen]\nAufruf=" + std::to_string(c.mode) + "\n");
         open();
         EXPECT_TRUE(radio(c.hidden)->isChecked());
-        EXPECT_FALSE(radio("RadioButton_SHELLREGISTRY")->isChecked());
-        EXPECT_FALSE(radio("RadioButton_PFAD")->isChecked());
+        EXPECT_FALSE(radio(perimax::names::kRadioStandardHandler)->isChecked());
+        EXPECT_FALSE(radio(perimax::names::kRadioChosenProgram)->isChecked());
         EXPECT_FALSE(pathField()->isEnabled());
         clickOK();
         EXPECT_EQ(form->result(), QDialog::Accepted);
@@ -292,7 +338,7 @@ TEST_F(SettingsDialogTest, HiddenModesRoundTripAndGiveWayToAVisibleChoice)
 
         // The hidden choice must let go when a visible one is taken.
         open();
-        choose("RadioButton_SHELLREGISTRY");
+        choose(perimax::names::kRadioStandardHandler);
         EXPECT_FALSE(radio(c.hidden)->isChecked());
         clickOK();
         EXPECT_EQ(reloaded().first, 3);
@@ -304,14 +350,14 @@ TEST_F(SettingsDialogTest, CancelWritesNothing)
     const std::string before = "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n";
     writeSettingsText(before);
     open();
-    choose("RadioButton_SHELLREGISTRY");
-    QTest::mouseClick(find<QPushButton>("cxButtonCancel"), Qt::LeftButton);
+    choose(perimax::names::kRadioStandardHandler);
+    QTest::mouseClick(find<QPushButton>(perimax::names::kSettingsCancel), Qt::LeftButton);
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(settingsText(), before);
 
     open();
-    choose("RadioButton_SHELLREGISTRY");
+    choose(perimax::names::kRadioStandardHandler);
     form->close();
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(settingsText(), before);
@@ -322,7 +368,7 @@ TEST_F(SettingsDialogTest, SettingsFolderThatCannotBeCreatedWarnsAndCloses)
     // A file where the folder belongs: root cannot create it either.
     std::ofstream(home() / "Tolvane") << "kein Ordner";
     open();
-    choose("RadioButton_PFAD");
+    choose(perimax::names::kRadioChosenProgram);
     typePath(someFile("leser").string());
     clickOK();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -337,7 +383,7 @@ TEST_F(SettingsDialogTest, FailedWriteWarnsAndLosesNothingStored)
     const std::string before = "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n";
     writeSettingsText(before);
     open();
-    choose("RadioButton_SHELLREGISTRY");
+    choose(perimax::names::kRadioStandardHandler);
     {
         FileSizeLimit limit(8);
         clickOK();

@@ -122,8 +122,11 @@ TEST(Startup, WithAPdfHandlerTheMainWindowRunsUntilClosed)
 {
     int windows = 0;
     QString caption;
+    QString standardText;
     const int exitCode = runProgram([&](MainWindow& form) {
         ++windows;
+        // Qt's own texts as the standard dialogs show them.
+        standardText = QCoreApplication::translate("QFileDialog", "Look in:");
         QTimer::singleShot(50, &form, [&form, &caption] {
             caption = form.windowTitle();
             form.close();
@@ -132,6 +135,7 @@ TEST(Startup, WithAPdfHandlerTheMainWindowRunsUntilClosed)
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(caption, "Perimax 2016");
+    EXPECT_EQ(standardText.toStdString(), "Suchen in:");
     EXPECT_TRUE(seenBoxes.empty());
     EXPECT_EQ(envChangesBesideThreads, std::vector<std::string>{});
 }

@@ -68,11 +68,11 @@ TEST_F(Wiring, ManualProgramChosenInTheDialogOpensTheNextCodeAndSurvivesARestart
         EXPECT_EQ(form.displaySettings().mode, 3); // empty store: the standard handler
         whenModalShown([&](QWidget* dialog) {
             EXPECT_EQ(dialog->objectName(), perimax::names::kSettingsDialog);
-            dialog->findChild<QRadioButton*>("RadioButton_PFAD")->click();
-            dialog->findChild<QLineEdit*>("ButtonEditPfad")->setText(QString::fromStdString(program));
-            dialog->findChild<QAbstractButton*>("ButtonOK")->click();
+            dialog->findChild<QRadioButton*>(perimax::names::kRadioChosenProgram)->click();
+            dialog->findChild<QLineEdit*>(perimax::names::kProgramPathEdit)->setText(QString::fromStdString(program));
+            dialog->findChild<QAbstractButton*>(perimax::names::kSettingsOk)->click();
         });
-        form.findChild<QAbstractButton*>("MenuEinstellungen")->click();
+        form.findChild<QAbstractButton*>(perimax::names::kCommandSettings)->click();
         EXPECT_EQ(form.displaySettings().mode, 2);
         EXPECT_EQ(form.displaySettings().readerProgram, program);
 
@@ -91,10 +91,10 @@ TEST_F(Wiring, CancelledDialogChangesNothing)
 {
     MainWindow form(ports);
     whenModalShown([](QWidget* dialog) {
-        dialog->findChild<QRadioButton*>("RadioButton_PFAD")->click();
-        dialog->findChild<QAbstractButton*>("cxButtonCancel")->click();
+        dialog->findChild<QRadioButton*>(perimax::names::kRadioChosenProgram)->click();
+        dialog->findChild<QAbstractButton*>(perimax::names::kSettingsCancel)->click();
     });
-    form.findChild<QAbstractButton*>("MenuEinstellungen")->click();
+    form.findChild<QAbstractButton*>(perimax::names::kCommandSettings)->click();
     EXPECT_EQ(form.displaySettings().mode, 3);
     EXPECT_EQ(store.readAufruf().status, ReadStatus::Absent);
 }
@@ -105,10 +105,10 @@ TEST_F(Wiring, AboutShowsTheProgramFilesVersion)
     QString version;
     whenModalShown([&](QWidget* box) {
         EXPECT_EQ(box->objectName(), perimax::names::kAboutBox);
-        version = box->findChild<QLabel*>("LabelExeVersion")->text();
+        version = box->findChild<QLabel*>(perimax::names::kAboutVersion)->text();
         static_cast<QDialog*>(box)->accept();
     });
-    form.findChild<QAbstractButton*>("MenuAbout")->click();
+    form.findChild<QAbstractButton*>(perimax::names::kCommandAbout)->click();
     // This test program carries the same version note as the program.
     EXPECT_EQ(version, "Dateiversion: 3.2.0.0");
 }

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QKeyEvent>
@@ -36,6 +38,7 @@
 #include "gui/browser_panel.h"
 #include "reader/pdf_pane_widget.h"
 #include "gui/main_window.h"
+#include "gui/search_view.h"
 #include "reader/outline_panel.h"
 #include "reader/pdf_find_bar.h"
 #include "reader/pdf_page_view.h"
@@ -661,6 +664,76 @@ TEST_F(MainWindowPdfTest, PageAndZoomOfEachCodeSurviveANewWindow)
     click(*form, "dxBarLargeButton3");
     EXPECT_EQ(view->pageAtTop(), 2);
     EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitInView);
+}
+
+// The PDF toolbar's buttons and labels that are shown, in the toolbar's
+// coordinates.
+std::vector<std::pair<QWidget*, QRect>> toolbarParts(QWidget* bar)
+{
+    std::vector<std::pair<QWidget*, QRect>> parts;
+    for (QWidget* w : bar->findChildren<QWidget*>()) {
+        if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
+            parts.emplace_back(w, QRect(w->mapTo(bar, QPoint(0, 0)), w->size()));
+    }
+    return parts;
+}
+
+// With the search results and the outline beside the code, its toolbar
+// shows every control whole: none overlaps another or is cut, and the
+// page label reads in full. A wide window has room for one row.
+TEST_F(MainWindowPdfTest, TheToolbarShowsEveryControlWholeBesideResultsAndOutline)
+{
+    auto form = openWindow();
+    ASSERT_EQ(form->size(), QSize(958, 641)) << "the window's first size";
+    // The results panel, which takes its width whatever it lists.
+    form->searchView()->field()->setText(QStringLiteral("Abstandsflächen"));
+    QTest::keyClick(form->searchView()->field(), Qt::Key_Return);
+    ASSERT_TRUE(form->searchView()->resultsShown());
+    click(*form, "dxBarLargeButton2"); // Bayern
+    BrowserPanel* browser = form->browserPanel();
+    ASSERT_EQ(browser->showing(), BrowserPanel::Showing::Pdf);
+    QTest::mouseClick(child<QToolButton>(*browser, "PdfOutlineToggle"), Qt::LeftButton);
+    ASSERT_NE(browser->outlinePanel(), nullptr);
+    ASSERT_TRUE(browser->outlinePanel()->isVisible());
+
+    struct Size {
+        QSize window;
+        bool oneRow;
+    };
+    for (const Size size : {Size{QSize(958, 641), false}, Size{QSize(1600, 900), true},
+                            Size{QSize(700, 560), false}}) {
+        SCOPED_TRACE(size.window.width());
+        form->resize(size.window);
+        QApplication::processEvents();
+        auto* bar = child<QWidget>(*browser, "PdfToolbar");
+        ASSERT_NE(bar, nullptr);
+        const QRect shown(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(form->rect().contains(shown));
+        QWidget* results = form->searchView()->dock();
+        EXPECT_FALSE(shown.intersects(QRect(results->mapTo(form.get(), QPoint(0, 0)), results->size())))
+            << "beside the results, not under them";
+
+        const auto parts = toolbarParts(bar);
+        ASSERT_GE(parts.size(), 9u);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto& [w, rect] = parts[i];
+            const std::string name = w->objectName().toStdString();
+            EXPECT_TRUE(bar->rect().contains(rect)) << name;
+            if (qobject_cast<QAbstractButton*>(w))
+                EXPECT_GE(rect.width(), w->sizeHint().width()) << name << " is cut";
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(rect.intersects(parts[j].second))
+                    << name << " overlaps " << parts[j].first->objectName().toStdString();
+            if (size.oneRow)
+                EXPECT_EQ(rect.center().y(), parts.front().second.center().y()) << name;
+        }
+        auto* page = child<QLabel>(*bar, "PdfCaption");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->text().toStdString(),
+                  "By1.pdf – Seite 1 von " + std::to_string(browser->pageView()->pageCount()));
+        EXPECT_GE(page->contentsRect().width(), page->fontMetrics().horizontalAdvance(page->text()));
+        EXPECT_GE(page->contentsRect().height(), page->fontMetrics().height());
+    }
 }
 
 TEST_F(PdfViewTest, DamagedReadingPlacesAreIgnored)
