@@ -719,13 +719,15 @@ TEST_F(MainWindowPdfTest, TheToolbarShowsEveryControlWholeBesideResultsAndOutlin
             const auto& [w, rect] = parts[i];
             const std::string name = w->objectName().toStdString();
             EXPECT_TRUE(bar->rect().contains(rect)) << name;
-            if (qobject_cast<QAbstractButton*>(w))
+            if (qobject_cast<QAbstractButton*>(w)) {
                 EXPECT_GE(rect.width(), w->sizeHint().width()) << name << " is cut";
+            }
             for (std::size_t j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(rect.intersects(parts[j].second))
                     << name << " overlaps " << parts[j].first->objectName().toStdString();
-            if (size.oneRow)
+            if (size.oneRow) {
                 EXPECT_EQ(rect.center().y(), parts.front().second.center().y()) << name;
+            }
         }
         auto* page = child<QLabel>(*bar, "PdfCaption");
         ASSERT_NE(page, nullptr);
