@@ -358,6 +358,12 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
 
 QString SearchResultsPanel::summaryText() const { return summary_->text(); }
 
+void SearchResultsPanel::showNotice(const QString& text)
+{
+    notice_->setText(text);
+    notice_->setVisible(!text.isEmpty());
+}
+
 QString SearchResultsPanel::noticeText() const
 {
     return notice_->isHidden() ? QString() : notice_->text();
@@ -462,8 +468,7 @@ QDockWidget* SearchView::dock()
         close->setAccessibleName(QStringLiteral("Suchergebnisse schließen"));
         close->setToolTip(QStringLiteral("Suchergebnisse schließen (Esc)"));
     }
-    connect(panel_, &SearchResultsPanel::hitActivated, this,
-            [this](int state, int page) { emit hitOpened(state, page, query_); });
+    connect(panel_, &SearchResultsPanel::hitActivated, this, &SearchView::openHit);
     connect(panel_, &SearchResultsPanel::escapePressed, this, [this] {
         closeResults();
         field_->setFocus(Qt::OtherFocusReason);
@@ -549,6 +554,7 @@ void SearchView::searchNow()
         return;
     }
     query_ = text;
+    changedState_ = -1;
     dock();
     if (!service_) {
         complete_ = true;
@@ -574,10 +580,18 @@ void SearchView::searchNow()
     }
 }
 
-// The index grew: results shown while it was incomplete are done again.
+// The index changed: the results shown are done again, but not before it
+// has caught up with a changed code whose hit was chosen.
 void SearchView::indexChanged()
 {
-    if (complete_ || query_.isEmpty() || !resultsShown() || !service_ || typing_->isActive())
+    if (!service_)
+        return;
+    if (changedState_ >= 0) {
+        if (!service_->isDocumentCurrent(changedState_))
+            return;
+        changedState_ = -1;
+    }
+    if (query_.isEmpty() || !resultsShown() || typing_->isActive())
         return;
     const search::SearchResults results = service_->search(query_);
     complete_ = results.complete;
@@ -585,6 +599,19 @@ void SearchView::indexChanged()
         panel_->showResults(results);
     else
         panel_->showUnavailable();
+}
+
+// A hit points into the file as it was indexed: in a file replaced since,
+// its page and its words are somewhere else or gone.
+void SearchView::openHit(int state, int page)
+{
+    if (service_ && !service_->isDocumentCurrent(state)) {
+        changedState_ = state;
+        panel_->showNotice(kFileChangedText);
+        service_->refreshSoon();
+        return;
+    }
+    emit hitOpened(state, page, query_);
 }
 
 void SearchView::closeResults()

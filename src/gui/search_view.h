@@ -26,6 +26,8 @@ inline const QString kNoHitsText = QStringLiteral("Keine Treffer");
 inline const QString kStillIndexingText =
     QStringLiteral("Die Suche läuft noch – weitere Treffer folgen.");
 inline const QString kIndexReadyText = QStringLiteral("Suchindex bereit");
+inline const QString kFileChangedText =
+    QStringLiteral("Die Datei wurde geändert – Suche wird aktualisiert …");
 
 // The search field. Escape and the Down key are the panel's business.
 class SearchField : public QLineEdit {
@@ -66,6 +68,8 @@ public:
     QString summaryText() const;
     // "Die Suche läuft noch …" while indexing runs; empty otherwise.
     QString noticeText() const;
+    // A message above the list until the next results.
+    void showNotice(const QString& text);
     QTreeWidget* tree() const { return tree_; }
     // The group row of a state, or null.
     QTreeWidgetItem* groupOf(int state) const;
@@ -133,6 +137,7 @@ private:
     void textChanged();
     void showProgress(int done, int total, const QString& stateName);
     void indexChanged();
+    void openHit(int state, int page);
 
     SearchField* field_ = nullptr;
     QWidget* window_ = nullptr;
@@ -144,6 +149,9 @@ private:
     QString query_;
     bool complete_ = true;
     bool sized_ = false;
+    // A hit was chosen in a code whose file changed since it was indexed:
+    // the search runs again once the index has read it anew.
+    int changedState_ = -1;
 };
 
 } // namespace perimax

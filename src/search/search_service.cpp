@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include "core/documents.h"
 #include "core/utf8_path.h"
@@ -16,6 +19,11 @@ namespace perimax::search {
 namespace {
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString stateFile(const QString& folder, int state)
+{
+    return QDir(folder).filePath(fromUtf8(kStates[static_cast<std::size_t>(state)].fileName));
+}
 
 std::filesystem::path toPath(const QString& file) { return pathFromUtf8(file.toStdString()); }
 
@@ -62,6 +70,13 @@ void SearchService::start(const QString& documentFolder)
 {
     stop();
     folder_ = documentFolder;
+    refreshPending_ = false;
+    watchFolder();
+    launch(false);
+}
+
+void SearchService::launch(bool refresh)
+{
     stop_ = false;
     complete_ = false;
     available_ = true;
@@ -69,10 +84,88 @@ void SearchService::start(const QString& documentFolder)
     // reader lets go of it first.
     const bool rebuild = damaged_;
     damaged_ = false;
-    reader_.reset();
-    ready_ = false;
-    thread_ = QThread::create([this, documentFolder, rebuild] { run(documentFolder, rebuild); });
+    if (rebuild || !refresh) {
+        reader_.reset();
+        ready_ = false;
+    }
+    const QString folder = folder_;
+    const int generation = ++generation_;
+    running_ = true;
+    thread_ = QThread::create(
+        [this, folder, rebuild, refresh, generation] { run(folder, rebuild, refresh, generation); });
     thread_->start(QThread::LowPriority);
+}
+
+void SearchService::watchFolder()
+{
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        settle_ = new QTimer(this);
+        settle_->setSingleShot(true);
+        settle_->setInterval(kSettleMs);
+        // Every change starts the quiet time again: a burst is read once.
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, qOverload<>(&QTimer::start));
+        connect(watcher_, &QFileSystemWatcher::fileChanged, settle_, qOverload<>(&QTimer::start));
+        connect(settle_, &QTimer::timeout, this, &SearchService::refresh);
+    }
+    settle_->stop();
+    const QStringList watched = watcher_->files() + watcher_->directories();
+    if (!watched.isEmpty())
+        watcher_->removePaths(watched);
+    // The folder tells of files added, removed or renamed over; the files
+    // themselves of writes in place.
+    if (QFileInfo(folder_).isDir())
+        watcher_->addPath(folder_);
+    watchFiles();
+}
+
+void SearchService::watchFiles()
+{
+    // A file replaced by rename is a new inode, and the old one's watch
+    // went with it: watch what is there now.
+    if (!watcher_->files().isEmpty())
+        watcher_->removePaths(watcher_->files());
+    QStringList files;
+    for (int i = 0; i < kStateCount; ++i) {
+        const QString file = stateFile(folder_, i);
+        if (QFileInfo(file).isFile())
+            files << file;
+    }
+    if (!files.isEmpty())
+        watcher_->addPaths(files);
+}
+
+void SearchService::refreshSoon()
+{
+    if (settle_ && !settle_->isActive())
+        settle_->start();
+}
+
+void SearchService::refresh()
+{
+    if (folder_.isEmpty())
+        return;
+    watchFiles();
+    if (thread_ && running_) {
+        refreshPending_ = true;
+        return;
+    }
+    // The last run is past its last step: waiting for it is short.
+    stop();
+    launch(true);
+}
+
+void SearchService::indexingEnded(int generation)
+{
+    const bool current = generation == generation_ && thread_;
+    if (current)
+        running_ = false;
+    emit progress(kStateCount, kStateCount, QString());
+    emit finished();
+    if (current && refreshPending_ && generation == generation_) {
+        refreshPending_ = false;
+        refresh();
+    }
 }
 
 bool SearchService::isIndexing() const { return thread_ && thread_->isRunning(); }
@@ -85,6 +178,7 @@ void SearchService::stop()
     thread_->wait();
     delete thread_;
     thread_ = nullptr;
+    running_ = false;
 }
 
 void SearchService::post(std::function<void()> fn)
@@ -92,7 +186,7 @@ void SearchService::post(std::function<void()> fn)
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
-void SearchService::run(const QString& folder, bool rebuild)
+void SearchService::run(const QString& folder, bool rebuild, bool refresh, int generation)
 {
     if (rebuild)
         removeIndexFiles(indexFile_);
@@ -100,10 +194,7 @@ void SearchService::run(const QString& folder, bool rebuild)
     if (!index) {
         available_ = false;
         complete_ = true;
-        post([this] {
-            emit progress(kStateCount, kStateCount, QString());
-            emit finished();
-        });
+        post([this, generation] { indexingEnded(generation); });
         return;
     }
     ready_ = true;
@@ -112,13 +203,17 @@ void SearchService::run(const QString& folder, bool rebuild)
     for (int i = 0; i < kStateCount && !stop_; ++i) {
         const State& doc = kStates[static_cast<std::size_t>(i)];
         const QString name = fromUtf8(doc.name);
-        post([this, i, name] { emit progress(i, kStateCount, name); });
+        // A refresh names only the codes it reads.
+        if (!refresh)
+            post([this, i, name] { emit progress(i, kStateCount, name); });
 
         const std::string fileName(doc.fileName);
-        const QString file = QDir(folder).filePath(fromUtf8(doc.fileName));
+        const QString file = stateFile(folder, i);
         const std::optional<FileFacts> facts = readFileFacts(toPath(file));
         if (!needsIndexing(index->document(i), fileName, facts))
             continue;
+        if (refresh)
+            post([this, i, name] { emit progress(i, kStateCount, name); });
         // Without the PDF module nothing is recorded, so that the code is
         // read once it is back. Asked only now: an index that is up to date
         // does not load the module.
@@ -153,14 +248,32 @@ void SearchService::run(const QString& folder, bool rebuild)
         if (r.id < 0 || r.id >= kStateCount)
             index->remove(r.id);
     }
-    if (changed && !stop_)
+    // Merging rewrites the whole index: not for a code or two.
+    if (changed && !stop_ && !refresh)
         index->optimize();
     if (!stop_)
         complete_ = true;
-    post([this] {
-        emit progress(kStateCount, kStateCount, QString());
-        emit finished();
-    });
+    post([this, generation] { indexingEnded(generation); });
+}
+
+SearchIndex* SearchService::reader()
+{
+    if (!ready_)
+        return nullptr;
+    if (!reader_)
+        reader_ = SearchIndex::open(toPath(indexFile_), SearchIndex::Mode::Read);
+    return reader_.get();
+}
+
+bool SearchService::isDocumentCurrent(int state)
+{
+    if (state < 0 || state >= kStateCount || folder_.isEmpty())
+        return true;
+    SearchIndex* index = reader();
+    if (!index)
+        return true;
+    const std::string fileName(kStates[static_cast<std::size_t>(state)].fileName);
+    return !needsIndexing(index->document(state), fileName, readFileFacts(toPath(stateFile(folder_, state))));
 }
 
 SearchResults SearchService::search(const QString& text)
@@ -169,13 +282,8 @@ SearchResults SearchService::search(const QString& text)
     results.query = text;
     results.complete = complete_;
     results.indexAvailable = available_;
-    if (!ready_)
+    if (!reader())
         return results;
-    if (!reader_) {
-        reader_ = SearchIndex::open(toPath(indexFile_), SearchIndex::Mode::Read);
-        if (!reader_)
-            return results;
-    }
 
     for (const DocumentRecord& r : reader_->documents()) {
         if (r.id >= 0 && r.id < kStateCount && r.status != DocumentStatus::Indexed)

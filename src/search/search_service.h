@@ -1,7 +1,8 @@
 #pragma once
 // Search across all sixteen codes: keeps the full-text index in the user's
-// cache folder up to date in a background thread and answers queries on the
-// calling (user-interface) thread.
+// cache folder up to date in a background thread, follows the document
+// folder while the program runs, and answers queries on the calling
+// (user-interface) thread.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -10,7 +11,9 @@
 #include <QObject>
 #include <QString>
 
+class QFileSystemWatcher;
 class QThread;
+class QTimer;
 
 namespace perimax::search {
 
@@ -51,6 +54,9 @@ class SearchService : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxHitsPerState = 200;
+    // Quiet time after the last change in the document folder before the
+    // changed codes are read: a copy arrives in many writes.
+    static constexpr int kSettleMs = 500;
 
     // The index lives in $XDG_CACHE_HOME/Tolvane/Perimax2016/search.sqlite.
     explicit SearchService(QObject* parent = nullptr);
@@ -63,7 +69,9 @@ public:
 
     // Brings the index up to date with the documents of `documentFolder` (the
     // program's "Gesetze" folder) in a background thread and returns at once.
-    // Call after the window is shown. Calling again restarts.
+    // Call after the window is shown. Calling again restarts. From then on
+    // the folder is watched: a code changed, added or removed is read again
+    // (only that one) a moment after the last change.
     void start(const QString& documentFolder);
     bool isIndexing() const;
     // Stops indexing and waits for the thread; what was stored stays.
@@ -74,6 +82,13 @@ public:
     // a word matches. Never throws; an empty or blank query finds nothing.
     SearchResults search(const QString& text);
 
+    // Whether `state`'s file is still the one the index holds (same size
+    // and time; missing when the index has it missing). True before there
+    // is anything to compare with.
+    bool isDocumentCurrent(int state);
+    // Reads what changed in the document folder, after the quiet time.
+    void refreshSoon();
+
 signals:
     // Before each document, and once more at the end with done == total.
     void progress(int done, int total, const QString& stateName);
@@ -83,8 +98,14 @@ signals:
     void finished();
 
 private:
-    void run(const QString& folder, bool rebuild);
+    void launch(bool refresh);
+    void run(const QString& folder, bool rebuild, bool refresh, int generation);
     void post(std::function<void()> fn);
+    void indexingEnded(int generation);
+    void watchFolder();
+    void watchFiles();
+    void refresh();
+    SearchIndex* reader();
 
     QString indexFile_;
     QString folder_;
@@ -95,6 +116,11 @@ private:
     std::atomic<bool> available_{true};
     bool damaged_ = false;              // a search failed on the stored file
     std::unique_ptr<SearchIndex> reader_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* settle_ = nullptr;
+    bool refreshPending_ = false; // a change came while indexing ran
+    int generation_ = 0;          // of the last run started
+    bool running_ = false;        // it has not reported its end yet
 };
 
 } // namespace perimax::search

@@ -1,6 +1,7 @@
 // The search across all codes as the user meets it: the real main window on
 // the offscreen platform, a real SearchService over sample codes written
 // here (one of them damaged), a real index in a temporary XDG_CACHE_HOME.
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -79,6 +80,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new XdgEnvi
 // ---------------------------------------------------------------- helpers
 
 constexpr int kHamburg = 5;
+constexpr int kHessen = 6;
 
 QString stateOf(int state)
 {
@@ -231,7 +233,18 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
+    // A program folder of the test's own, for tests that change its codes.
+    void useOwnProgramFolder()
+    {
+        ASSERT_TRUE(ownProgramDir_.isValid());
+        ASSERT_TRUE(QDir().mkpath(documents()));
+        writeCodes(documents());
+        system_.folder = std::filesystem::path(ownProgramDir_.path().toStdString()) / "";
+    }
+    QString documents() const { return ownProgramDir_.filePath(QStringLiteral("Gesetze")); }
+
     static QTemporaryDir* programDir_;
+    QTemporaryDir ownProgramDir_;
     QTemporaryDir indexDir_;
     SearchService* service_ = nullptr;
 };
@@ -522,6 +535,84 @@ TEST_F(SearchUi, TheResultsLeaveTheBackgroundCentredInTheFreeArea)
     QApplication::processEvents();
     EXPECT_EQ(background->width(), fullWidth);
     EXPECT_TRUE(centred());
+}
+
+// ---------------------------------------------------------- changed codes
+
+// Hessen's code replaced while its hits are listed: a click on one opens
+// nothing (its page and words are the old file's) and says so; once the
+// index has read the new file the same search runs again by itself.
+TEST_F(SearchUi, AHitInACodeReplacedSinceOpensNothingAndTheResultsFollow)
+{
+    useOwnProgramFolder();
+    auto form = openWindow();
+    SearchView* view = form->searchView();
+    SearchResultsPanel* panel = view->panel();
+    QTreeWidget* tree = panel->tree();
+    BrowserPanel* browser = form->browserPanel();
+
+    type(*form, QStringLiteral("Landesbauordnung Hessen"));
+    QTreeWidgetItem* hessen = panel->groupOf(kHessen);
+    ASSERT_NE(hessen, nullptr);
+    ASSERT_EQ(hessen->childCount(), 1);
+    tree->scrollToItem(hessen->child(0));
+    QApplication::processEvents();
+    const QPoint hit = tree->visualItemRect(hessen->child(0)).center();
+
+    // Saved over by rename, and clicked before the program has looked.
+    const QString beside = documents() + QStringLiteral("/neu.tmp");
+    ASSERT_TRUE(search::writeSamplePdf(beside, {{"Hessische Bauordnung", "§ 1 Anwendungsbereich"},
+                                                {"§ 6 Abstandsflächen", "Die Zauneidechse ist zu schützen."}}));
+    ASSERT_EQ(std::rename(QFile::encodeName(beside).constData(),
+                          QFile::encodeName(documents() + QStringLiteral("/Hs1.pdf")).constData()),
+              0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, hit);
+
+    EXPECT_TRUE(browser->isHidden()) << "the new file is not opened at the old hit's page";
+    EXPECT_TRUE(shell_.calls.empty());
+    EXPECT_EQ(panel->noticeText(), "Die Datei wurde geändert – Suche wird aktualisiert …");
+    EXPECT_TRUE(view->resultsShown());
+
+    ASSERT_TRUE(waitUntil([&] { return panel->noticeText().isEmpty(); }));
+    EXPECT_EQ(view->query(), "Landesbauordnung Hessen");
+    EXPECT_EQ(panel->groupOf(kHessen), nullptr);
+    EXPECT_EQ(panel->summaryText(), "Keine Treffer");
+
+    // The new file's hits open where they are.
+    enter(*form, QStringLiteral("Zauneidechse"));
+    hessen = panel->groupOf(kHessen);
+    ASSERT_NE(hessen, nullptr);
+    ASSERT_EQ(hessen->childCount(), 1);
+    clickHit(*form, hessen->child(0));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(browser->address().endsWith("/Gesetze/Hs1.pdf")) << browser->address().toStdString();
+    EXPECT_EQ(browser->pageView()->readingPage(), 1);
+    EXPECT_EQ(panel->noticeText(), QString());
+    ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+    EXPECT_EQ(browser->pageView()->highlights().front().page, 1);
+}
+
+// A code deleted while its hits are listed: its hits go by themselves and
+// it is named as not searchable; repaired, Hamburg's code is found.
+TEST_F(SearchUi, ResultsShownFollowCodesDeletedAndRepairedWhileRunning)
+{
+    useOwnProgramFolder();
+    auto form = openWindow();
+    SearchResultsPanel* panel = form->searchView()->panel();
+
+    type(*form, QStringLiteral("Anwendungsbereich"));
+    ASSERT_NE(panel->groupOf(1), nullptr);
+    ASSERT_EQ(unsearchableTexts(panel->tree()), QStringList{"Hamburg – nicht durchsuchbar"});
+
+    ASSERT_TRUE(QFile::remove(documents() + QStringLiteral("/By1.pdf")));
+    ASSERT_TRUE(waitUntil([&] { return panel->groupOf(1) == nullptr; }));
+    EXPECT_EQ(unsearchableTexts(panel->tree()),
+              (QStringList{"Bayern – nicht durchsuchbar", "Hamburg – nicht durchsuchbar"}));
+
+    ASSERT_TRUE(search::writeSamplePdf(documents() + QStringLiteral("/Hh1.pdf"),
+                                       {{"Landesbauordnung Hamburg", "§ 1 Anwendungsbereich"}}));
+    ASSERT_TRUE(waitUntil([&] { return panel->groupOf(kHamburg) != nullptr; }));
+    EXPECT_EQ(unsearchableTexts(panel->tree()), QStringList{"Bayern – nicht durchsuchbar"});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Search across the codes with real PDFs, a real SQLite file, the real
 // background indexer, and pdfgrep as the peer to agree with.
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -123,6 +125,15 @@ protected:
         ASSERT_TRUE(writeSamplePdf(pathOf(state), sampleCodePages(seed, pages, title.isEmpty() ? titleOf(state) : title)));
     }
     QString pathOf(int state) const { return folder + "/" + fileOf(state); }
+
+    // Written beside it and renamed over it, as programs save and copy: the
+    // code's file is another inode afterwards.
+    void replaceCode(int state, const std::vector<SamplePage>& pages)
+    {
+        const QString beside = folder + "/neu.tmp";
+        ASSERT_TRUE(writeSamplePdf(beside, pages));
+        ASSERT_EQ(std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(pathOf(state)).constData()), 0);
+    }
 
     // Runs the indexer to its end; the number of documents it stored.
     int index(SearchService& service)
@@ -428,6 +439,75 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
     writeCode(3, 5, 1);
     EXPECT_EQ(index(service), 1);
     EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0, 3}));
+}
+
+// While the program runs, a code replaced in the watched folder is read
+// again, alone, without another start: its new text is found, its old
+// text is gone. Written in place afterwards, it is read again too.
+TEST_F(Search, ACodeReplacedWhileRunningIsReadAgain)
+{
+    writeCode(0, 71, 3);
+    writeCode(6, 72, 3);
+    SearchService service(indexFile);
+    index(service);
+    ASSERT_FALSE(pagesOf(service.search("Landesbauordnung Hessen"), 6).empty());
+    EXPECT_TRUE(service.isDocumentCurrent(6));
+
+    QSignalSpy progress(&service, &SearchService::progress);
+    replaceCode(6, {{"Hessische Bauordnung", "Die Zauneidechse ist zu schützen."}});
+    EXPECT_FALSE(service.isDocumentCurrent(6)) << "not the file the index read";
+    EXPECT_TRUE(service.isDocumentCurrent(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.isDocumentCurrent(6); }, 60000));
+    EXPECT_EQ(statesOf(service.search("Zauneidechse")), (QList<int>{6}));
+    EXPECT_EQ(pagesOf(service.search("Zauneidechse"), 6), (Pages{0}));
+    EXPECT_TRUE(pagesOf(service.search("Landesbauordnung Hessen"), 6).empty());
+    EXPECT_FALSE(pagesOf(service.search("Landesbauordnung"), 0).empty());
+    for (const QList<QVariant>& step : progress) {
+        if (step[0].toInt() < step[1].toInt()) {
+            EXPECT_EQ(step[2].toString(), QStringLiteral("Hessen")) << "only the changed code is read";
+        }
+    }
+
+    // The new file is watched, not the inode that went.
+    ASSERT_TRUE(writeSamplePdf(pathOf(6), {{"Hessische Bauordnung", "Der Feldhamster ist zu schützen."}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.search("Feldhamster").states.isEmpty(); }, 60000));
+    EXPECT_TRUE(service.search("Zauneidechse").states.isEmpty());
+}
+
+// A damaged code repaired while the program runs becomes searchable; one
+// deleted is named as not searchable and its hits go; one added is found.
+TEST_F(Search, RepairedDeletedAndAddedCodesFollowWhileRunning)
+{
+    writeCode(0, 81, 2);
+    writeCode(1, 82, 2);
+    QFile garbage(pathOf(3));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(5000, '\x17'));
+    garbage.close();
+    SearchService service(indexFile);
+    index(service);
+    SearchResults r = service.search("Landesbauordnung");
+    ASSERT_EQ(statesOf(r), (QList<int>{0, 1}));
+    ASSERT_TRUE(r.unsearchable.contains(3));
+
+    // Written over in place: the same file, repaired.
+    writeCode(3, 83, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statesOf(service.search("Landesbauordnung")).contains(3); }, 60000));
+    r = service.search("Landesbauordnung Brandenburg");
+    EXPECT_EQ(statesOf(r), (QList<int>{3}));
+    EXPECT_FALSE(r.unsearchable.contains(3));
+
+    ASSERT_TRUE(QFile::remove(pathOf(1)));
+    writeCode(4, 84, 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            r = service.search("Landesbauordnung");
+            return statesOf(r) == QList<int>{0, 3, 4};
+        },
+        60000));
+    EXPECT_TRUE(r.unsearchable.contains(1));
+    EXPECT_FALSE(r.unsearchable.contains(4));
+    EXPECT_TRUE(service.isDocumentCurrent(1));
 }
 
 TEST_F(Search, DamagedIndexFileIsBuiltAnew)
