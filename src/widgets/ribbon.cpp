@@ -29,6 +29,7 @@
 #include <QWheelEvent>
 
 #include "widgets/pictures.h"
+#include "widgets/scroll_bar_names.h"
 
 namespace perimax {
 namespace {
@@ -525,6 +526,7 @@ RibbonTab* Ribbon::addTab(const QString& name, const QString& caption)
     area->setAutoFillBackground(false);
     // Its buttons take the focus; the area would be a stop that shows nothing.
     area->setFocusPolicy(Qt::NoFocus);
+    nameScrollBars(area, caption);
     area->viewport()->setAutoFillBackground(false);
     area->viewport()->installEventFilter(this);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QPdfView>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -732,6 +734,26 @@ TEST_F(MainWindowTest, F6GoesToTheSplitterWhereReturnOrSpaceFoldsThePanel)
         EXPECT_EQ(links->width(), step.width);
         EXPECT_EQ(links->isVisible(), !step.closed);
         EXPECT_TRUE(splitter->hasFocus());
+    }
+}
+
+// What a screen reader meets: no scroll bar without a name.
+TEST_F(MainWindowTest, EveryScrollBarHasAnAccessibleName)
+{
+    // Before anything is shown, and with a code shown inside the window.
+    store_.aufruf = {ReadStatus::Ok, 0};
+    writePdf(system_.folder / "Gesetze" / "By1.pdf", 3);
+    auto form = openWindow();
+    QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton2"), Qt::LeftButton);
+    ASSERT_EQ(form->browserPanel()->showing(), BrowserPanel::Showing::Pdf);
+    const QList<QScrollBar*> bars = form->findChildren<QScrollBar*>();
+    ASSERT_FALSE(bars.isEmpty());
+    for (QScrollBar* bar : bars) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(bar);
+        ASSERT_NE(reader, nullptr);
+        QWidget* area = bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr;
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty())
+            << (area ? area->objectName().toStdString() : std::string());
     }
 }
 
