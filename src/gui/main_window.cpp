@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 
 #include <QAction>
@@ -68,6 +69,13 @@ QString navPicture(int picture)
 
 QString name(const char* objectName) { return QLatin1String(objectName); }
 
+// The key tips' letters, by the states' Tag: mostly the first letter of a
+// state's abbreviation that is still free on its tab, where "L" and "X"
+// open the tabs.
+const char* const kStateKeyTips[] = {"W", "Y", "B", "G", "M", "H", "E", "V",
+                                     "N", "O", "P", "R", "S", "A", "C", "T"};
+static_assert(static_cast<int>(std::size(kStateKeyTips)) == kStateCount);
+
 } // namespace
 
 QFont mainWindowFont()
@@ -127,6 +135,7 @@ void MainWindow::buildRibbon()
         QAction* action = ribbon_->addLargeButton(states, button, fromUtf8(state.caption),
                                                   fromUtf8(state.hint), commandIcon(tag), beginGroup);
         connect(action, &QAction::triggered, this, [this, tag] { openStateDocument(tag); });
+        ribbon_->setKeyTip(button, QLatin1String(kStateKeyTips[tag]));
     }
 
     RibbonGroup* program = codes->addGroup(name(names::kBarProgram), QStringLiteral("Programm"));
@@ -139,6 +148,12 @@ void MainWindow::buildRibbon()
                                 QStringLiteral("Einstellungen"), commandIcon(kPictureSettings));
     QAction* about = ribbon_->addLargeButton(extrasBar, name(names::kCommandAbout), QStringLiteral("Über..."),
                                              QStringLiteral("Über"), commandIcon(kPictureAbout), true);
+
+    codes->setKeyTip(QStringLiteral("L"));
+    extras->setKeyTip(QStringLiteral("X"));
+    ribbon_->setKeyTip(name(names::kCommandExit), QStringLiteral("Q"));
+    ribbon_->setKeyTip(name(names::kCommandSettings), QStringLiteral("E"));
+    ribbon_->setKeyTip(name(names::kCommandAbout), QStringLiteral("U"));
 
     connect(settings, &QAction::triggered, this, [this] { openSettingsDialog(); });
     connect(about, &QAction::triggered, this, [this] { openAboutBox(); });
@@ -200,6 +215,13 @@ void MainWindow::buildContent(QImage picture)
     splitter_->setObjectName(name(names::kSplitter));
     splitter_->setAccessibleName(QStringLiteral("Navigationsbereich ein- oder ausblenden"));
     splitter_->setToolTip(QStringLiteral("Navigationsbereich ein- oder ausblenden"));
+
+    // F6 goes to the splitter, where Return or Space folds the panel.
+    auto* toSplitter = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    toSplitter->setObjectName(QStringLiteral("SplitterShortcut"));
+    toSplitter->setContext(Qt::WindowShortcut);
+    connect(toSplitter, &QShortcut::activated, splitter_,
+            [this] { splitter_->setFocus(Qt::ShortcutFocusReason); });
 
     browser_ = new BrowserPanel(backgroundPanel_);
     browser_->hide();

@@ -21,6 +21,7 @@
 
 #include "core/documents.h"
 #include "search/query.h"
+#include "widgets/scroll_bar_names.h"
 
 namespace perimax {
 namespace {
@@ -224,6 +225,10 @@ SearchResultsPanel::SearchResultsPanel(QWidget* parent) : QWidget(parent)
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("SearchResultsTree"));
     tree_->setAccessibleName(QStringLiteral("Treffer"));
+    // The hidden header's cell is still read out: named, not "1".
+    tree_->setHeaderLabel(QStringLiteral("Treffer"));
+    nameScrollBars(tree_, QStringLiteral("Treffer"));
+    nameScrollBars(tree_->header(), QStringLiteral("Kopfzeile der Treffer"));
     tree_->setColumnCount(1);
     tree_->header()->hide();
     tree_->setIndentation(12);

@@ -7,6 +7,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "widgets/scroll_bar_names.h"
+
 namespace perimax {
 
 OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(parent)
@@ -37,6 +39,8 @@ OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(pa
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("PdfOutline"));
     tree_->setAccessibleName(QStringLiteral("Inhalt"));
+    nameScrollBars(tree_, QStringLiteral("Inhalt"));
+    nameScrollBars(tree_->header(), QStringLiteral("Kopfzeile des Inhalts"));
     tree_->setModel(model_);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "widgets/scroll_bar_names.h"
+
 namespace perimax {
 namespace {
 
@@ -31,6 +33,7 @@ PdfPageView::PdfPageView(QWidget* parent) : QPdfView(parent)
     // The view scales pages by the primary screen's logical resolution.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resolution_ = screen->logicalDotsPerInch() / 72.0;
+    nameScrollBars(this, QStringLiteral("Dokument"));
     connect(this, &QPdfView::zoomModeChanged, this, &PdfPageView::viewChanged);
     connect(this, &QPdfView::zoomFactorChanged, this, &PdfPageView::viewChanged);
     connect(this, &QPdfView::documentChanged, this, [this](QPdfDocument* document) {

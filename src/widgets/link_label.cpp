@@ -1,5 +1,7 @@
 #include "widgets/link_label.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,9 +9,64 @@
 
 namespace perimax {
 
+namespace {
+
+// What a screen reader sees: a link it can press, not the static text a
+// label shows as.
+class LinkLabelAccessible : public QAccessibleWidget {
+public:
+    explicit LinkLabelAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const LinkLabel* link = static_cast<const LinkLabel*>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return link->accessibleName().isEmpty() ? link->text() : link->accessibleName();
+        case QAccessible::Value:
+            return link->target().toString();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            static_cast<LinkLabel*>(widget())->activate();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* linkLabelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
+        if (auto* link = qobject_cast<LinkLabel*>(object))
+            return new LinkLabelAccessible(link);
+    return nullptr;
+}
+
+} // namespace
+
 LinkLabel::LinkLabel(const QString& text, const QUrl& target, QWidget* parent)
     : QLabel(text, parent), target_(target)
 {
+    // Before anyone asks for a link's interface, which Qt then keeps.
+    static const bool installed = [] {
+        QAccessible::installFactory(&linkLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setCursor(Qt::PointingHandCursor);
@@ -62,7 +119,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
     pressed_ = false;
     event->accept();
     if (click)
-        emit activated(target_);
+        activate();
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent* event)
@@ -72,12 +129,14 @@ void LinkLabel::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
         event->accept();
-        emit activated(target_);
+        activate();
         return;
     default:
         QLabel::keyPressEvent(event);
     }
 }
+
+void LinkLabel::activate() { emit activated(target_); }
 
 void LinkLabel::paintEvent(QPaintEvent* event)
 {

@@ -13,6 +13,9 @@ class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString& text, const QUrl& target, QWidget* parent = nullptr);
     QUrl target() const { return target_; }
+    // Asks for the address to be opened, as a click does; a screen reader's
+    // press action comes here.
+    void activate();
 
 signals:
     void activated(const QUrl& target);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/pictures.h"
+#include "widgets/scroll_bar_names.h"
 
 namespace perimax {
 namespace {
@@ -304,6 +305,7 @@ NavBar::NavBar(QWidget* parent) : QScrollArea(parent)
     setWidget(background);
     // Scrolling by wheel or bar moves a link's height at a time.
     verticalScrollBar()->setSingleStep(24);
+    nameScrollBars(this, QStringLiteral("Navigationsbereich"));
 }
 
 NavBarGroup* NavBar::addGroup(const QString& objectName, const QString& caption)

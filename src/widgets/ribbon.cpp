@@ -1,14 +1,19 @@
 #include "widgets/ribbon.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QIconEngine>
+#include <QKeyEvent>
+#include <QSet>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -25,6 +30,7 @@
 #include <QWheelEvent>
 
 #include "widgets/pictures.h"
+#include "widgets/scroll_bar_names.h"
 
 namespace perimax {
 namespace {
@@ -114,6 +120,18 @@ protected:
         }
         QMenu::mouseReleaseEvent(event);
     }
+};
+
+// Sees every event of the application for its owner, apart from the
+// owner's own filter.
+class EventHook : public QObject {
+public:
+    using Filter = std::function<bool(QObject*, QEvent*)>;
+    EventHook(QObject* owner, Filter filter) : QObject(owner), filter_(std::move(filter)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
+
+private:
+    Filter filter_;
 };
 
 } // namespace
@@ -243,17 +261,30 @@ QSize RibbonLargeButton::sizeHint() const
 
 QSize RibbonLargeButton::minimumSizeHint() const { return sizeHint(); }
 
+void RibbonLargeButton::keyPressEvent(QKeyEvent* event)
+{
+    // Space is the button's own; Return presses it too, as on a dialog button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
+}
+
 void RibbonLargeButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect r = rect();
-    if (isEnabled() && (isDown() || underMouse())) {
+    if (isEnabled() && (isDown() || underMouse()))
         fillButtonBackground(p, r, isDown());
-    } else if (hasFocus()) {
-        p.setPen(kBorder);
+    if (hasFocus()) {
+        // Dark and dotted, so that it shows on the panel and on the hover
+        // and pressed faces alike.
+        p.setPen(QPen(kButtonText, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+        p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
     }
 
     const QPixmap pixmap = icon().pixmap(QSize(kLargeIcon, kLargeIcon),
@@ -488,6 +519,11 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     applicationButton_->move(kApplicationButtonLeft, 0);
     applicationButton_->raise();
 
+    // Alt and the key tips' letters reach the ribbon wherever the focus is
+    // in its window.
+    qApp->installEventFilter(new EventHook(
+        this, [this](QObject* watched, QEvent* event) { return keyTipFilter(watched, event); }));
+
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
         pages_->setCurrentIndex(index);
         updateScrollButtons();
@@ -507,6 +543,9 @@ RibbonTab* Ribbon::addTab(const QString& name, const QString& caption)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setAutoFillBackground(false);
+    // Its buttons take the focus; the area would be a stop that shows nothing.
+    area->setFocusPolicy(Qt::NoFocus);
+    nameScrollBars(area, caption);
     area->viewport()->setAutoFillBackground(false);
     area->viewport()->installEventFilter(this);
 
@@ -702,6 +741,227 @@ void Ribbon::restoreLayout(QSettings& settings)
     setQuickAccessBelow(below == QLatin1String("true") || below == QLatin1String("1"));
 }
 
+// ---------------------------------------------------------------- key tips
+
+namespace {
+
+// The letter a key stands for, or none.
+QString keyLetter(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar(u'A' + (key - Qt::Key_A)));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QString(QChar(u'0' + (key - Qt::Key_0)));
+    return {};
+}
+
+// The first letter of the caption not taken yet, else the first free one:
+// only plain letters, which every keyboard has.
+QString freeLetter(const QString& caption, const QSet<QString>& taken)
+{
+    for (const QChar c : caption) {
+        const QString letter = QString(c).toUpper();
+        if (letter.size() == 1 && letter[0] >= u'A' && letter[0] <= u'Z' && !taken.contains(letter))
+            return letter;
+    }
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        if (!taken.contains(QString(QChar(c))))
+            return QString(QChar(c));
+    return {};
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
+} // namespace
+
+void Ribbon::setKeyTip(const QString& name, const QString& letter)
+{
+    for (Item& it : items_)
+        if (it.name == name)
+            it.keyTip = letter.toUpper();
+}
+
+QString Ribbon::keyTip(const QString& name) const
+{
+    for (const Item& it : items_)
+        if (it.name == name)
+            return it.keyTip;
+    return {};
+}
+
+RibbonTab* Ribbon::tabOf(const QWidget* widget) const
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* tab = qobject_cast<RibbonTab*>(const_cast<QWidget*>(w)))
+            return tab;
+    return nullptr;
+}
+
+void Ribbon::assignKeyTips()
+{
+    // Tabs share one set of letters; each tab's commands share another with
+    // the tabs, since both show at once.
+    QSet<QString> tabLetters;
+    for (RibbonTab* tab : tabs_)
+        if (!tab->keyTip().isEmpty())
+            tabLetters.insert(tab->keyTip());
+    for (RibbonTab* tab : tabs_)
+        if (tab->keyTip().isEmpty()) {
+            tab->setKeyTip(freeLetter(tab->caption(), tabLetters));
+            tabLetters.insert(tab->keyTip());
+        }
+    for (RibbonTab* tab : tabs_) {
+        QSet<QString> taken = tabLetters;
+        for (const Item& it : items_)
+            if (tabOf(it.button) == tab && !it.keyTip.isEmpty())
+                taken.insert(it.keyTip);
+        for (Item& it : items_)
+            if (tabOf(it.button) == tab && it.keyTip.isEmpty()) {
+                it.keyTip = freeLetter(it.action->iconText(), taken);
+                taken.insert(it.keyTip);
+            }
+    }
+}
+
+void Ribbon::addKeyTipLabel(const QString& name, const QString& letter, QPoint anchor)
+{
+    auto* label = new QLabel(letter, this);
+    label->setObjectName(QStringLiteral("KeyTip_") + name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setStyleSheet(QStringLiteral(
+        "QLabel { color: #1E395B; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        "  stop:0 #FFFFFF, stop:1 #E3ECF8); border: 1px solid #5A7DAA; border-radius: 2px;"
+        "  padding: 0px 3px; }"));
+    label->adjustSize();
+    label->resize(std::max(label->width(), label->height()), label->height());
+    // Centred on its anchor, and whole inside the ribbon.
+    QPoint pos = anchor - QPoint(label->width() / 2, label->height() / 2);
+    pos.setX(std::clamp(pos.x(), 0, std::max(0, width() - label->width())));
+    pos.setY(std::clamp(pos.y(), 0, std::max(0, height() - label->height())));
+    label->move(pos);
+    label->show();
+    label->raise();
+    keyTipLabels_.append(label);
+}
+
+void Ribbon::showKeyTips()
+{
+    hideKeyTips();
+    assignKeyTips();
+    // Over the lower edge of each tab, and of each of the active tab's
+    // buttons where it can be seen.
+    for (int i = 0; i < tabs_.size(); ++i) {
+        const QRect r = tabBar_->tabRect(i);
+        addKeyTipLabel(tabs_[i]->objectName(), tabs_[i]->keyTip(),
+                       tabBar_->mapTo(this, QPoint(r.center().x(), r.bottom())));
+    }
+    RibbonTab* active = activeTab();
+    const QRect shown = panel_->rect();
+    for (const Item& it : items_) {
+        if (tabOf(it.button) != active || it.keyTip.isEmpty() || !it.button->isVisible())
+            continue;
+        const QPoint anchor = it.button->mapTo(panel_, QPoint(it.button->width() / 2, it.button->height() - 4));
+        if (shown.contains(anchor))
+            addKeyTipLabel(it.name, it.keyTip, panel_->mapTo(this, anchor));
+    }
+}
+
+void Ribbon::hideKeyTips()
+{
+    const QList<QLabel*> labels = std::exchange(keyTipLabels_, {});
+    qDeleteAll(labels);
+}
+
+bool Ribbon::runKeyTip(int key)
+{
+    const QString letter = keyLetter(key);
+    if (letter.isEmpty())
+        return false;
+    assignKeyTips();
+    for (RibbonTab* tab : tabs_)
+        if (tab->keyTip() == letter) {
+            setActiveTab(tab);
+            showKeyTips();
+            return true;
+        }
+    RibbonTab* active = activeTab();
+    for (const Item& it : items_)
+        if (it.keyTip == letter && tabOf(it.button) == active) {
+            hideKeyTips();
+            if (it.button->isEnabled())
+                it.button->click();
+            return true;
+        }
+    return false;
+}
+
+bool Ribbon::keyTipFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+        type != QEvent::MouseButtonPress && type != QEvent::WindowDeactivate)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isVisible() || widget->window() != window())
+        return false;
+    if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate) {
+        altAlone_ = false;
+        hideKeyTips();
+        return false;
+    }
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
+    const bool withAlt = key->modifiers().testFlag(Qt::AltModifier);
+    if (type == QEvent::ShortcutOverride) {
+        // With the tips shown their letters and Escape go to them, not to a
+        // shortcut.
+        if (keyTipsShown() && others == Qt::NoModifier && !isModifierKey(key->key())) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::KeyRelease) {
+        if (key->key() != Qt::Key_Alt || key->isAutoRepeat() || !altAlone_)
+            return false;
+        altAlone_ = false;
+        if (keyTipsShown())
+            hideKeyTips();
+        else
+            showKeyTips();
+        return true;
+    }
+
+    if (key->key() == Qt::Key_Alt) {
+        if (!key->isAutoRepeat())
+            altAlone_ = others == Qt::NoModifier;
+        return false;
+    }
+    if (isModifierKey(key->key()))
+        return false;
+    altAlone_ = false;
+    if (keyTipsShown()) {
+        if (key->key() == Qt::Key_Escape) {
+            hideKeyTips();
+            return true;
+        }
+        if (others == Qt::NoModifier && !keyLetter(key->key()).isEmpty()) {
+            // A letter without a tip does nothing while the tips show.
+            runKeyTip(key->key());
+            return true;
+        }
+        hideKeyTips();
+        return false;
+    }
+    return withAlt && others == Qt::NoModifier && runKeyTip(key->key());
+}
+
 // ------------------------------------------------------------ context menu
 
 QString Ribbon::itemNameOf(QWidget* widget) const
@@ -781,6 +1041,8 @@ QSize Ribbon::minimumSizeHint() const
 void Ribbon::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The tips would stand beside their buttons.
+    hideKeyTips();
     applicationButton_->raise();
 }
 

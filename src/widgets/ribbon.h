@@ -42,6 +42,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Layout and every repaint ask for the lines; measuring each way of
@@ -92,9 +93,13 @@ public:
     RibbonTab(const QString& name, const QString& caption, QWidget* parent = nullptr);
     QString caption() const { return caption_; }
     RibbonGroup* addGroup(const QString& name, const QString& caption);
+    // The letter of its key tip; empty until chosen.
+    QString keyTip() const { return keyTip_; }
+    void setKeyTip(const QString& letter) { keyTip_ = letter; }
 
 private:
     QString caption_;
+    QString keyTip_;
     QHBoxLayout* row_ = nullptr;
 };
 
@@ -143,6 +148,19 @@ public:
     void saveLayout(QSettings& settings) const;
     void restoreLayout(QSettings& settings);
 
+    // Key tips as office ribbons have them: Alt shows a letter over each tab
+    // and each of the active tab's buttons; the letter (or Alt+letter with
+    // the tips hidden) runs the command or opens the tab with its tips. Alt
+    // again, Escape, a click or leaving the window hides them. Commands
+    // without a letter of their own get a free one from their caption.
+    void setKeyTip(const QString& name, const QString& letter);
+    QString keyTip(const QString& name) const;
+    bool keyTipsShown() const { return !keyTipLabels_.isEmpty(); }
+    void showKeyTips();
+    void hideKeyTips();
+    // The labels shown, each named "KeyTip_" and its tab's or command's name.
+    QList<QLabel*> keyTipLabels() const { return keyTipLabels_; }
+
     // The context menu for a place on the ribbon (a button, a quick-access
     // button, or anywhere else); the caller owns it.
     QMenu* createContextMenu(QWidget* target);
@@ -164,7 +182,14 @@ private:
         QString name;
         QAction* action = nullptr;
         RibbonLargeButton* button = nullptr;
+        QString keyTip;
     };
+
+    void assignKeyTips();
+    bool runKeyTip(int key);
+    RibbonTab* tabOf(const QWidget* widget) const;
+    bool keyTipFilter(QObject* watched, QEvent* event);
+    void addKeyTipLabel(const QString& name, const QString& letter, QPoint anchor);
 
     void rebuildQuickAccess();
     void placeQuickAccess();
@@ -176,6 +201,9 @@ private:
 
     QList<Item> items_;
     QList<RibbonTab*> tabs_;
+    QList<QLabel*> keyTipLabels_;
+    // Alt went down with nothing else since: its release toggles the tips.
+    bool altAlone_ = false;
     QStringList quickAccess_;
     bool quickAccessBelow_ = false;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +26,8 @@ Splitter::Splitter(QWidget* control, QWidget* parent)
     setMouseTracking(true);
     setCursor(Qt::SplitHCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab or a shortcut; a mouse click leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QRect Splitter::hotZone() const
@@ -49,7 +52,14 @@ void Splitter::setControlWidth(int width)
 {
     if (!control_)
         return;
+    // A collapsed panel is hidden, so that neither Tab nor a screen reader
+    // reaches its controls; shown before it grows, so that its own resize
+    // reaches whoever lays it out.
+    if (width > 0)
+        control_->show();
     control_->resize(std::max(0, width), control_->height());
+    if (width <= 0)
+        control_->hide();
     emit moved();
 }
 
@@ -69,6 +79,33 @@ void Splitter::toggle()
         emit afterClose();
     }
     update();
+}
+
+void Splitter::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            toggle();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void Splitter::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void Splitter::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void Splitter::mousePressEvent(QMouseEvent* event)
@@ -167,6 +204,14 @@ void Splitter::paintEvent(QPaintEvent*)
     arrow.lineTo(c.x() - dir * 1.5, c.y() + 4);
     arrow.closeSubpath();
     p.fillPath(arrow, QColor(0x15, 0x42, 0x8B));
+
+    if (hasFocus()) {
+        // Dark and dotted, so that it shows on the grip's light and red faces.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(0x15, 0x42, 0x8B), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(1, 1, -2, -2));
+    }
 }
 
 } // namespace perimax

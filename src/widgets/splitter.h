@@ -1,7 +1,8 @@
 #pragma once
 // A splitter bound to the panel on its left: dragging resizes the panel
 // live; a click on the hot zone in its middle collapses the panel to width 0
-// or expands it to its former width.
+// or expands it to its former width. With the keyboard focus, Return or
+// Space does what a hot-zone click does.
 #include <QColor>
 #include <QWidget>
 
@@ -33,6 +34,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

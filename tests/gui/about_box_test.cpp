@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QSettings>
@@ -192,6 +193,36 @@ TEST_F(AboutBoxTest, LinksOpenWithOneClick)
     box->setLinkOpener([](const QUrl&) -> bool { throw std::runtime_error("no browser"); });
     QTest::mouseClick(web, Qt::LeftButton, {}, QPoint(10, 8));
     EXPECT_TRUE(box->isVisible());
+}
+
+// What a screen reader finds on each link: a link by role, named by its
+// text, whose press action opens it.
+TEST_F(AboutBoxTest, AScreenReaderCanPressEachLink)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"HyperLinkEMail", "info@tolvane.example", "mailto:info@tolvane.example"},
+        {"HyperLinkInternet", "www.tolvane.example", "https://www.tolvane.example"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(part(c.name));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->role(), QAccessible::Link);
+        EXPECT_EQ(link->text(QAccessible::Name), c.text);
+        EXPECT_TRUE(link->state().focusable);
+        QAccessibleActionInterface* actions = link->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(opened, std::vector<std::string>{c.address});
+    }
 }
 
 TEST_F(AboutBoxTest, OKClosesAndThePlacementIsKept)

@@ -10,16 +10,21 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QKeySequence>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -471,6 +476,302 @@ TEST_F(MainWindowTest, DoubleClickingATabDoesNotMinimiseTheRibbon)
     EXPECT_EQ(ribbon->activeTab()->objectName(), perimax::names::kTabExtras);
     EXPECT_EQ(ribbon->height(), 127);
     EXPECT_TRUE(find<QWidget>(*form, perimax::names::kCommandAbout)->isVisible());
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// The key tips' letters: tabs, then each tab's commands.
+struct KeyTipRow {
+    const char* tab;
+    const char* name;
+    const char* letter;
+};
+
+const KeyTipRow kKeyTips[] = {
+    {nullptr, perimax::names::kTabCodes, "L"},
+    {nullptr, perimax::names::kTabExtras, "X"},
+    {perimax::names::kTabCodes, "dxBarLargeButton1", "W"},
+    {perimax::names::kTabCodes, "dxBarLargeButton2", "Y"},
+    {perimax::names::kTabCodes, "dxBarLargeButton3", "B"},
+    {perimax::names::kTabCodes, "dxBarLargeButton4", "G"},
+    {perimax::names::kTabCodes, "dxBarLargeButton5", "M"},
+    {perimax::names::kTabCodes, "dxBarLargeButton6", "H"},
+    {perimax::names::kTabCodes, "dxBarLargeButton7", "E"},
+    {perimax::names::kTabCodes, "dxBarLargeButton8", "V"},
+    {perimax::names::kTabCodes, "dxBarLargeButton9", "N"},
+    {perimax::names::kTabCodes, "dxBarLargeButton10", "O"},
+    {perimax::names::kTabCodes, "dxBarLargeButton11", "P"},
+    {perimax::names::kTabCodes, "dxBarLargeButton12", "R"},
+    {perimax::names::kTabCodes, "dxBarLargeButton13", "S"},
+    {perimax::names::kTabCodes, "dxBarLargeButton14", "A"},
+    {perimax::names::kTabCodes, "dxBarLargeButton15", "C"},
+    {perimax::names::kTabCodes, "dxBarLargeButton16", "T"},
+    {perimax::names::kTabCodes, perimax::names::kCommandExit, "Q"},
+    {perimax::names::kTabExtras, perimax::names::kCommandSettings, "E"},
+    {perimax::names::kTabExtras, perimax::names::kCommandAbout, "U"},
+};
+
+// The key tips shown, by the name of what each stands over.
+QMap<QString, QString> shownKeyTips(const Ribbon* ribbon)
+{
+    QMap<QString, QString> tips;
+    for (QLabel* label : ribbon->findChildren<QLabel*>())
+        if (label->objectName().startsWith("KeyTip_") && label->isVisible())
+            tips.insert(label->objectName().mid(7), label->text());
+    return tips;
+}
+
+void hideKeyTips(Ribbon* ribbon)
+{
+    if (!shownKeyTips(ribbon).isEmpty())
+        QTest::keyClick(ribbon->window(), Qt::Key_Escape);
+}
+
+QMap<QString, QString> expectedKeyTips(const char* activeTab)
+{
+    QMap<QString, QString> tips;
+    for (const KeyTipRow& row : kKeyTips)
+        if (!row.tab || QLatin1String(row.tab) == QLatin1String(activeTab))
+            tips.insert(row.name, row.letter);
+    return tips;
+}
+
+void makeActive(QWidget* window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+TEST_F(MainWindowTest, AltShowsAKeyTipOverEachTabAndEachOfTheActiveTabsButtons)
+{
+    auto form = openWindow();
+    makeActive(form.get());
+    Ribbon* ribbon = form->ribbon();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+
+    QTest::keyClick(target, Qt::Key_Alt);
+    const QMap<QString, QString> tips = shownKeyTips(ribbon);
+    EXPECT_EQ(tips, expectedKeyTips(perimax::names::kTabCodes));
+    // Each over what it stands for.
+    for (QLabel* label : ribbon->findChildren<QLabel*>()) {
+        if (!label->objectName().startsWith("KeyTip_"))
+            continue;
+        const QString name = label->objectName().mid(7);
+        SCOPED_TRACE(name.toStdString());
+        QRect over;
+        if (auto* tab = ribbon->findChild<RibbonTab*>(name)) {
+            const QRect r = ribbon->tabBar()->tabRect(static_cast<int>(ribbon->tabs().indexOf(tab)));
+            over = QRect(ribbon->tabBar()->mapTo(ribbon, r.topLeft()), r.size());
+        } else {
+            QWidget* button = find<QWidget>(*form, name);
+            over = QRect(button->mapTo(ribbon, QPoint(0, 0)), button->size());
+        }
+        EXPECT_TRUE(over.contains(label->geometry().center())) << "over its target";
+        EXPECT_TRUE(ribbon->rect().contains(label->geometry())) << "whole";
+    }
+
+    struct Case {
+        const char* what;
+        std::function<void()> keys;
+    };
+    const Case hiding[] = {
+        {"Alt again", [&] { QTest::keyClick(target, Qt::Key_Alt); }},
+        {"Escape", [&] { QTest::keyClick(target, Qt::Key_Escape); }},
+        {"a click", [&] { QTest::mouseClick(form->backgroundPanel(), Qt::LeftButton); }},
+    };
+    for (const Case& c : hiding) {
+        SCOPED_TRACE(c.what);
+        hideKeyTips(ribbon);
+        QTest::keyClick(target, Qt::Key_Alt);
+        ASSERT_FALSE(shownKeyTips(ribbon).isEmpty());
+        c.keys();
+        EXPECT_TRUE(shownKeyTips(ribbon).isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, KeyTipLettersRunTheCommandOrOpenTheTab)
+{
+    auto form = openWindow();
+    makeActive(form.get());
+    Ribbon* ribbon = form->ribbon();
+    QWidget* window = form.get();
+    struct Case {
+        const char* what;
+        std::function<void()> keys;
+        std::vector<std::string> opened;
+        const char* activeTab;
+        bool tipsAfter;
+    };
+    const Case cases[] = {
+        {"Alt, then W", [&] { QTest::keyClick(window, Qt::Key_Alt); QTest::keyClick(window, Qt::Key_W); },
+         {"standard:" + document("Bw1.pdf")}, perimax::names::kTabCodes, false},
+        {"Alt+T", [&] { QTest::keyClick(window, Qt::Key_T, Qt::AltModifier); },
+         {"standard:" + document("Th1.pdf")}, perimax::names::kTabCodes, false},
+        {"Alt, then a letter without a tip", [&] { QTest::keyClick(window, Qt::Key_Alt); QTest::keyClick(window, Qt::Key_Z); },
+         {}, perimax::names::kTabCodes, true},
+        {"Alt+Z, a letter without a tip", [&] { QTest::keyClick(window, Qt::Key_Z, Qt::AltModifier); },
+         {}, perimax::names::kTabCodes, false},
+        {"Alt, then X", [&] { QTest::keyClick(window, Qt::Key_Alt); QTest::keyClick(window, Qt::Key_X); },
+         {}, perimax::names::kTabExtras, true},
+        {"Alt+X", [&] { QTest::keyClick(window, Qt::Key_X, Qt::AltModifier); },
+         {}, perimax::names::kTabExtras, true},
+        {"Alt+X, then L, then Y", [&] {
+             QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
+             QTest::keyClick(window, Qt::Key_L);
+             QTest::keyClick(window, Qt::Key_Y);
+         }, {"standard:" + document("By1.pdf")}, perimax::names::kTabCodes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hideKeyTips(ribbon);
+        ribbon->setActiveTab(find<RibbonTab>(*form, perimax::names::kTabCodes));
+        shell_.calls.clear();
+        c.keys();
+        EXPECT_EQ(shell_.calls, c.opened);
+        EXPECT_EQ(ribbon->activeTab()->objectName(), c.activeTab);
+        const QMap<QString, QString> tips = c.tipsAfter ? expectedKeyTips(c.activeTab) : QMap<QString, QString>();
+        EXPECT_EQ(shownKeyTips(ribbon), tips);
+    }
+
+    // The letters of the Extras tab open its dialogs.
+    hideKeyTips(ribbon);
+    EXPECT_EQ(dialogOpenedBy([&] {
+                  QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
+                  QTest::keyClick(window, Qt::Key_E);
+              }),
+              perimax::names::kSettingsDialog);
+    EXPECT_EQ(dialogOpenedBy([&] { QTest::keyClick(window, Qt::Key_U, Qt::AltModifier); }),
+              perimax::names::kAboutBox);
+    EXPECT_TRUE(shownKeyTips(ribbon).isEmpty());
+}
+
+TEST_F(MainWindowTest, ReturnAndSpacePressAFocusedRibbonButton)
+{
+    auto form = openWindow();
+    makeActive(form.get());
+    QWidget* button = find<QWidget>(*form, "dxBarLargeButton2");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        shell_.calls.clear();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        QTest::keyClick(button, key);
+        EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document("By1.pdf")});
+    }
+}
+
+TEST_F(MainWindowTest, EveryFocusableControlShowsItsFocus)
+{
+    auto form = openWindow();
+    makeActive(form.get());
+    struct Case {
+        const char* what;
+        QWidget* widget;
+        bool down;
+    };
+    const Case cases[] = {
+        {"ribbon button", find<QWidget>(*form, "dxBarLargeButton3"), false},
+        {"ribbon button held down", find<QWidget>(*form, "dxBarLargeButton3"), true},
+        {"navigation link", find<QWidget>(*form, "NavBarItem0"), false},
+        {"navigation group header", find<QWidget>(*form, "NavBarGroupProgrammeHeader"), false},
+        {"splitter", form->splitter(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.widget, nullptr);
+        auto* button = qobject_cast<QAbstractButton*>(c.widget);
+        // Losing the focus lets a button up: held down again each time.
+        const auto holdDown = [&] {
+            if (button)
+                button->setDown(c.down);
+            ASSERT_EQ(button && button->isDown(), c.down);
+        };
+        form->setFocus();
+        ASSERT_FALSE(c.widget->hasFocus());
+        holdDown();
+        const QImage without = c.widget->grab().toImage();
+        c.widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.widget->hasFocus());
+        holdDown();
+        const QImage with = c.widget->grab().toImage();
+        EXPECT_NE(with, without) << "a focus frame is drawn";
+        if (button)
+            button->setDown(false);
+    }
+}
+
+TEST_F(MainWindowTest, EveryTabStopIsAVisibleControl)
+{
+    for (const bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed ? "navigation panel collapsed" : "navigation panel open");
+        auto form = openWindow();
+        makeActive(form.get());
+        if (collapsed)
+            form->splitter()->toggle();
+        QApplication::processEvents();
+        form->ribbon()->tabBar()->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> stops;
+        for (int i = 0; i < 200; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (stops.contains(focus))
+                break;
+            stops << focus;
+            const std::string name = (focus->objectName() + " " + focus->metaObject()->className()).toStdString();
+            EXPECT_TRUE(focus->isVisible()) << name;
+            EXPECT_FALSE(focus->size().isEmpty()) << name;
+            EXPECT_FALSE(focus->visibleRegion().isEmpty()) << name;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        EXPECT_TRUE(stops.contains(form->splitter()));
+        EXPECT_TRUE(stops.contains(find<QWidget>(*form, "dxBarLargeButton16")));
+        EXPECT_EQ(stops.contains(find<QWidget>(*form, "NavBarItem0")), !collapsed);
+    }
+}
+
+TEST_F(MainWindowTest, F6GoesToTheSplitterWhereReturnOrSpaceFoldsThePanel)
+{
+    auto form = openWindow();
+    makeActive(form.get());
+    Splitter* splitter = form->splitter();
+    QWidget* links = form->linksPanel();
+    find<QWidget>(*form, "dxBarLargeButton1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_TRUE(splitter->hasFocus());
+    struct Step {
+        Qt::Key key;
+        bool closed;
+        int width;
+    };
+    for (const Step& step : {Step{Qt::Key_Return, true, 0}, Step{Qt::Key_Space, false, 201},
+                             Step{Qt::Key_Enter, true, 0}, Step{Qt::Key_Return, false, 201}}) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(splitter, step.key);
+        EXPECT_EQ(splitter->isClosed(), step.closed);
+        EXPECT_EQ(links->width(), step.width);
+        EXPECT_EQ(links->isVisible(), !step.closed);
+        EXPECT_TRUE(splitter->hasFocus());
+    }
+}
+
+// What a screen reader meets: no scroll bar without a name.
+TEST_F(MainWindowTest, EveryScrollBarHasAnAccessibleName)
+{
+    // Before anything is shown, and with a code shown inside the window.
+    store_.aufruf = {ReadStatus::Ok, 0};
+    writePdf(system_.folder / "Gesetze" / "By1.pdf", 3);
+    auto form = openWindow();
+    QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton2"), Qt::LeftButton);
+    ASSERT_EQ(form->browserPanel()->showing(), BrowserPanel::Showing::Pdf);
+    const QList<QScrollBar*> bars = form->findChildren<QScrollBar*>();
+    ASSERT_FALSE(bars.isEmpty());
+    for (QScrollBar* bar : bars) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(bar);
+        ASSERT_NE(reader, nullptr);
+        QWidget* area = bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr;
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty())
+            << (area ? area->objectName().toStdString() : std::string());
+    }
 }
 
 // ----------------------------------------------------------------- opening

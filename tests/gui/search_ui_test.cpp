@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -334,6 +335,43 @@ TEST_F(SearchUi, TypingAWordListsHitsGroupedByStateWithCountsAfterAPause)
     EXPECT_EQ(unsearchableTexts(tree), QStringList{"Hamburg – nicht durchsuchbar"});
     QTreeWidgetItem* hamburg = tree->topLevelItem(tree->topLevelItemCount() - 1);
     EXPECT_FALSE(hamburg->flags() & Qt::ItemIsSelectable);
+}
+
+// What a screen reader finds in the list: a name on every cell it offers,
+// groups, hits, the "more" rows and the header alike, and on the list's
+// scroll bars.
+TEST_F(SearchUi, AScreenReaderFindsANameOnEveryCellOfTheResults)
+{
+    auto form = openWindow();
+    type(*form, QStringLiteral("abstandsfl"));
+    QTreeWidget* tree = form->searchView()->panel()->tree();
+    QApplication::processEvents();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tree);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->childCount(), 1);
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* cell = list->child(i);
+        ASSERT_NE(cell, nullptr) << i;
+        const QString name = cell->text(QAccessible::Name);
+        bool number = false;
+        name.toInt(&number);
+        EXPECT_FALSE(name.trimmed().isEmpty() || number)
+            << "cell " << i << " (role " << cell->role() << ") is read as '" << name.toStdString() << "'";
+    }
+
+    // Every scroll bar of the window, the list's and those of a code opened
+    // from it (page view and outline) among them.
+    clickHit(*form, tree->topLevelItem(0)->child(0));
+    auto* outline = form->findChild<QAbstractButton*>("PdfOutlineToggle");
+    ASSERT_NE(outline, nullptr);
+    if (!outline->isChecked())
+        QTest::mouseClick(outline, Qt::LeftButton);
+    ASSERT_NE(form->findChild<QWidget*>("PdfOutline"), nullptr);
+    for (QScrollBar* bar : form->findChildren<QScrollBar*>()) {
+        QWidget* area = bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name).isEmpty())
+            << (area ? area->metaObject()->className() + std::string(" ") + area->objectName().toStdString() : "");
+    }
 }
 
 TEST_F(SearchUi, WordsMustAllBeOnThePageAndQuotedTextIsAPhrase)
