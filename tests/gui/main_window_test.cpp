@@ -754,6 +754,42 @@ TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
               "AboutBox");
 }
 
+// The test screens: 1280 x 1024 at (0, 0), 1024 x 768 right of it.
+TEST_F(MainWindowTest, StoredPlacementLargerThanTheScreenIsFittedAndSavedSo)
+{
+    struct Case {
+        const char* what;
+        QRect stored;
+    } const cases[] = {
+        {"far too large", {0, 0, 99999, 99999}},
+        {"its corner on the screen only", {1200, 1000, 2000, 1500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings placement(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+            placement.beginGroup("Positionen/MainForm");
+            placement.setValue("Left", c.stored.x());
+            placement.setValue("Top", c.stored.y());
+            placement.setValue("Width", c.stored.width());
+            placement.setValue("Height", c.stored.height());
+        }
+        auto form = openWindow();
+        const QRect screen = form->screen()->availableGeometry();
+        EXPECT_EQ(screen, QRect(0, 0, 1280, 1024));
+        EXPECT_TRUE(screen.contains(form->frameGeometry())) << "wholly on the screen";
+        EXPECT_EQ(form->frameGeometry().size(), screen.size()) << "as large as fits";
+        form->close();
+
+        QSettings placement(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+        placement.beginGroup("Positionen/MainForm");
+        EXPECT_EQ(placement.value("Width").toInt(), form->width());
+        EXPECT_EQ(placement.value("Height").toInt(), form->height());
+        EXPECT_LE(form->width(), 1280);
+        EXPECT_LE(form->height(), 1024);
+    }
+}
+
 TEST_F(MainWindowTest, DamagedBarLayoutIsIgnoredWhereItCannotBeRead)
 {
     {

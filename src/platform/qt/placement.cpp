@@ -2,34 +2,110 @@
 #include "platform/qt/settings_files.h"
 
 #include <algorithm>
+#include <limits>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+#include <QWindow>
 
 namespace perimax {
 namespace {
 
 QString group(const QString& name) { return QStringLiteral("Positionen/") + name; }
 
-QScreen* screenNearest(const QRect& frame)
+// The normal placement restore() gave a window that it maximised, for as
+// long as the window stays maximised.
+const char* const kRestoredNormal = "perimaxRestoredNormal";
+
+// The frame around the window's inner area. Known once the window exists
+// (on X11 only once the window manager has framed it); nothing before.
+QMargins frameMargins(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// The screen whose available area holds most of `frame`; for a frame off
+// every screen, the one nearest to it.
+QScreen* screenFor(const QRect& frame)
 {
     QScreen* best = QGuiApplication::primaryScreen();
-    int bestArea = -1;
+    qint64 bestArea = -1;
+    qint64 bestDistance = std::numeric_limits<qint64>::max();
     for (QScreen* s : QGuiApplication::screens()) {
-        const QRect overlap = s->availableGeometry().intersected(frame);
-        const int area = overlap.isValid() ? overlap.width() * overlap.height() : 0;
-        if (area > bestArea) {
-            bestArea = area;
+        const QRect avail = s->availableGeometry();
+        const QRect overlap = avail.intersected(frame);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        const QPoint apart = avail.center() - frame.center();
+        const qint64 distance = qint64(apart.x()) * apart.x() + qint64(apart.y()) * apart.y();
+        if (area > bestArea || (area == bestArea && distance < bestDistance)) {
             best = s;
+            bestArea = area;
+            bestDistance = distance;
         }
     }
     return best;
 }
 
+// Puts the window with its frame wholly on the screen it lands on, shrunk
+// to that screen's available area where it is larger: a window larger than
+// its screen took memory for all of it, and one far off showed a corner.
+void fitOnScreen(QWidget* window, QPoint corner, QSize inner)
+{
+    const QMargins margins = frameMargins(window);
+    QRect frame(corner, inner.grownBy(margins));
+    if (QScreen* screen = screenFor(frame)) {
+        const QRect avail = screen->availableGeometry();
+        inner = inner.boundedTo(avail.size().shrunkBy(margins))
+                    .expandedTo(window->minimumSize())
+                    .boundedTo(window->maximumSize());
+        frame.setSize(inner.grownBy(margins));
+        frame.moveLeft(std::max(avail.left(), std::min(frame.left(), avail.right() - frame.width() + 1)));
+        frame.moveTop(std::max(avail.top(), std::min(frame.top(), avail.bottom() - frame.height() + 1)));
+    }
+    if (window->size() != inner)
+        window->resize(inner);
+    if (window->pos() != frame.topLeft())
+        window->move(frame.topLeft());
+}
+
+// Fits the window again when it is first shown, with the frame it has then;
+// forgets the restored normal placement once the window is no longer
+// maximised.
+class PlacementWatch : public QObject {
+public:
+    explicit PlacementWatch(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                fitOnScreen(window_, window_->pos(), window_->size());
+        } else if (event->type() == QEvent::WindowStateChange &&
+                   !(window_->windowState() & Qt::WindowMaximized)) {
+            window_->setProperty(kRestoredNormal, QVariant());
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool shown_ = false;
+};
+
 } // namespace
 
+// Left and Top are the corner of the frame (what move() takes), Width and
+// Height the window without its frame (what resize() takes), as ever.
 bool Placement::restore(QWidget* window, const QString& name)
 {
     UserSettings settings(SettingsFile::Windows);
@@ -37,47 +113,50 @@ bool Placement::restore(QWidget* window, const QString& name)
     bool okX = false, okY = false, okW = false, okH = false;
     const int x = settings.value(QStringLiteral("Left")).toInt(&okX);
     const int y = settings.value(QStringLiteral("Top")).toInt(&okY);
-    int w = settings.value(QStringLiteral("Width")).toInt(&okW);
-    int h = settings.value(QStringLiteral("Height")).toInt(&okH);
+    const int w = settings.value(QStringLiteral("Width")).toInt(&okW);
+    const int h = settings.value(QStringLiteral("Height")).toInt(&okH);
     const bool maximized = settings.value(QStringLiteral("Maximized")).toBool();
     settings.endGroup();
     if (!(okX && okY))
         return false;
 
     const bool fixed = window->minimumSize() == window->maximumSize();
-    if (fixed || !(okW && okH) || w <= 0 || h <= 0) {
-        w = window->width();
-        h = window->height();
-    }
-    QRect frame(x, y, w, h);
-    QScreen* screen = screenNearest(frame);
-    if (screen) {
-        const QRect avail = screen->availableGeometry();
-        // Keep it reachable: a stored place off every screen comes back on.
-        if (!avail.intersects(frame) || !avail.contains(frame.topLeft())) {
-            frame.setSize(frame.size().boundedTo(avail.size()));
-            frame.moveLeft(std::clamp(frame.left(), avail.left(), avail.right() - frame.width() + 1));
-            frame.moveTop(std::clamp(frame.top(), avail.top(), avail.bottom() - frame.height() + 1));
-        }
-    }
-    window->resize(frame.size());
-    window->move(frame.topLeft());
-    if (maximized)
+    const QSize inner =
+        (fixed || !(okW && okH) || w <= 0 || h <= 0) ? window->size() : QSize(w, h);
+    fitOnScreen(window, QPoint(x, y), inner);
+    if (maximized) {
+        window->setProperty(kRestoredNormal, QRect(window->pos(), window->size()));
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    }
+    new PlacementWatch(window);
     return true;
 }
 
 void Placement::save(const QWidget* window, const QString& name)
 {
+    const bool maximized = window->isMaximized();
+    QRect normal(window->pos(), window->size());
+    if (maximized) {
+        // Qt's normal geometry leaves the frame out once the window was
+        // maximised on screen, but not while it stays maximised as it was
+        // restored: storing it as the frame's corner moved the window down
+        // by its title bar with every run.
+        const QVariant restored = window->property(kRestoredNormal);
+        if (restored.isValid()) {
+            normal = restored.toRect();
+        } else {
+            const QMargins margins = frameMargins(window);
+            normal = window->normalGeometry();
+            normal.moveTopLeft(normal.topLeft() - QPoint(margins.left(), margins.top()));
+        }
+    }
     UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(group(name));
-    const QRect normal = window->isMaximized() ? window->normalGeometry() : window->geometry();
-    const QPoint pos = window->isMaximized() ? normal.topLeft() : window->pos();
-    settings.setValue(QStringLiteral("Left"), pos.x());
-    settings.setValue(QStringLiteral("Top"), pos.y());
+    settings.setValue(QStringLiteral("Left"), normal.x());
+    settings.setValue(QStringLiteral("Top"), normal.y());
     settings.setValue(QStringLiteral("Width"), normal.width());
     settings.setValue(QStringLiteral("Height"), normal.height());
-    settings.setValue(QStringLiteral("Maximized"), window->isMaximized());
+    settings.setValue(QStringLiteral("Maximized"), maximized);
     settings.endGroup();
 }
 
