@@ -19,6 +19,9 @@ QString group(const QString& name) { return QStringLiteral("Positionen/") + name
 // The normal placement restore() gave a window that it maximised, for as
 // long as the window stays maximised.
 const char* const kRestoredNormal = "perimaxRestoredNormal";
+// The frame's left and top width around the window while it was last seen
+// normal.
+const char* const kFrameOffset = "perimaxFrameOffset";
 
 // The frame around the window's inner area. Known once the window exists
 // (on X11 only once the window manager has framed it); nothing before.
@@ -26,6 +29,13 @@ QMargins frameMargins(const QWidget* window)
 {
     const QWindow* handle = window->windowHandle();
     return handle ? handle->frameMargins() : QMargins();
+}
+
+// Neither minimised, maximised nor full screen (active or not).
+bool isNormal(const QWidget* window)
+{
+    return !(window->windowState() &
+             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 // The screen whose available area holds most of `frame`; for a frame off
@@ -72,12 +82,16 @@ void fitOnScreen(QWidget* window, QPoint corner, QSize inner)
         window->move(frame.topLeft());
 }
 
-// Fits the window again when it is first shown, with the frame it has then;
-// forgets the restored normal placement once the window is no longer
-// maximised.
+// What restore() cannot know before the window is on screen: its frame.
+// Fits a restored window again once the frame is known (when it is shown,
+// or on X11 once the window manager has framed it), and keeps the frame's
+// offset from the inner area while the window is normal, which save()
+// needs while it is maximised (window managers draw maximised windows
+// with less frame). Forgets the restored normal placement once the window
+// is no longer maximised.
 class PlacementWatch : public QObject {
 public:
-    explicit PlacementWatch(QWidget* window) : QObject(window), window_(window)
+    PlacementWatch(QWidget* window, bool fit) : QObject(window), window_(window), fit_(fit)
     {
         window->installEventFilter(this);
     }
@@ -86,20 +100,42 @@ public:
     {
         if (watched != window_)
             return false;
-        if (event->type() == QEvent::Show && !shown_) {
-            shown_ = true;
-            if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-                fitOnScreen(window_, window_->pos(), window_->size());
-        } else if (event->type() == QEvent::WindowStateChange &&
-                   !(window_->windowState() & Qt::WindowMaximized)) {
-            window_->setProperty(kRestoredNormal, QVariant());
+        switch (event->type()) {
+        case QEvent::Show:
+            // Shown maximised, it keeps the normal place restore() fitted.
+            if (!isNormal(window_))
+                fit_ = false;
+            [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (window_->isVisible() && isNormal(window_))
+                normalShown();
+            break;
+        case QEvent::WindowStateChange:
+            if (!(window_->windowState() & Qt::WindowMaximized))
+                window_->setProperty(kRestoredNormal, QVariant());
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    void normalShown()
+    {
+        const QMargins margins = frameMargins(window_);
+        if (margins.isNull())
+            return;
+        window_->setProperty(kFrameOffset, QPoint(margins.left(), margins.top()));
+        if (fit_) {
+            fit_ = false;
+            fitOnScreen(window_, window_->pos(), window_->size());
+        }
+    }
+
     QWidget* window_;
-    bool shown_ = false;
+    bool fit_;
 };
 
 } // namespace
@@ -117,8 +153,10 @@ bool Placement::restore(QWidget* window, const QString& name)
     const int h = settings.value(QStringLiteral("Height")).toInt(&okH);
     const bool maximized = settings.value(QStringLiteral("Maximized")).toBool();
     settings.endGroup();
-    if (!(okX && okY))
+    if (!(okX && okY)) {
+        new PlacementWatch(window, false);
         return false;
+    }
 
     const bool fixed = window->minimumSize() == window->maximumSize();
     const QSize inner =
@@ -128,7 +166,7 @@ bool Placement::restore(QWidget* window, const QString& name)
         window->setProperty(kRestoredNormal, QRect(window->pos(), window->size()));
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     }
-    new PlacementWatch(window);
+    new PlacementWatch(window, true);
     return true;
 }
 
@@ -145,9 +183,12 @@ void Placement::save(const QWidget* window, const QString& name)
         if (restored.isValid()) {
             normal = restored.toRect();
         } else {
+            const QVariant offset = window->property(kFrameOffset);
             const QMargins margins = frameMargins(window);
             normal = window->normalGeometry();
-            normal.moveTopLeft(normal.topLeft() - QPoint(margins.left(), margins.top()));
+            normal.moveTopLeft(normal.topLeft() - (offset.isValid()
+                                                       ? offset.toPoint()
+                                                       : QPoint(margins.left(), margins.top())));
         }
     }
     UserSettings settings(SettingsFile::Windows);
