@@ -4,6 +4,12 @@
 
 namespace perimax {
 
+std::string documentMissingText(const State& state, const std::filesystem::path& document)
+{
+    return "Die Bauordnung für " + std::string(state.name) +
+           " wurde nicht gefunden: " + utf8FromPath(document);
+}
+
 std::filesystem::path documentFolder(const std::filesystem::path& programFolder)
 {
     return programFolder / kDocumentFolderName / "";
@@ -33,19 +39,27 @@ void openExternal(const std::filesystem::path& document, const DisplaySettings& 
         messages.showMessage(MessageKind::Warning, kDocumentNotShownText);
 }
 
-void openStateDocument(std::int64_t state, const DisplaySettings& settings,
-                       const std::filesystem::path& programFolder, ShellPort& shell,
-                       MessagePort& messages, const ShowInBrowserFn& showInBrowser)
+void openStateDocument(std::int64_t state, const DisplaySettings& settings, SystemPort& system,
+                       ShellPort& shell, MessagePort& messages,
+                       const ShowInBrowserFn& showInBrowser)
 {
     // The top of a user's click: whatever fails here ends it quietly.
     try {
-        const auto document = stateDocumentPath(programFolder, state);
+        const State* entry = stateAt(state);
+        if (!entry)
+            return;
+        const auto document = stateDocumentPath(system.programFolder(), state);
         if (!document)
             return;
-        if (settings.mode == modeCode(DisplayMode::InsideWindow))
+        if (settings.mode == modeCode(DisplayMode::InsideWindow)) {
+            // The panel says itself when the file is missing.
             showInBrowser(utf8FromPath(*document));
-        else
+        } else if (!system.fileReadable(*document)) {
+            // A reader handed a missing file would fail and be blamed.
+            messages.showMessage(MessageKind::Warning, documentMissingText(*entry, *document));
+        } else {
             openExternal(*document, settings, shell, messages);
+        }
     } catch (...) {
     }
 }

@@ -11,6 +11,7 @@
 #include "core/message_port.h"
 #include "core/shell_port.h"
 #include "core/states.h"
+#include "core/system_port.h"
 
 namespace perimax {
 
@@ -39,6 +40,9 @@ inline constexpr const char* kDocumentNotShownText =
     "Das Dokument kann nicht angezeigt werden, da der Acrobat Reader möglicherweise "
     "nicht, oder nicht richtig installiert ist!";
 
+// The warning for a state's code that is not there to be opened.
+std::string documentMissingText(const State& state, const std::filesystem::path& document);
+
 // The document folder beside the program.
 std::filesystem::path documentFolder(const std::filesystem::path& programFolder);
 
@@ -54,9 +58,11 @@ void openExternal(const std::filesystem::path& document, const DisplaySettings& 
 using ShowInBrowserFn = std::function<void(const std::string& address)>;
 
 // What a click on a state button does: inside the window in mode 0, else
-// by an external program. An index outside the table does nothing.
-void openStateDocument(std::int64_t state, const DisplaySettings& settings,
-                       const std::filesystem::path& programFolder, ShellPort& shell,
-                       MessagePort& messages, const ShowInBrowserFn& showInBrowser);
+// by an external program, once the code is found readable in the document
+// folder beside the program (warns which file is missing otherwise). An
+// index outside the table does nothing.
+void openStateDocument(std::int64_t state, const DisplaySettings& settings, SystemPort& system,
+                       ShellPort& shell, MessagePort& messages,
+                       const ShowInBrowserFn& showInBrowser);
 
 } // namespace perimax

@@ -24,6 +24,10 @@ public:
     // Nothing when the system does not report one of the listed versions.
     virtual std::optional<SystemVersion> systemVersion() = 0;
     virtual bool fileExists(const std::filesystem::path& file) = 0;
+    // A file (no folder) that this program can open for reading: false when
+    // it is missing, its folder is, a link leads nowhere or it is closed to
+    // this user.
+    virtual bool fileReadable(const std::filesystem::path& file) = 0;
     // Gives a file a new name; false when that failed.
     virtual bool renameFile(const std::filesystem::path& from,
                             const std::filesystem::path& to) = 0;

@@ -364,7 +364,7 @@ void MainWindow::showProductPage(int index)
 void MainWindow::openStateDocument(int state)
 {
     perimax::openStateDocument(
-        state, settings_, ports_.system.programFolder(), ports_.shell, ports_.messages,
+        state, settings_, ports_.system, ports_.shell, ports_.messages,
         [this](const std::string& address) { showInBrowser(QString::fromStdString(address)); });
 }
 

@@ -581,7 +581,7 @@ QAction* Ribbon::addLargeButton(RibbonGroup* group, const QString& name, const Q
     button->setProperty(kItemProperty, name);
     group->addButton(button);
 
-    items_.append(Item{name, action, button});
+    items_.append(Item{name, action, button, {}});
     return action;
 }
 

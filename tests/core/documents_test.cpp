@@ -8,6 +8,7 @@ namespace {
 
 using testing::FakeMessages;
 using testing::FakeShell;
+using testing::FakeSystem;
 
 const std::filesystem::path kFolder = pathFromUtf8("/opt/Perimax 2016/");
 
@@ -17,13 +18,23 @@ std::string docPath(const char* name)
 }
 
 struct Opened {
+    FakeSystem system = everyCode();
     FakeShell shell;
     FakeMessages messages;
     std::vector<std::string> browser;
     void open(std::int64_t index, std::int32_t mode, const std::string& reader = {})
     {
-        openStateDocument(index, DisplaySettings{mode, reader}, kFolder, shell, messages,
+        openStateDocument(index, DisplaySettings{mode, reader}, system, shell, messages,
                           [this](const std::string& a) { browser.push_back(a); });
+    }
+    // The program folder with all sixteen codes in place.
+    static FakeSystem everyCode()
+    {
+        FakeSystem system;
+        system.folder = kFolder;
+        for (const State& state : kStates)
+            system.files.insert(docPath(std::string(state.fileName).c_str()));
+        return system;
     }
     bool warned() const
     {
@@ -112,11 +123,52 @@ TEST(OpenStateDocument, OutOfRangeDoesNothing)
     }
 }
 
+TEST(OpenStateDocument, MissingCodeIsNamedAndNothingStarts)
+{
+    using Shown = std::vector<std::pair<MessageKind, std::string>>;
+    struct Case {
+        std::int64_t index;
+        const char* file;
+        const char* text;
+    } const cases[] = {
+        {15, "Th1.pdf", "Die Bauordnung für Thüringen wurde nicht gefunden: "},
+        {0, "Bw1.pdf", "Die Bauordnung für Baden-Württemberg wurde nicht gefunden: "},
+        {14, "Sh1.pdf", "Die Bauordnung für Schleswig-Holstein wurde nicht gefunden: "},
+    };
+    for (const Case& c : cases) {
+        for (std::int32_t mode : {3, 2, 1, 7}) {
+            SCOPED_TRACE(std::string(c.file) + " in mode " + std::to_string(mode));
+            Opened o;
+            o.system.files.erase(docPath(c.file));
+            o.open(c.index, mode, "/usr/bin/viewer");
+            EXPECT_TRUE(o.shell.calls.empty());
+            EXPECT_TRUE(o.browser.empty());
+            EXPECT_EQ(o.messages.shown,
+                      (Shown{{MessageKind::Warning, std::string(c.text) + docPath(c.file)}}));
+
+            // The other codes open as before.
+            o.messages.shown.clear();
+            o.open(c.index == 0 ? 1 : 0, mode, "/usr/bin/viewer");
+            EXPECT_EQ(o.shell.calls.size(), 1u);
+            EXPECT_TRUE(o.messages.shown.empty());
+        }
+    }
+}
+
+TEST(OpenStateDocument, InsideTheWindowTheMissingCodeIsLeftToThePanel)
+{
+    Opened o;
+    o.system.files.clear();
+    o.open(15, modeCode(DisplayMode::InsideWindow));
+    EXPECT_EQ(o.browser, std::vector<std::string>{docPath("Th1.pdf")});
+    EXPECT_TRUE(o.messages.shown.empty());
+}
+
 TEST(OpenStateDocument, ExceptionsAreDropped)
 {
     Opened o;
     const DisplaySettings inside{modeCode(DisplayMode::InsideWindow), ""};
-    EXPECT_NO_THROW(openStateDocument(0, inside, kFolder, o.shell, o.messages,
+    EXPECT_NO_THROW(openStateDocument(0, inside, o.system, o.shell, o.messages,
                                       [](const std::string&) { throw 42; }));
 }
 

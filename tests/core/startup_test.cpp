@@ -46,6 +46,7 @@ struct ThrowingSystem : SystemPort {
     std::filesystem::path programFolder() override { throw std::runtime_error("folder"); }
     std::optional<SystemVersion> systemVersion() override { return SystemVersion{2, 5, 0}; }
     bool fileExists(const std::filesystem::path&) override { return true; }
+    bool fileReadable(const std::filesystem::path&) override { return true; }
     bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
     {
         return true;
@@ -62,6 +63,7 @@ struct ScriptedSystem : SystemPort {
     {
         return files.count(f.filename().string()) > 0;
     }
+    bool fileReadable(const std::filesystem::path& f) override { return fileExists(f); }
     bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override
     {
         renames.push_back(from.string() + ">" + to.string());

@@ -10,6 +10,7 @@ struct Files : SystemPort {
     std::filesystem::path programFolder() override { return "/"; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const std::filesystem::path&) override { return exists; }
+    bool fileReadable(const std::filesystem::path&) override { return exists; }
     bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
     {
         return false;

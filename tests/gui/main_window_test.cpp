@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object_names.h"
+#include "core/states.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
 #include "widgets/nav_bar.h"
@@ -135,6 +136,9 @@ protected:
         ASSERT_TRUE(programDir_.isValid());
         system_.folder = std::filesystem::path(programDir_.path().toStdString()) / "";
         store_.aufruf = {ReadStatus::Ok, 3};
+        // The program folder as installed: every code in place.
+        for (const State& state : kStates)
+            writePdf(system_.folder / "Gesetze" / std::string(state.fileName), 1);
     }
 
     void TearDown() override
@@ -846,7 +850,7 @@ TEST_F(MainWindowTest, ModeZeroShowsTheDocumentInsideTheWindow)
 TEST_F(MainWindowTest, MissingOrBrokenPdfShowsAnErrorInsideThePanel)
 {
     store_.aufruf = {ReadStatus::Ok, 0};
-    std::filesystem::create_directories(system_.folder / "Gesetze");
+    std::filesystem::remove(system_.folder / "Gesetze" / "Bw1.pdf");
     std::ofstream(system_.folder / "Gesetze" / "Hh1.pdf") << "not a PDF at all";
     auto form = openWindow();
     BrowserPanel* panel = form->browserPanel();
@@ -926,6 +930,45 @@ TEST_F(MainWindowTest, ExternalOpeningThatFailsWarnsOnce)
                                                       "reader:" + document("Brem1.pdf")}));
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].first, MessageKind::Warning);
+    EXPECT_EQ(messages_.shown[0].second, kDocumentNotShownText);
+}
+
+TEST_F(MainWindowTest, MissingCodeIsNamedInsteadOfBlamingTheReader)
+{
+    namespace fs = std::filesystem;
+    const fs::path codes = system_.folder / "Gesetze";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    } const cases[] = {
+        {"deleted", [&] { fs::remove(codes / "Th1.pdf"); }},
+        {"a folder in its place", [&] { fs::create_directory(codes / "Th1.pdf"); }},
+        {"a link to itself", [&] { fs::create_symlink("Th1.pdf", codes / "Th1.pdf"); }},
+        {"no document folder", [&] { fs::remove_all(codes); }},
+    };
+    auto form = openWindow();
+    for (const Case& c : cases) {
+        for (std::int32_t mode : {3, 2}) {
+            SCOPED_TRACE(std::string(c.what) + " in mode " + std::to_string(mode));
+            fs::remove_all(codes / "Th1.pdf");
+            fs::create_directories(codes);
+            c.arrange();
+            store_.aufruf = {ReadStatus::Ok, mode};
+            store_.pfad = {ReadStatus::Ok, "/usr/bin/betrachter"};
+            form->loadSettings();
+            shell_.calls.clear();
+            messages_.shown.clear();
+
+            QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton16"), Qt::LeftButton);
+
+            EXPECT_TRUE(shell_.calls.empty());
+            ASSERT_EQ(messages_.shown.size(), 1u);
+            EXPECT_EQ(messages_.shown[0].first, MessageKind::Warning);
+            EXPECT_EQ(messages_.shown[0].second,
+                      "Die Bauordnung für Thüringen wurde nicht gefunden: " + document("Th1.pdf"));
+            EXPECT_TRUE(form->browserPanel()->isHidden());
+        }
+    }
 }
 
 // -------------------------------------------------------------- background
@@ -1071,6 +1114,42 @@ TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
     auto* quickAbout = find<QToolButton>(*form, "QuickAccess_MenuAbout");
     EXPECT_EQ(dialogOpenedBy([quickAbout] { QTest::mouseClick(quickAbout, Qt::LeftButton); }),
               perimax::names::kAboutBox);
+}
+
+// The test screens: 1280 x 1024 at (0, 0), 1024 x 768 right of it.
+TEST_F(MainWindowTest, StoredPlacementLargerThanTheScreenIsFittedAndSavedSo)
+{
+    struct Case {
+        const char* what;
+        QRect stored;
+    } const cases[] = {
+        {"far too large", {0, 0, 99999, 99999}},
+        {"its corner on the screen only", {1200, 1000, 2000, 1500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings placement(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+            placement.beginGroup("Positionen/MainForm");
+            placement.setValue("Left", c.stored.x());
+            placement.setValue("Top", c.stored.y());
+            placement.setValue("Width", c.stored.width());
+            placement.setValue("Height", c.stored.height());
+        }
+        auto form = openWindow();
+        const QRect screen = form->screen()->availableGeometry();
+        EXPECT_EQ(screen, QRect(0, 0, 1280, 1024));
+        EXPECT_TRUE(screen.contains(form->frameGeometry())) << "wholly on the screen";
+        EXPECT_EQ(form->frameGeometry().size(), screen.size()) << "as large as fits";
+        form->close();
+
+        QSettings placement(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+        placement.beginGroup("Positionen/MainForm");
+        EXPECT_EQ(placement.value("Width").toInt(), form->width());
+        EXPECT_EQ(placement.value("Height").toInt(), form->height());
+        EXPECT_LE(form->width(), 1280);
+        EXPECT_LE(form->height(), 1024);
+    }
 }
 
 TEST_F(MainWindowTest, DamagedBarLayoutIsIgnoredWhereItCannotBeRead)

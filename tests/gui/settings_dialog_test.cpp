@@ -3,7 +3,9 @@
 // replaced at their ports.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -393,6 +395,33 @@ TEST_F(SettingsDialogTest, FailedWriteWarnsAndLosesNothingStored)
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(settingsText(), before);
     EXPECT_EQ(reloaded(), std::make_pair(std::int32_t{2}, std::string("/usr/bin/okular")));
+}
+
+// A file Qt cannot fully read: its bytes are kept beside it, the choice is
+// stored without a word.
+TEST_F(SettingsDialogTest, DamagedFileIsKeptAsACopyAndTheChoiceIsStored)
+{
+    std::string noise(4096, '\0');
+    std::mt19937 random(2012);
+    for (char& c : noise)
+        c = static_cast<char>(random() & 0xff);
+    const std::string cases[] = {
+        "[Einstellungen]\nAufruf=2\nAcrobatReaderPfad=/bin/true\n\n[Notizen]\nhier stand etwas\n",
+        noise,
+    };
+    for (const std::string& before : cases) {
+        freshHome();
+        writeSettingsText(before);
+        messages.shown.clear();
+        open();
+        choose("RadioButton_SHELLREGISTRY");
+        clickOK();
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(reloaded().first, 3);
+        std::ifstream copy(settingsFile().string() + ".defekt", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(copy), {}) == before);
+    }
 }
 
 TEST_F(SettingsDialogTest, CentredOnTheOwnerUntilAPlacementIsStored)

@@ -1,5 +1,6 @@
 #pragma once
 // Fakes at the ports, for logic tests. Each records what it was asked.
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -102,6 +103,30 @@ struct StubSystem : SystemPort {
     {
         return std::filesystem::exists(file);
     }
+    bool fileReadable(const std::filesystem::path& file) override
+    {
+        std::error_code error;
+        return std::filesystem::is_regular_file(file, error) &&
+               std::ifstream(file, std::ios::binary).good();
+    }
+    bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
+    {
+        return false;
+    }
+};
+
+// A program folder whose files are only those the test lists (as UTF-8
+// paths); every file it lists exists and can be read.
+struct FakeSystem : SystemPort {
+    std::filesystem::path folder;
+    std::set<std::string> files;
+    std::filesystem::path programFolder() override { return folder; }
+    std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
+    bool fileExists(const std::filesystem::path& file) override
+    {
+        return files.count(utf8FromPath(file)) > 0;
+    }
+    bool fileReadable(const std::filesystem::path& file) override { return fileExists(file); }
     bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
     {
         return false;

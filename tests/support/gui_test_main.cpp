@@ -1,5 +1,7 @@
-// Main for tests that drive real windows: Qt's offscreen platform, a private
-// runtime folder, and one QApplication for all cases.
+// Main for tests that drive real windows: Qt's offscreen platform (with the
+// screens of tests/support/offscreen_screens.json where a test program asks
+// for them by defining PERIMAX_TEST_SCREENS), a private runtime folder, and
+// one QApplication for all cases.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,10 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#ifdef PERIMAX_TEST_SCREENS
+    // Screens of known sizes side by side instead of the one 800 x 800 screen.
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" PERIMAX_TEST_SCREENS, 1);
+#endif
     const auto runtime = std::filesystem::temp_directory_path() /
                          ("perimax-runtime-" + std::to_string(getpid()));
     std::filesystem::create_directories(runtime);

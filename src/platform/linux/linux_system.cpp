@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace perimax {
 
 std::filesystem::path LinuxSystem::programFolder()
@@ -25,6 +29,18 @@ bool LinuxSystem::fileExists(const std::filesystem::path& file)
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+bool LinuxSystem::fileReadable(const std::filesystem::path& file)
+{
+    // Non-blocking, so that a pipe in the file's place cannot hold the click.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
 }
 
 bool LinuxSystem::renameFile(const std::filesystem::path& from, const std::filesystem::path& to)

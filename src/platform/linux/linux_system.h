@@ -14,6 +14,9 @@ public:
     std::optional<SystemVersion> systemVersion() override;
     // True for anything but a folder (a folder is no file).
     bool fileExists(const std::filesystem::path& file) override;
+    // Opens the file for reading, as the program handed it would: a regular
+    // file, through any links, with this process's rights.
+    bool fileReadable(const std::filesystem::path& file) override;
     // rename(2): replaces an existing file of the new name.
     bool renameFile(const std::filesystem::path& from,
                     const std::filesystem::path& to) override;

@@ -80,10 +80,9 @@ StoredValue<std::string> QSettingsStore::readAcrobatReaderPfad()
 bool QSettingsStore::write(std::int32_t aufruf, const std::optional<std::string>& acrobatReaderPfad)
 {
     try {
+        // A file Qt cannot fully read has been copied aside by now, and is
+        // rewritten from what Qt did read.
         UserSettings settings(SettingsFile::Program);
-        // A file Qt could not parse is rewritten from what it did read; it
-        // leaves FormatError behind, which says nothing about this write.
-        const bool damaged = settings.status() == QSettings::FormatError;
         // Fails when the file cannot be opened for writing or its folder
         // cannot be created; nothing is changed then.
         if (!settings.isWritable())
@@ -96,8 +95,7 @@ bool QSettingsStore::write(std::int32_t aufruf, const std::optional<std::string>
             settings.setValue(kPfad, QString::fromStdString(*acrobatReaderPfad));
         // The file is replaced atomically: a failed write leaves the old one.
         settings.sync();
-        const QSettings::Status status = settings.status();
-        if (status == QSettings::NoError || (damaged && status == QSettings::FormatError))
+        if (settings.status() == QSettings::NoError)
             return true;
         // Qt keeps unsaved values in its per-process cache of the file and
         // would hand them to the next reader, or write them with the next

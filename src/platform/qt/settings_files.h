@@ -11,9 +11,27 @@ enum class SettingsFile {
     Windows, // "Perimax2016": the windows' placement and the reading places
 };
 
+namespace detail {
+
+// Reads the whole file once before the settings below are opened. Qt reads a
+// file's groups only when asked for them, and on the next write keeps only
+// the lines it understood: a file it cannot fully read is first copied byte
+// for byte to "<file>.defekt". Held open beside the settings, so that those
+// share this reading of the file and their status tells of their own
+// writes only.
+class ReadWholeFile {
+protected:
+    explicit ReadWholeFile(SettingsFile file);
+
+private:
+    QSettings whole_;
+};
+
+} // namespace detail
+
 // One of the files, opened for one use. Only the user's own file counts (no
 // fallbacks to system-wide files), as only HKEY_CURRENT_USER does on Windows.
-class UserSettings : public QSettings {
+class UserSettings : private detail::ReadWholeFile, public QSettings {
 public:
     explicit UserSettings(SettingsFile file);
 };

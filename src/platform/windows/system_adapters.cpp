@@ -46,6 +46,19 @@ bool Win32System::fileExists(const std::filesystem::path& file)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool Win32System::fileReadable(const std::filesystem::path& file)
+{
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
+    const HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return disk;
+}
+
 bool Win32System::renameFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return MoveFileW(from.c_str(), to.c_str()) != 0;

@@ -47,6 +47,9 @@ public:
     std::filesystem::path programFolder() override;
     std::optional<SystemVersion> systemVersion() override;
     bool fileExists(const std::filesystem::path& file) override;
+    // CreateFileW for reading; a file another program holds without sharing
+    // is there all the same.
+    bool fileReadable(const std::filesystem::path& file) override;
     bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
 };
 

@@ -31,6 +31,7 @@ struct RealFiles : perimax::SystemPort {
     fs::path programFolder() override { return {}; }
     std::optional<perimax::SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const fs::path& file) override { return fs::is_regular_file(file); }
+    bool fileReadable(const fs::path& file) override { return fs::is_regular_file(file); }
     bool renameFile(const fs::path&, const fs::path&) override { return false; }
 };
 

@@ -1,9 +1,13 @@
-// The Linux system adapter with real files, and the GDI+ step run through
-// it in a real temporary folder.
+// The Linux system adapter with real files, and the GDI+ step and the
+// opening of a code run through it in a real temporary folder.
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include "core/documents.h"
 #include "core/startup.h"
 #include "support/linux_test_support.h"
 #include "platform/linux/linux_system.h"
@@ -39,6 +43,126 @@ TEST(LinuxSystem, FileExistsOnlyForFiles)
     EXPECT_FALSE(system.fileExists(folder / "fehlt"));
     EXPECT_FALSE(system.fileExists(folder / "dangling"));
     EXPECT_FALSE(system.fileExists(folder / "Gesetze"));
+}
+
+// Root writes into read-only folders all the same: as root, the step runs
+// with the effective user id of an ordinary user.
+class ActingAsOrdinaryUser {
+public:
+    ActingAsOrdinaryUser()
+    {
+        if (geteuid() != 0)
+            return;
+        // The user id of "nobody" on Debian.
+        acting_ = seteuid(65534) == 0;
+        failed_ = !acting_;
+    }
+    ~ActingAsOrdinaryUser()
+    {
+        if (acting_)
+            (void)seteuid(0);
+    }
+    ActingAsOrdinaryUser(const ActingAsOrdinaryUser&) = delete;
+    ActingAsOrdinaryUser& operator=(const ActingAsOrdinaryUser&) = delete;
+    bool failed() const { return failed_; }
+
+private:
+    bool acting_ = false;
+    bool failed_ = false;
+};
+
+// The program in a temporary folder, with the real file checks.
+class ProgramIn : public LinuxSystem {
+public:
+    explicit ProgramIn(fs::path folder) : folder_(std::move(folder)) {}
+    fs::path programFolder() override { return folder_ / ""; }
+
+private:
+    fs::path folder_;
+};
+
+// Whether Thüringen's code can be read, and what a click on its button in
+// the default mode says then.
+TEST(LinuxSystem, FileReadableOnlyForFilesThatOpenAndAMissingCodeIsNamed)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& codes)> arrange;
+        bool readable;
+        bool asOrdinaryUser;
+    };
+    const Case cases[] = {
+        {"a file", [](const fs::path&) {}, true, false},
+        {"a link to a file",
+         [](const fs::path& codes) {
+             fs::rename(codes / "Th1.pdf", codes / "echt.pdf");
+             fs::create_symlink("echt.pdf", codes / "Th1.pdf");
+         },
+         true, false},
+        {"readable to others", [](const fs::path&) {}, true, true},
+        {"deleted", [](const fs::path& codes) { fs::remove(codes / "Th1.pdf"); }, false, false},
+        {"a folder in its place",
+         [](const fs::path& codes) {
+             fs::remove(codes / "Th1.pdf");
+             fs::create_directory(codes / "Th1.pdf");
+         },
+         false, false},
+        {"a link to itself",
+         [](const fs::path& codes) {
+             fs::remove(codes / "Th1.pdf");
+             fs::create_symlink("Th1.pdf", codes / "Th1.pdf");
+         },
+         false, false},
+        {"a link to nothing",
+         [](const fs::path& codes) {
+             fs::remove(codes / "Th1.pdf");
+             fs::create_symlink("fehlt.pdf", codes / "Th1.pdf");
+         },
+         false, false},
+        {"no document folder", [](const fs::path& codes) { fs::remove_all(codes); }, false, false},
+        {"closed to the user",
+         [](const fs::path& codes) { fs::permissions(codes / "Th1.pdf", fs::perms::none); }, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        // Others must be able to reach the program folder.
+        fs::permissions(folder.path(), fs::perms(0755));
+        const fs::path codes = folder / "Gesetze";
+        const fs::path code = codes / "Th1.pdf";
+        writeFile(code, "%PDF-1.4\n");
+        fs::permissions(code, fs::perms(0644));
+        c.arrange(codes);
+
+        ProgramIn system(folder.path());
+        testing::FakeShell shell;
+        testing::FakeMessages messages;
+        bool readable = false;
+        bool couldNotDropRoot = false;
+        {
+            std::optional<ActingAsOrdinaryUser> user;
+            if (c.asOrdinaryUser)
+                user.emplace();
+            couldNotDropRoot = user && user->failed();
+            readable = system.fileReadable(code);
+            openStateDocument(15, DisplaySettings{}, system, shell, messages,
+                              [](const std::string&) {});
+        }
+        if (couldNotDropRoot)
+            continue;
+        EXPECT_EQ(readable, c.readable);
+        if (c.readable) {
+            EXPECT_EQ(shell.calls, std::vector<std::string>{"standard:" + code.string()});
+            EXPECT_TRUE(messages.shown.empty());
+        } else {
+            EXPECT_TRUE(shell.calls.empty());
+            using Shown = std::vector<std::pair<MessageKind, std::string>>;
+            EXPECT_EQ(messages.shown,
+                      (Shown{{MessageKind::Warning,
+                              "Die Bauordnung für Thüringen wurde nicht gefunden: " + code.string()}}));
+        }
+    }
 }
 
 // The real file operations on a system that reports Windows 2000, with the
@@ -144,32 +268,6 @@ TEST_F(GdiPlusStep, FailedMoveStillAsksForARestart)
     EXPECT_EQ(readFile(shipped), "GDI+ 1.0");
     expectUpdateReported();
 }
-
-// Root writes into read-only folders all the same: as root, the step runs
-// with the effective user id of an ordinary user.
-class ActingAsOrdinaryUser {
-public:
-    ActingAsOrdinaryUser()
-    {
-        if (geteuid() != 0)
-            return;
-        // The user id of "nobody" on Debian.
-        acting_ = seteuid(65534) == 0;
-        failed_ = !acting_;
-    }
-    ~ActingAsOrdinaryUser()
-    {
-        if (acting_)
-            (void)seteuid(0);
-    }
-    ActingAsOrdinaryUser(const ActingAsOrdinaryUser&) = delete;
-    ActingAsOrdinaryUser& operator=(const ActingAsOrdinaryUser&) = delete;
-    bool failed() const { return failed_; }
-
-private:
-    bool acting_ = false;
-    bool failed_ = false;
-};
 
 TEST_F(GdiPlusStep, MoveInAReadOnlyFolderStillAsksForARestart)
 {

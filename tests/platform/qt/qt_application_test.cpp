@@ -19,6 +19,7 @@ struct NoGdiPlusStep : SystemPort {
     std::filesystem::path programFolder() override { return "/opt/perimax/"; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const std::filesystem::path&) override { return false; }
+    bool fileReadable(const std::filesystem::path&) override { return false; }
     bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
     {
         return false;

@@ -17,6 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The real file checks of Win32System, with the program in the test's folder.
+struct ProgramInFolder : SystemPort {
+    fs::path folder;
+    Win32System real;
+    fs::path programFolder() override { return folder; }
+    std::optional<SystemVersion> systemVersion() override { return real.systemVersion(); }
+    bool fileExists(const fs::path& file) override { return real.fileExists(file); }
+    bool fileReadable(const fs::path& file) override { return real.fileReadable(file); }
+    bool renameFile(const fs::path& from, const fs::path& to) override
+    {
+        return real.renameFile(from, to);
+    }
+};
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -28,6 +42,7 @@ protected:
 
         root_ = std::make_unique<testing::TempFolder>(L"Perimax Prüfung");
         programFolder_ = root_->path() / L"Programm Ordner" / L"";
+        system_.folder = programFolder_;
         for (const char* name : {"By1.pdf", "Bw1.pdf"})
             testing::writeFile(programFolder_ / L"Gesetze" / name, "%PDF-1.4\n");
         recordFolder_ = root_->path() / L"Aufzeichnung";
@@ -89,7 +104,7 @@ protected:
 
     void open(std::int64_t index, std::int32_t mode, const std::string& program = {})
     {
-        openStateDocument(index, DisplaySettings{mode, program}, programFolder_, shell_, messages_,
+        openStateDocument(index, DisplaySettings{mode, program}, system_, shell_, messages_,
                           [this](const std::string& address) { browsed_.push_back(address); });
     }
 
@@ -102,6 +117,7 @@ protected:
     fs::path programFolder_;
     fs::path recordFolder_;
     std::wstring savedPath_;
+    ProgramInFolder system_;
     ShellExecuteShell shell_;
     testing::FakeMessages messages_;
     std::vector<std::string> browsed_;
@@ -154,6 +170,36 @@ TEST_F(ShellTest, ModeThreeWarnsWhenNeitherHandlerNorReaderStarts)
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0],
               std::make_pair(MessageKind::Warning, std::string(kDocumentNotShownText)));
+}
+
+TEST_F(ShellTest, MissingCodeIsNamedAndNoProgramStarts)
+{
+    const auto program = installRecorder(root_->path() / L"Eigene Programme" / L"Betrachter.exe");
+    installRecorder(root_->path() / L"Reader" / L"AcroRd32.exe");
+    putOnPath(root_->path() / L"Reader");
+    fs::create_directories(programFolder_ / L"Gesetze" / L"Bbg1.pdf"); // a folder in its place
+
+    struct Case {
+        std::int64_t index;
+        const char* file;
+        const char* state;
+        std::int32_t mode;
+    } const cases[] = {
+        {15, "Th1.pdf", "Thüringen", modeCode(DisplayMode::StandardHandler)},
+        {15, "Th1.pdf", "Thüringen", modeCode(DisplayMode::ChosenProgram)},
+        {3, "Bbg1.pdf", "Brandenburg", modeCode(DisplayMode::StandardHandler)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " in mode " + std::to_string(c.mode));
+        messages_.shown.clear();
+        open(c.index, c.mode, utf8FromPath(program));
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0],
+                  std::make_pair(MessageKind::Warning, "Die Bauordnung für " + std::string(c.state) +
+                                                           " wurde nicht gefunden: " + document(c.file)));
+    }
+    EXPECT_FALSE(fs::exists(recordOf(L"Betrachter")));
+    EXPECT_FALSE(fs::exists(recordOf(L"AcroRd32")));
 }
 
 TEST_F(ShellTest, ChosenProgramGetsTheDocumentAsOneArgument)

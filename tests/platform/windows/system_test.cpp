@@ -1,6 +1,8 @@
-// Program folder and files through GetModuleFileNameW, GetFileAttributesW
-// and MoveFileW.
+// Program folder and files through GetModuleFileNameW, GetFileAttributesW,
+// CreateFileW and MoveFileW.
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include "platform/windows/windows_adapters.h"
 #include "support/wine_support.h"
@@ -26,6 +28,35 @@ TEST(Win32System, FilesExistFoldersDoNot)
     EXPECT_TRUE(system.fileExists(file));
     EXPECT_FALSE(system.fileExists(root.path()));
     EXPECT_FALSE(system.fileExists(root.path() / L"fehlt.dll"));
+}
+
+TEST(Win32System, FileReadableOnlyForFilesThatOpen)
+{
+    testing::TempFolder root(L"Perimax Lesbar");
+    const fs::path file = root.path() / L"Gesetze" / L"Th1.pdf";
+    testing::writeFile(file, "%PDF-1.4\n");
+    fs::create_directories(root.path() / L"Gesetze" / L"Bw1.pdf");
+    Win32System system;
+
+    struct Case {
+        const wchar_t* what;
+        fs::path path;
+        bool readable;
+    } const cases[] = {
+        {L"a file", file, true},
+        {L"a folder in its place", root.path() / L"Gesetze" / L"Bw1.pdf", false},
+        {L"missing", root.path() / L"Gesetze" / L"By1.pdf", false},
+        {L"its folder missing", root.path() / L"Fehlt" / L"Th1.pdf", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(system.fileReadable(c.path), c.readable) << fs::path(c.what).string();
+
+    // Held by another program that shares nothing: still there.
+    const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(system.fileReadable(file));
+    CloseHandle(held);
 }
 
 TEST(Win32System, RenameGivesTheFileItsNewNameButNeverReplacesOne)
