@@ -17,7 +17,9 @@ bash tools/fetch_debian_pdfs.sh build/debian-pdfs ||
   echo "Could not fetch texlive-lang-german: the search tests on its PDFs are skipped."
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j2)
 
-if [ -f scripts/test-windows.sh ]; then
-  bash scripts/test-windows.sh
-fi
+# The Debian package built from the same build, checked, and (as root)
+# installed, started and purged.
+bash scripts/test-package.sh build
+
+bash scripts/test-windows.sh
 echo "All tests passed."
