@@ -10,7 +10,7 @@ run_pkgs=(cmake ninja-build g++ pkg-config
   libqt6opengl6-dev libglib2.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   libgl1-mesa-dri desktop-file-utils shared-mime-info libsqlite3-dev
   qt6-translations-l10n)
-test_pkgs=(googletest libgtest-dev xvfb xauth dpkg-dev lintian appstream python3
+test_pkgs=(googletest libgtest-dev xvfb xauth dpkg-dev lintian appstream python3 clang-format
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 pdfgrep)
 i386_pkgs=(wine wine32:i386)
 

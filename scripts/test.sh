@@ -7,6 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 bash scripts/install-deps.sh all
+bash scripts/check-format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPERIMAX_BUILD_TESTS=ON \
   -DPERIMAX_WARNINGS_AS_ERRORS=ON >/dev/null

@@ -138,7 +138,7 @@ protected:
         store_.aufruf = {ReadStatus::Ok, 3};
         // The program folder as installed: every code in place.
         for (const State& state : kStates)
-            writePdf(system_.folder / "Gesetze" / std::string(state.fileName), 1);
+            writeBlankPdf(system_.folder / "Gesetze" / std::string(state.fileName), 1);
     }
 
     void TearDown() override
@@ -763,7 +763,7 @@ TEST_F(MainWindowTest, EveryScrollBarHasAnAccessibleName)
 {
     // Before anything is shown, and with a code shown inside the window.
     store_.aufruf = {ReadStatus::Ok, 0};
-    writePdf(system_.folder / "Gesetze" / "By1.pdf", 3);
+    writeBlankPdf(system_.folder / "Gesetze" / "By1.pdf", 3);
     auto form = openWindow();
     QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton2"), Qt::LeftButton);
     ASSERT_EQ(form->browserPanel()->showing(), BrowserPanel::Showing::Pdf);
