@@ -26,11 +26,14 @@ int main(int argc, char** argv)
     const int settleMs = int(options.number("settle-ms", 300));
     const QString file = QString::fromStdString(options.get("file"));
     if (file.isEmpty()) {
-        std::fprintf(stderr, "usage: baseline_pdf --file PDF [--view-size WxH] [--spawn-ns N] [--settle-ms N]\n");
+        std::fprintf(
+            stderr,
+            "usage: baseline_pdf --file PDF [--view-size WxH] [--spawn-ns N] [--settle-ms N]\n");
         return 2;
     }
     QSize viewSize(749, 465);
-    const QStringList size = QString::fromStdString(options.get("view-size")).split(QLatin1Char('x'));
+    const QStringList size =
+        QString::fromStdString(options.get("view-size")).split(QLatin1Char('x'));
     if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
         viewSize = QSize(size[0].toInt(), size[1].toInt());
 
@@ -59,12 +62,14 @@ int main(int argc, char** argv)
                 QTimer::singleShot(settleMs, &window, [&] {
                     report("rss_open_kb", peakRssKb());
                     dumpSmaps(options.get("smaps"), "open");
-                    report("pdfview_size", std::to_string(view->width()) + "x" + std::to_string(view->height()));
-                    report("page_image", std::to_string(probe.pageImageSize().width()) + "x" +
-                                             std::to_string(probe.pageImageSize().height()));
+                    report("pdfview_size",
+                           std::to_string(view->width()) + "x" + std::to_string(view->height()));
+                    report("page_image",
+                           std::to_string(probe.pageImageSize().width()) + "x" +
+                               std::to_string(probe.pageImageSize().height()));
                     report("page_renders", long(probe.pageRenders()));
-                            report("page_passes", long(probe.pagePasses()));
-                            report("pages", long(document.pageCount()));
+                    report("page_passes", long(probe.pagePasses()));
+                    report("pages", long(document.pageCount()));
                     report("page_ink_pct", pageInkPercent(view));
                     report("unwrapped_paints", long(probe.unwrappedPaints()));
                     window.close();

@@ -58,7 +58,8 @@ struct Set {
 };
 
 struct Config {
-    std::string handler, baselineWindow, baselinePdf, referenceWindow, cache, log = "bench.log", display;
+    std::string handler, baselineWindow, baselinePdf, referenceWindow, cache, log = "bench.log",
+                                                                              display;
     std::vector<Set> sets;
     int runs = 7;
     int warmup = 1;
@@ -125,8 +126,7 @@ std::optional<Result> runOnce(std::vector<std::string> args)
     }
     close(out[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     std::fprintf(logFile, "%s", text.c_str());
     if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(logFile, "run failed (%s)\n", timedOut ? "timeout" : "exit status");
@@ -209,16 +209,26 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i];
         const std::string v = argv[i + 1];
-        if (k == "--handler") c.handler = v;
-        else if (k == "--baseline-window") c.baselineWindow = v;
-        else if (k == "--baseline-pdf") c.baselinePdf = v;
-        else if (k == "--reference-window") c.referenceWindow = v;
-        else if (k == "--cache") c.cache = v;
-        else if (k == "--log") c.log = v;
-        else if (k == "--display") c.display = v;
-        else if (k == "--runs") c.runs = std::max(1, std::atoi(v.c_str()));
-        else if (k == "--warmup") c.warmup = std::max(0, std::atoi(v.c_str()));
-        else if (k == "--settle-ms") c.settleMs = std::max(0, std::atoi(v.c_str()));
+        if (k == "--handler")
+            c.handler = v;
+        else if (k == "--baseline-window")
+            c.baselineWindow = v;
+        else if (k == "--baseline-pdf")
+            c.baselinePdf = v;
+        else if (k == "--reference-window")
+            c.referenceWindow = v;
+        else if (k == "--cache")
+            c.cache = v;
+        else if (k == "--log")
+            c.log = v;
+        else if (k == "--display")
+            c.display = v;
+        else if (k == "--runs")
+            c.runs = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--warmup")
+            c.warmup = std::max(0, std::atoi(v.c_str()));
+        else if (k == "--settle-ms")
+            c.settleMs = std::max(0, std::atoi(v.c_str()));
         else if (k == "--set") {
             const auto a = v.find('='), b = v.find('=', a + 1);
             if (a == std::string::npos || b == std::string::npos) {
@@ -232,8 +242,9 @@ int main(int argc, char** argv)
         }
     }
     if (c.sets.empty() || c.handler.empty() || c.baselineWindow.empty() || c.baselinePdf.empty()) {
-        std::fprintf(stderr, "usage: bench_driver --handler P --baseline-window P --baseline-pdf P "
-                             "--set NAME=PERIMAX_EXE=PDF ... [--runs N] [--warmup N]\n");
+        std::fprintf(stderr,
+                     "usage: bench_driver --handler P --baseline-window P --baseline-pdf P "
+                     "--set NAME=PERIMAX_EXE=PDF ... [--runs N] [--warmup N]\n");
         return 2;
     }
     logFile = std::fopen(c.log.c_str(), "w");
@@ -251,8 +262,10 @@ int main(int argc, char** argv)
         memory.push_back({"memory, code open: " + s.name, {}, {}, {}, Row::Difference, 15, "MB"});
     }
     Row external{"opening externally: click → handler started", {}, {}, {}, Row::Reported, 0, "ms"};
-    Row referenceStartup{"reference: stock widgets, like content, start-up", {}, {}, {}, Row::Ratio, 0, "ms"};
-    Row referenceRest{"reference: stock widgets, like content, at rest", {}, {}, {}, Row::Difference, 0, "MB"};
+    Row referenceStartup{
+        "reference: stock widgets, like content, start-up", {}, {}, {}, Row::Ratio, 0, "ms"};
+    Row referenceRest{
+        "reference: stock widgets, like content, at rest", {}, {}, {}, Row::Difference, 0, "MB"};
     std::map<std::string, std::string> pages;
     std::vector<std::string> warnings;
     int failures = 0;
@@ -263,8 +276,9 @@ int main(int argc, char** argv)
     // warm-up every run starts as a user's second start does, with an index
     // that is up to date, instead of rebuilding it for another folder.
     auto ours = [&](const Set& s, int mode, bool prepare = false) {
-        std::vector<std::string> args{s.perimax, "--mode", std::to_string(mode), "--handler",
-                                      c.handler, "--settle-ms", settle};
+        std::vector<std::string> args{s.perimax,   "--mode",  std::to_string(mode),
+                                      "--handler", c.handler, "--settle-ms",
+                                      settle};
         if (prepare) {
             args.push_back("--prepare-index");
             args.push_back("1");
@@ -282,10 +296,12 @@ int main(int argc, char** argv)
             return false;
         }
         if (number(*r, "unwrapped_paints") > 0)
-            warnings.push_back(what + ": a paint outside a repaint pass was timed without its flush");
+            warnings.push_back(what +
+                               ": a paint outside a repaint pass was timed without its flush");
         const double ink = number(*r, "page_ink_pct");
         if (!std::isnan(ink) && ink < 0.2)
-            warnings.push_back(what + ": the first page looked blank when painted (" + fixed(ink, 2) + " % ink)");
+            warnings.push_back(what + ": the first page looked blank when painted (" +
+                               fixed(ink, 2) + " % ink)");
         const auto p = r->find("platform");
         if (p != r->end())
             platform = p->second;
@@ -298,13 +314,15 @@ int main(int argc, char** argv)
         for (const Set& s : c.sets) {
             std::fprintf(stderr, "\rsearch index for %s ...   ", s.name.c_str());
             if (!ours(s, 0, true))
-                warnings.push_back(s.name + ": the search index could not be prepared (see the log)");
+                warnings.push_back(s.name +
+                                   ": the search index could not be prepared (see the log)");
         }
 
     const int rounds = c.warmup + c.runs;
     for (int round = 0; round < rounds; ++round) {
         const bool counted = round >= c.warmup;
-        std::fprintf(stderr, "\rround %d of %d%s   ", round + 1, rounds, counted ? "" : " (warm-up)");
+        std::fprintf(stderr, "\rround %d of %d%s   ", round + 1, rounds,
+                     counted ? "" : " (warm-up)");
         for (std::size_t si = 0; si < c.sets.size(); ++si) {
             Set& s = c.sets[si];
             std::optional<Result> o, bw, bp;
@@ -315,7 +333,8 @@ int main(int argc, char** argv)
             };
             auto runBaselines = [&] {
                 bw = runOnce({c.baselineWindow, "--settle-ms", settle});
-                std::vector<std::string> args{c.baselinePdf, "--file", s.pdf, "--settle-ms", settle};
+                std::vector<std::string> args{c.baselinePdf, "--file", s.pdf, "--settle-ms",
+                                              settle};
                 if (!s.viewSize.empty()) {
                     args.push_back("--view-size");
                     args.push_back(s.viewSize);
@@ -342,8 +361,10 @@ int main(int argc, char** argv)
                 // Beside the first bare window of the round, as its pair.
                 const auto rw = runOnce({c.referenceWindow, "--settle-ms", settle});
                 if (check(rw, "reference window")) {
-                    referenceStartup.add(number(*rw, "first_paint_ms"), number(*bw, "first_paint_ms"));
-                    referenceRest.add(number(*rw, "rss_rest_kb") * kbToMb, number(*bw, "rss_rest_kb") * kbToMb);
+                    referenceStartup.add(number(*rw, "first_paint_ms"),
+                                         number(*bw, "first_paint_ms"));
+                    referenceRest.add(number(*rw, "rss_rest_kb") * kbToMb,
+                                      number(*bw, "rss_rest_kb") * kbToMb);
                 }
             }
             if (bw) {
@@ -352,7 +373,8 @@ int main(int argc, char** argv)
             }
             if (bp) {
                 opening[si].add(number(*o, "open_ms"), number(*bp, "open_ms"));
-                memory[si].add(number(*o, "rss_open_kb") * kbToMb, number(*bp, "rss_open_kb") * kbToMb);
+                memory[si].add(number(*o, "rss_open_kb") * kbToMb,
+                               number(*bp, "rss_open_kb") * kbToMb);
             }
         }
         const auto e = ours(c.sets.front(), 3);
@@ -384,10 +406,11 @@ int main(int argc, char** argv)
     char date[32];
     const std::time_t t = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&t));
-    std::printf("Perimax 2016 benchmark, %s; %ld cores, %s; %s (Qt platform %s); "
-                "%d rounds after %d warm-up\n\n",
-                date, sysconf(_SC_NPROCESSORS_ONLN), readFirst("/proc/cpuinfo", "model name").c_str(),
-                c.display.empty() ? "display ?" : c.display.c_str(), platform.c_str(), c.runs, c.warmup);
+    std::printf(
+        "Perimax 2016 benchmark, %s; %ld cores, %s; %s (Qt platform %s); "
+        "%d rounds after %d warm-up\n\n",
+        date, sysconf(_SC_NPROCESSORS_ONLN), readFirst("/proc/cpuinfo", "model name").c_str(),
+        c.display.empty() ? "display ?" : c.display.c_str(), platform.c_str(), c.runs, c.warmup);
 
     // Columns, not bytes: the arrows and dashes take three bytes each.
     auto columns = [](const std::string& s) {
@@ -412,7 +435,8 @@ int main(int argc, char** argv)
     bool missed = false;
     for (const Row* r : rows) {
         const double o = median(r->ours), b = median(r->base), p = median(r->pair);
-        std::string mine = fixed(o, 1) + " " + r->unit, base = "–", pair = "–", target = "reported", held = "–";
+        std::string mine = fixed(o, 1) + " " + r->unit, base = "–", pair = "–", target = "reported",
+                    held = "–";
         if (r->kind != Row::Reported) {
             const bool ratio = r->kind == Row::Ratio;
             base = fixed(b, 1) + " " + r->unit;
@@ -420,7 +444,8 @@ int main(int argc, char** argv)
             if (r->target == 0) {
                 target = "none";
             } else {
-                target = ratio ? "≤ × " + fixed(r->target, 1) : "≤ +" + fixed(r->target, 0) + " " + r->unit;
+                target = ratio ? "≤ × " + fixed(r->target, 1)
+                               : "≤ +" + fixed(r->target, 0) + " " + r->unit;
                 const bool ok = !std::isnan(p) && p <= r->target;
                 held = ok ? "yes" : "NO";
                 missed |= !ok;
@@ -430,18 +455,23 @@ int main(int argc, char** argv)
                     right(mine, 10).c_str(), right(base, 10).c_str(), right(pair, 10).c_str(),
                     right(target, 10).c_str(), left(held, 4).c_str());
     }
-    std::printf("\nMedians of %d runs each; \"per pair\" is the median of ours ÷ baseline (time) or "
-                "ours − baseline (memory, 1 MB = 10^6 bytes) over neighbouring runs.\n",
-                c.runs);
+    std::printf(
+        "\nMedians of %d runs each; \"per pair\" is the median of ours ÷ baseline (time) or "
+        "ours − baseline (memory, 1 MB = 10^6 bytes) over neighbouring runs.\n",
+        c.runs);
     if (!c.referenceWindow.empty())
-        std::printf("The reference rows are not ours: a window of stock Qt widgets with the main window's "
-                    "kind of content (tab row, search field, nineteen large buttons, eleven picture links, "
-                    "a picture; one font) against the same bare window.\n");
+        std::printf(
+            "The reference rows are not ours: a window of stock Qt widgets with the main window's "
+            "kind of content (tab row, search field, nineteen large buttons, eleven picture links, "
+            "a picture; one font) against the same bare window.\n");
     std::sort(warnings.begin(), warnings.end());
     warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
     for (const std::string& w : warnings)
         std::printf("warning: %s\n", w.c_str());
-    std::printf("%s (log: %s)\n", failures ? "Some runs failed." : missed ? "A target was missed." : "Every target held.",
+    std::printf("%s (log: %s)\n",
+                failures     ? "Some runs failed."
+                    : missed ? "A target was missed."
+                             : "Every target held.",
                 c.log.c_str());
     return failures ? 2 : missed ? 1 : 0;
 }

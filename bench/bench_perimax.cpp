@@ -27,9 +27,9 @@
 #include <fstream>
 #include <string>
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QFile>
-#include <QAbstractScrollArea>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -67,7 +67,8 @@ public:
         const fs::path config = root_ / "config";
         const fs::path systemData = root_ / "system-data";
         const fs::path runtime = root_ / "runtime";
-        for (const fs::path& folder : {data / "applications", config, systemData, root_ / "system-config", runtime})
+        for (const fs::path& folder :
+             {data / "applications", config, systemData, root_ / "system-config", runtime})
             fs::create_directories(folder);
         fs::permissions(runtime, fs::perms::owner_all);
         // The type database stays; the applications installed here do not.
@@ -75,8 +76,10 @@ public:
 
         writeFile(data / "applications" / "perimax-bench-viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Perimax Benchbetrachter\n"
-                  "Exec=\"" + handler + "\" \"" + stampFile().string() + "\" %f\n"
-                  "MimeType=application/pdf;\nNoDisplay=true\n");
+                  "Exec=\"" +
+                      handler + "\" \"" + stampFile().string() +
+                      "\" %f\n"
+                      "MimeType=application/pdf;\nNoDisplay=true\n");
         writeFile(config / "mimeapps.list",
                   "[Default Applications]\napplication/pdf=perimax-bench-viewer.desktop\n");
         writeFile(config / "Tolvane" / "Perimax2012.conf",
@@ -144,8 +147,9 @@ int main(int argc, char** argv)
     const bool stopAfterPaint = options.number("stop-after-paint", 0) != 0;
     const bool prepareIndex = options.number("prepare-index", 0) != 0;
     if (handler.empty() || (mode != 0 && mode != 3)) {
-        std::fprintf(stderr, "usage: bench_perimax --mode 0|3 --handler PATH [--state N] "
-                             "[--settle-ms N] [--spawn-ns N] [--cache DIR]\n");
+        std::fprintf(stderr,
+                     "usage: bench_perimax --mode 0|3 --handler PATH [--state N] "
+                     "[--settle-ms N] [--spawn-ns N] [--cache DIR]\n");
         return 2;
     }
     Desktop desktop(handler, mode, options.get("cache"));
@@ -205,14 +209,17 @@ int main(int argc, char** argv)
                             QAbstractScrollArea* view = probe->pageView();
                             if (!view || !view->inherits("QPdfView"))
                                 return fail("the painted page is not in a QPdfView");
-                            report("pdfview_size", std::to_string(view->width()) + "x" +
-                                                       std::to_string(view->height()));
-                            report("page_image", std::to_string(probe->pageImageSize().width()) + "x" +
-                                                     std::to_string(probe->pageImageSize().height()));
+                            report("pdfview_size",
+                                   std::to_string(view->width()) + "x" +
+                                       std::to_string(view->height()));
+                            report("page_image",
+                                   std::to_string(probe->pageImageSize().width()) + "x" +
+                                       std::to_string(probe->pageImageSize().height()));
                             report("page_renders", long(probe->pageRenders()));
                             report("page_passes", long(probe->pagePasses()));
                             const auto* document = view->property("document").value<QObject*>();
-                            report("pages", document ? long(document->property("pageCount").toInt()) : -1L);
+                            report("pages",
+                                   document ? long(document->property("pageCount").toInt()) : -1L);
                             report("page_ink_pct", pageInkPercent(view));
                             report("unwrapped_paints", long(probe->unwrappedPaints()));
                             form.close();

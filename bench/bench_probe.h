@@ -44,7 +44,10 @@ inline std::int64_t nowNs()
     return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-inline double msBetween(std::int64_t from, std::int64_t to) { return double(to - from) / 1e6; }
+inline double msBetween(std::int64_t from, std::int64_t to)
+{
+    return double(to - from) / 1e6;
+}
 
 // The process's start from /proc/self/stat, in clock ticks (10 ms here):
 // a cross-check of the launcher's clock, too coarse to be the figure.
@@ -120,7 +123,10 @@ inline void report(const char* key, double value)
     std::snprintf(text, sizeof text, "%.3f", value);
     report(key, std::string(text));
 }
-inline void report(const char* key, long value) { report(key, std::to_string(value)); }
+inline void report(const char* key, long value)
+{
+    report(key, std::to_string(value));
+}
 
 // The bench programs' own options ("--name value"); they are taken out of
 // argv so that what follows sees only what it would see anyway.
@@ -233,8 +239,7 @@ protected:
         if (type == QEvent::Paint)
             notePaint(watched);
 
-        const bool startsPass =
-            (type == QEvent::Expose || type == QEvent::UpdateRequest) &&
+        const bool startsPass = (type == QEvent::Expose || type == QEvent::UpdateRequest) &&
             ((watched->isWindowType()) ||
              (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()));
         const bool lonePaint = type == QEvent::Paint && depth_ == 0 && isWatchedPaint(watched);
@@ -317,8 +322,10 @@ private:
         hooked_.append(view);
         for (QObject* child : view->children())
             if (child->inherits("QPdfPageRenderer"))
-                connect(child, SIGNAL(pageRendered(int, QSize, QImage, QPdfDocumentRenderOptions, quint64)),
-                        this, SLOT(onPageRendered(int, QSize)));
+                connect(
+                    child,
+                    SIGNAL(pageRendered(int, QSize, QImage, QPdfDocumentRenderOptions, quint64)),
+                    this, SLOT(onPageRendered(int, QSize)));
     }
 
     void finishPass()

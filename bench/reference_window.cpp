@@ -72,11 +72,25 @@ int main(int argc, char** argv)
     tabRow->addWidget(field);
     column->addLayout(tabRow);
 
-    const char* const captions[] = {
-        "Baden-Württemberg", "Bayern", "Berlin", "Brandenburg", "Bremen", "Hamburg", "Hessen",
-        "Mecklenburg-Vorpommern", "Niedersachsen", "Nordrhein-Westfalen", "Rheinland-Pfalz",
-        "Saarland", "Sachsen", "Sachsen-Anhalt", "Schleswig-Holstein", "Thüringen",
-        "Einstellungen", "Über Perimax", "Beenden"};
+    const char* const captions[] = {"Baden-Württemberg",
+                                    "Bayern",
+                                    "Berlin",
+                                    "Brandenburg",
+                                    "Bremen",
+                                    "Hamburg",
+                                    "Hessen",
+                                    "Mecklenburg-Vorpommern",
+                                    "Niedersachsen",
+                                    "Nordrhein-Westfalen",
+                                    "Rheinland-Pfalz",
+                                    "Saarland",
+                                    "Sachsen",
+                                    "Sachsen-Anhalt",
+                                    "Schleswig-Holstein",
+                                    "Thüringen",
+                                    "Einstellungen",
+                                    "Über Perimax",
+                                    "Beenden"};
     auto* ribbon = new QHBoxLayout;
     ribbon->setSpacing(0);
     int i = 0;

@@ -27,9 +27,9 @@
 #include <QTimer>
 
 #include "core/documents.h"
-#include "support/sample_codes.h"
 #include "search/search_index.h"
 #include "search/search_service.h"
+#include "support/sample_codes.h"
 
 using namespace perimax;
 using namespace perimax::search;
@@ -47,7 +47,10 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(i, v.size() - 1)];
 }
 
-QString stateName(int i) { return QString::fromUtf8(kStates[static_cast<std::size_t>(i)].name.data()); }
+QString stateName(int i)
+{
+    return QString::fromUtf8(kStates[static_cast<std::size_t>(i)].name.data());
+}
 QString fileName(int i)
 {
     return QString::fromUtf8(kStates[static_cast<std::size_t>(i)].fileName.data());
@@ -97,7 +100,8 @@ IndexFigures indexFigures(const QString& indexFile)
     if (!index)
         return f;
     f.text = static_cast<double>(index->textBytes());
-    f.size = static_cast<double>(QFileInfo(indexFile).size() + QFileInfo(indexFile + "-wal").size());
+    f.size =
+        static_cast<double>(QFileInfo(indexFile).size() + QFileInfo(indexFile + "-wal").size());
     for (const DocumentRecord& r : index->documents())
         f.pages += r.pageCount;
     return f;
@@ -152,7 +156,8 @@ double pdfgrepMs(const QStringList& files, const QString& word, int runs, int* l
 // The file directly in the folder, or where the package puts it below.
 QString debianFile(const QString& folder, const QString& name, const QString& sub)
 {
-    return QFile::exists(folder + "/" + name) ? folder + "/" + name : folder + "/" + sub + "/" + name;
+    return QFile::exists(folder + "/" + name) ? folder + "/" + name
+                                              : folder + "/" + sub + "/" + name;
 }
 
 QString findDebianFolder(const QString& given)
@@ -171,17 +176,20 @@ QString findDebianFolder(const QString& given)
     return {};
 }
 
-void report(const char* label, double value, const char* unit, double target, bool lowerIsBetter = true)
+void report(const char* label, double value, const char* unit, double target,
+            bool lowerIsBetter = true)
 {
     const bool held = lowerIsBetter ? value <= target : value >= target;
-    std::printf("| %-58s | %10.3f %-3s | %8.3g | %s |\n", label, value, unit, target, held ? "held" : "MISSED");
+    std::printf("| %-58s | %10.3f %-3s | %8.3g | %s |\n", label, value, unit, target,
+                held ? "held" : "MISSED");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QString documents, debian;
     int runs = 200;
@@ -212,20 +220,23 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 16; ++i) {
-            if (!writeSamplePdf(documents + "/" + fileName(i),
-                                sampleCodePages(1000 + i, kSamplePages, "Landesbauordnung " + stateName(i)))) {
+            if (!writeSamplePdf(
+                    documents + "/" + fileName(i),
+                    sampleCodePages(1000 + i, kSamplePages, "Landesbauordnung " + stateName(i)))) {
                 std::fprintf(stderr, "cannot write the sample codes\n");
                 return 1;
             }
         }
-        std::printf("Wrote 16 sample codes of %d pages in %.1f s\n", kSamplePages, t.nsecsElapsed() / 1e9);
+        std::printf("Wrote 16 sample codes of %d pages in %.1f s\n", kSamplePages,
+                    t.nsecsElapsed() / 1e9);
     }
     QStringList files;
     for (int i = 0; i < 16; ++i) {
         if (QFile::exists(documents + "/" + fileName(i)))
             files << documents + "/" + fileName(i);
     }
-    std::printf("Documents: %s (%lld files)\n", qPrintable(documents), static_cast<long long>(files.size()));
+    std::printf("Documents: %s (%lld files)\n", qPrintable(documents),
+                static_cast<long long>(files.size()));
 
     const QString indexFile = work.filePath("cache/search.sqlite");
     SearchService service(indexFile);
@@ -233,8 +244,8 @@ int main(int argc, char** argv)
     const IndexRun warm = indexFolder(service, documents); // nothing changed: only checks
     const IndexFigures figures = indexFigures(indexFile);
     const double text = figures.text, size = figures.size;
-    std::printf("Indexed %d pages, %.0f kB of text, index file %.0f kB\n\n", figures.pages, text / 1024,
-                size / 1024);
+    std::printf("Indexed %d pages, %.0f kB of text, index file %.0f kB\n\n", figures.pages,
+                text / 1024, size / 1024);
 
     std::printf("| %-58s | %14s | %8s | %s |\n", "figure", "measured", "target", "");
     std::printf("|%s|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
@@ -244,8 +255,9 @@ int main(int argc, char** argv)
     report("checking an unchanged index at start", warm.seconds, "s", 1);
     report("index size / extracted text", text > 0 ? size / text : 0, "x", 5);
 
-    const QStringList queries = {"Abstandsfl", "brandschutz", "\"die Bauaufsichtsbehörde\"",
-                                 "Stellplätze Rettungsweg", "der", "zu"};
+    const QStringList queries = {
+        "Abstandsfl", "brandschutz", "\"die Bauaufsichtsbehörde\"", "Stellplätze Rettungsweg",
+        "der",        "zu"};
     std::vector<double> all, allCpu;
     for (const QString& q : queries) {
         int pages = 0;
@@ -253,9 +265,11 @@ int main(int argc, char** argv)
         const std::vector<double> ms = queryTimes(service, q, runs, &pages, &cpu);
         all.insert(all.end(), ms.begin(), ms.end());
         allCpu.insert(allCpu.end(), cpu.begin(), cpu.end());
-        const QByteArray label = QStringLiteral("query %1 (%2 pages), p95").arg(q).arg(pages).toUtf8();
+        const QByteArray label =
+            QStringLiteral("query %1 (%2 pages), p95").arg(q).arg(pages).toUtf8();
         report(label.constData(), percentile(ms, 0.95), "ms", 30);
-        const QByteArray cpuLabel = QStringLiteral("  the same, processor time of the thread, p95").toUtf8();
+        const QByteArray cpuLabel =
+            QStringLiteral("  the same, processor time of the thread, p95").toUtf8();
         report(cpuLabel.constData(), percentile(cpu, 0.95), "ms", 30);
     }
     report("all queries above, p95", percentile(all, 0.95), "ms", 30);
@@ -264,8 +278,8 @@ int main(int argc, char** argv)
     int pdfgrepLines = 0, pages = 0;
     const std::vector<double> ours = queryTimes(service, "Abstandsfl", runs, &pages);
     const double grep = pdfgrepMs(files, "Abstandsfl", 3, &pdfgrepLines);
-    std::printf("\npdfgrep -i over the same files: %.0f ms (%d lines); in-process p95 %.3f ms\n", grep,
-                pdfgrepLines, percentile(ours, 0.95));
+    std::printf("\npdfgrep -i over the same files: %.0f ms (%d lines); in-process p95 %.3f ms\n",
+                grep, pdfgrepLines, percentile(ours, 0.95));
     if (grep > 0)
         report("query \"Abstandsfl\" p95 / pdfgrep -i", percentile(ours, 0.95) / grep, "", 0.05);
 
@@ -284,18 +298,21 @@ int main(int argc, char** argv)
     SearchService real(work.filePath("cache/real.sqlite"));
     const IndexRun realRun = indexFolder(real, realFolder);
     const IndexFigures realFigures = indexFigures(work.filePath("cache/real.sqlite"));
-    std::printf("\nDebian PDFs (l2kurz.pdf, microtype-DE.pdf): %d pages, %.0f kB of text indexed in %.2f s; "
+    std::printf("\nDebian PDFs (l2kurz.pdf, microtype-DE.pdf): %d pages, %.0f kB of text indexed "
+                "in %.2f s; "
                 "index %.0f kB = %.2f x the text\n",
-                realFigures.pages, realFigures.text / 1024, realRun.seconds, realFigures.size / 1024,
+                realFigures.pages, realFigures.text / 1024, realRun.seconds,
+                realFigures.size / 1024,
                 realFigures.text > 0 ? realFigures.size / realFigures.text : 0);
-    for (const QString& q : {QStringLiteral("schrift"), QStringLiteral("Abschnitt"), QStringLiteral("\"mit dem\"")}) {
+    for (const QString& q :
+         {QStringLiteral("schrift"), QStringLiteral("Abschnitt"), QStringLiteral("\"mit dem\"")}) {
         int hitPages = 0, lines = 0;
         const std::vector<double> ms = queryTimes(real, q, runs, &hitPages);
         QString word = q;
         word.remove('"');
         const double g = pdfgrepMs({l2kurz, microtype}, word, 3, &lines);
-        std::printf("  %-12s %3d pages, p95 %.3f ms; pdfgrep %.0f ms; ratio %.5f\n", qPrintable(q), hitPages,
-                    percentile(ms, 0.95), g, g > 0 ? percentile(ms, 0.95) / g : 0);
+        std::printf("  %-12s %3d pages, p95 %.3f ms; pdfgrep %.0f ms; ratio %.5f\n", qPrintable(q),
+                    hitPages, percentile(ms, 0.95), g, g > 0 ? percentile(ms, 0.95) / g : 0);
     }
     return 0;
 }

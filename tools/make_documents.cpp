@@ -79,7 +79,8 @@ const std::vector<Heading>& Structure()
         {Level::Paragraph, 23, "Übereinstimmungserklärung des Herstellers"},
         {Level::Paragraph, 24, "Übereinstimmungszertifikat"},
         {Level::Paragraph, 25, "Prüf-, Zertifizierungs- und Überwachungsstellen"},
-        {Level::Division, 0, "Vierter Abschnitt – Brandverhalten von Baustoffen und Bauteilen; Wände, Decken, Dächer"},
+        {Level::Division, 0,
+         "Vierter Abschnitt – Brandverhalten von Baustoffen und Bauteilen; Wände, Decken, Dächer"},
         {Level::Paragraph, 26, "Allgemeine Anforderungen an das Brandverhalten"},
         {Level::Paragraph, 27, "Tragende Wände, Stützen"},
         {Level::Paragraph, 28, "Außenwände"},
@@ -148,7 +149,8 @@ const std::vector<Heading>& Structure()
         {Level::Paragraph, 81, "Bauzustandsanzeigen, Aufnahme der Nutzung"},
         {Level::Division, 0, "Sechster Abschnitt – Baulasten"},
         {Level::Paragraph, 82, "Baulasten, Baulastenverzeichnis"},
-        {Level::Part, 0, "Sechster Teil – Ordnungswidrigkeiten, Rechtsvorschriften, Schlussvorschriften"},
+        {Level::Part, 0,
+         "Sechster Teil – Ordnungswidrigkeiten, Rechtsvorschriften, Schlussvorschriften"},
         {Level::Paragraph, 83, "Ordnungswidrigkeiten"},
         {Level::Paragraph, 84, "Rechtsverordnungen"},
         {Level::Paragraph, 85, "Technische Baubestimmungen"},
@@ -166,45 +168,60 @@ const std::vector<Heading>& Structure()
 const std::vector<const char*> kGeneral{
     "Wer eine bauliche Anlage errichtet, ändert oder unterhält, hat dafür zu sorgen, dass von ihr "
     "keine Gefahr für Leben, Gesundheit oder die natürlichen Lebensgrundlagen ausgeht.",
-    "Die Bauaufsichtsbehörde kann im Einzelfall verlangen, dass die Einhaltung dieser Anforderungen "
+    "Die Bauaufsichtsbehörde kann im Einzelfall verlangen, dass die Einhaltung dieser "
+    "Anforderungen "
     "durch geeignete Nachweise belegt wird.",
     "Soweit eine Rechtsverordnung auf Grund dieses Gesetzes nichts anderes bestimmt, gelten die "
     "Anforderungen auch für Nutzungsänderungen bestehender Gebäude.",
-    "Für Gebäude geringer Höhe können Erleichterungen gestattet werden, wenn wegen der Art der Nutzung "
+    "Für Gebäude geringer Höhe können Erleichterungen gestattet werden, wenn wegen der Art der "
+    "Nutzung "
     "keine Bedenken bestehen.",
     "An Sonderbauten können weitergehende Anforderungen gestellt werden, wenn dies zur Abwehr "
     "erheblicher Gefahren erforderlich ist.",
-    "Die als Technische Baubestimmungen eingeführten Regeln sind zu beachten; eine andere Lösung ist "
+    "Die als Technische Baubestimmungen eingeführten Regeln sind zu beachten; eine andere Lösung "
+    "ist "
     "zulässig, wenn sie die allgemeinen Anforderungen in gleichem Maße erfüllt.",
     "Zur Instandhaltung gehört auch die regelmäßige Prüfung der Bauteile, deren Versagen die "
     "Standsicherheit beeinträchtigen könnte.",
-    "Bei der Beurteilung sind die örtlichen Verhältnisse, vor allem die Lage des Grundstücks und die "
+    "Bei der Beurteilung sind die örtlichen Verhältnisse, vor allem die Lage des Grundstücks und "
+    "die "
     "benachbarte Bebauung, angemessen zu berücksichtigen.",
-    "Anlagen, die vor dem Inkrafttreten dieser Vorschrift rechtmäßig errichtet worden sind, bleiben "
+    "Anlagen, die vor dem Inkrafttreten dieser Vorschrift rechtmäßig errichtet worden sind, "
+    "bleiben "
     "unberührt, solange sie nicht wesentlich geändert werden.",
-    "Die Gemeinde ist vor der Entscheidung zu hören, wenn ihre Belange durch das Vorhaben berührt werden.",
+    "Die Gemeinde ist vor der Entscheidung zu hören, wenn ihre Belange durch das Vorhaben berührt "
+    "werden.",
     "Über Ausnahmen entscheidet die untere Bauaufsichtsbehörde nach pflichtgemäßem Ermessen.",
     "Die erforderlichen Unterlagen hat der Bauherr vollständig und in prüffähiger Form vorzulegen.",
-    "Änderungen, die die Standsicherheit, den Brandschutz oder die Rettungswege berühren, sind stets "
+    "Änderungen, die die Standsicherheit, den Brandschutz oder die Rettungswege berühren, sind "
+    "stets "
     "erneut zu prüfen.",
-    "Die Anforderungen gelten sinngemäß für andere Anlagen und Einrichtungen, an die in diesem Gesetz "
+    "Die Anforderungen gelten sinngemäß für andere Anlagen und Einrichtungen, an die in diesem "
+    "Gesetz "
     "oder in Vorschriften auf Grund dieses Gesetzes Anforderungen gestellt werden.",
     "Bei Wohngebäuden der Gebäudeklassen 1 und 2 genügen in der Regel vereinfachte Nachweise.",
-    "Die Nachweise stellt eine Person auf, die über die dafür nötige Sachkunde und Erfahrung verfügt.",
-    "Die Belange von Menschen mit Behinderungen, von älteren Menschen und von Personen mit Kleinkindern "
+    "Die Nachweise stellt eine Person auf, die über die dafür nötige Sachkunde und Erfahrung "
+    "verfügt.",
+    "Die Belange von Menschen mit Behinderungen, von älteren Menschen und von Personen mit "
+    "Kleinkindern "
     "sind bei Planung und Ausführung angemessen zu berücksichtigen.",
     "Die Vorschriften über den Denkmalschutz und den Naturschutz bleiben unberührt.",
-    "Wird eine Anlage ganz oder zum Teil beseitigt, so sind die verbleibenden Teile so zu sichern, dass "
+    "Wird eine Anlage ganz oder zum Teil beseitigt, so sind die verbleibenden Teile so zu sichern, "
+    "dass "
     "von ihnen keine Gefahren ausgehen.",
-    "Die Bauaufsichtsbehörde kann die Prüfung durch sachverständige Stellen anordnen, wenn dies zur "
+    "Die Bauaufsichtsbehörde kann die Prüfung durch sachverständige Stellen anordnen, wenn dies "
+    "zur "
     "Beurteilung des Vorhabens erforderlich ist.",
-    "Die Eigentümer der angrenzenden Grundstücke sind in geeigneter Weise zu unterrichten, wenn ihre "
+    "Die Eigentümer der angrenzenden Grundstücke sind in geeigneter Weise zu unterrichten, wenn "
+    "ihre "
     "öffentlich-rechtlich geschützten Belange berührt sein können.",
-    "Verstöße gegen diese Bestimmungen können nach den Vorschriften über Ordnungswidrigkeiten geahndet "
+    "Verstöße gegen diese Bestimmungen können nach den Vorschriften über Ordnungswidrigkeiten "
+    "geahndet "
     "werden.",
     "Wärmeschutz, Schallschutz und Schutz gegen Erschütterungen sind der Nutzung des Gebäudes "
     "entsprechend sicherzustellen.",
-    "Bauprodukte dürfen nur verwendet werden, wenn die Anlage bei ordnungsgemäßer Instandhaltung während "
+    "Bauprodukte dürfen nur verwendet werden, wenn die Anlage bei ordnungsgemäßer Instandhaltung "
+    "während "
     "einer angemessenen Zeit die Anforderungen dieses Gesetzes erfüllt.",
     "Für die Einhaltung der Vorschriften sind die am Bau Beteiligten im Rahmen ihres jeweiligen "
     "Wirkungskreises verantwortlich.",
@@ -214,13 +231,16 @@ const std::vector<const char*> kGeneral{
     "allgemeinen Grundsätze dieses Gesetzes.",
     "Für den Regelungsbereich „{h}“ bestimmt die oberste Bauaufsichtsbehörde das Nähere durch "
     "Verwaltungsvorschrift.",
-    "Die Regelungen über „{h}“ sind auch bei der Änderung und der Nutzungsänderung baulicher Anlagen "
+    "Die Regelungen über „{h}“ sind auch bei der Änderung und der Nutzungsänderung baulicher "
+    "Anlagen "
     "anzuwenden.",
     "Die Bauaufsichtsbehörden in {land} achten darauf, dass diese Anforderungen bei der Ausführung "
     "eingehalten werden.",
     "Abweichungen nach § 66 {abk} bleiben unberührt.",
-    "Der Schutz der Rettungswege vor Feuer und Rauch hat Vorrang vor gestalterischen Gesichtspunkten.",
-    "Die Zufahrten und Aufstellflächen der Feuerwehr dürfen durch die Maßnahme nicht eingeschränkt werden.",
+    "Der Schutz der Rettungswege vor Feuer und Rauch hat Vorrang vor gestalterischen "
+    "Gesichtspunkten.",
+    "Die Zufahrten und Aufstellflächen der Feuerwehr dürfen durch die Maßnahme nicht eingeschränkt "
+    "werden.",
     "Werden Gebäude unterschiedlicher Gebäudeklassen verbunden, so ist für das Ganze die höhere "
     "Gebäudeklasse maßgeblich.",
     "Die Anforderungen an die Barrierefreiheit gelten auch für die Zugänge zu den Gebäuden und die "
@@ -262,17 +282,23 @@ const std::vector<TopicText>& Topics()
     static const std::vector<TopicText> kTopics{
         {1,
          {"Dieses Gesetz gilt für bauliche Anlagen und Bauprodukte in {land}.",
-          "Es gilt auch für Grundstücke sowie für andere Anlagen und Einrichtungen, an die in diesem "
+          "Es gilt auch für Grundstücke sowie für andere Anlagen und Einrichtungen, an die in "
+          "diesem "
           "Gesetz Anforderungen gestellt werden.",
-          "Nicht erfasst werden Anlagen des öffentlichen Verkehrs einschließlich ihrer Nebenanlagen, "
+          "Nicht erfasst werden Anlagen des öffentlichen Verkehrs einschließlich ihrer "
+          "Nebenanlagen, "
           "soweit sie der Aufsicht einer Fachbehörde unterliegen.",
-          "Ausgenommen sind ferner Leitungen der öffentlichen Versorgung mit Wasser, Gas, Elektrizität "
+          "Ausgenommen sind ferner Leitungen der öffentlichen Versorgung mit Wasser, Gas, "
+          "Elektrizität "
           "oder Wärme sowie Kräne und Krananlagen."},
          {}},
         {2,
-         {"Bauliche Anlagen sind mit dem Erdboden verbundene, aus Bauprodukten hergestellte Anlagen; "
-          "mit dem Boden verbunden ist eine Anlage auch dann, wenn sie durch ihr eigenes Gewicht auf ihm ruht.",
-          "Gebäude sind selbständig benutzbare, überdeckte bauliche Anlagen, die von Menschen betreten "
+         {"Bauliche Anlagen sind mit dem Erdboden verbundene, aus Bauprodukten hergestellte "
+          "Anlagen; "
+          "mit dem Boden verbunden ist eine Anlage auch dann, wenn sie durch ihr eigenes Gewicht "
+          "auf ihm ruht.",
+          "Gebäude sind selbständig benutzbare, überdeckte bauliche Anlagen, die von Menschen "
+          "betreten "
           "werden können und dem Schutz von Menschen, Tieren oder Sachen dienen.",
           "Gebäude werden nach ihrer Höhe sowie nach Zahl und Größe der Nutzungseinheiten den "
           "Gebäudeklassen 1 bis 5 zugeordnet.",
@@ -280,112 +306,145 @@ const std::vector<TopicText>& Topics()
           "Aufenthaltsraum möglich ist, über der Geländeoberfläche im Mittel.",
           "Aufenthaltsräume sind Räume, die zum nicht nur vorübergehenden Aufenthalt von Menschen "
           "bestimmt oder geeignet sind.",
-          "Ein Geschoss ist oberirdisch, wenn seine Deckenoberkante im Mittel mehr als 1,40 m über die "
+          "Ein Geschoss ist oberirdisch, wenn seine Deckenoberkante im Mittel mehr als 1,40 m über "
+          "die "
           "Geländeoberfläche hinausragt."},
          {"Gebäudeklasse 1: freistehende Gebäude mit einer Höhe bis zu 7 m und nicht mehr als zwei "
           "Nutzungseinheiten von insgesamt nicht mehr als 400 m²",
-          "Gebäudeklasse 2: Gebäude mit einer Höhe bis zu 7 m und nicht mehr als zwei Nutzungseinheiten "
+          "Gebäudeklasse 2: Gebäude mit einer Höhe bis zu 7 m und nicht mehr als zwei "
+          "Nutzungseinheiten "
           "von insgesamt nicht mehr als 400 m²",
           "Gebäudeklasse 3: sonstige Gebäude mit einer Höhe bis zu 7 m",
-          "Gebäudeklasse 4: Gebäude mit einer Höhe bis zu 13 m und Nutzungseinheiten mit jeweils nicht "
+          "Gebäudeklasse 4: Gebäude mit einer Höhe bis zu 13 m und Nutzungseinheiten mit jeweils "
+          "nicht "
           "mehr als 400 m²",
           "Gebäudeklasse 5: sonstige Gebäude einschließlich unterirdischer Gebäude"}},
         {5,
          {"Von öffentlichen Verkehrsflächen aus ist für die Feuerwehr ein geradliniger Zu- oder "
           "Durchgang zu rückwärtigen Gebäuden zu schaffen.",
-          "Zufahrten, Aufstell- und Bewegungsflächen für die Feuerwehr sind ständig freizuhalten und "
+          "Zufahrten, Aufstell- und Bewegungsflächen für die Feuerwehr sind ständig freizuhalten "
+          "und "
           "als solche zu kennzeichnen.",
           "Die Flächen müssen für Feuerwehrfahrzeuge ausreichend befestigt und tragfähig sein."},
          {}},
         {6,
-         {"Vor den Außenwänden von Gebäuden sind Abstandsflächen von oberirdischen Gebäuden freizuhalten.",
-          "Die Abstandsflächen müssen auf dem Grundstück selbst liegen; auf öffentlichen Verkehrs-, Grün- "
+         {"Vor den Außenwänden von Gebäuden sind Abstandsflächen von oberirdischen Gebäuden "
+          "freizuhalten.",
+          "Die Abstandsflächen müssen auf dem Grundstück selbst liegen; auf öffentlichen "
+          "Verkehrs-, Grün- "
           "und Wasserflächen dürfen sie bis zu deren Mitte liegen.",
-          "Die Tiefe der Abstandsfläche richtet sich nach der Wandhöhe und wird senkrecht zur Wand gemessen.",
+          "Die Tiefe der Abstandsfläche richtet sich nach der Wandhöhe und wird senkrecht zur Wand "
+          "gemessen.",
           "Die Tiefe der Abstandsflächen beträgt 0,4 H, mindestens jedoch 3 m; in Gewerbe- und "
           "Industriegebieten genügt 0,2 H.",
-          "Abstandsflächen dürfen sich nicht überdecken; ausgenommen sind Außenwände, die in einem Winkel "
+          "Abstandsflächen dürfen sich nicht überdecken; ausgenommen sind Außenwände, die in einem "
+          "Winkel "
           "von mehr als 75 Grad zueinander stehen.",
-          "Bei der Bemessung der Abstandsflächen bleiben untergeordnete Vorbauten wie Balkone, Erker und "
+          "Bei der Bemessung der Abstandsflächen bleiben untergeordnete Vorbauten wie Balkone, "
+          "Erker und "
           "Gesimse außer Betracht, wenn sie nicht mehr als 1,50 m vortreten.",
-          "Garagen und Nebengebäude ohne Aufenthaltsräume sind an der Grundstücksgrenze ohne eigene "
+          "Garagen und Nebengebäude ohne Aufenthaltsräume sind an der Grundstücksgrenze ohne "
+          "eigene "
           "Abstandsflächen zulässig, wenn ihre mittlere Wandhöhe 3 m nicht übersteigt.",
-          "Durch Baulast kann gesichert werden, dass sich Abstandsflächen ganz oder teilweise auf das "
+          "Durch Baulast kann gesichert werden, dass sich Abstandsflächen ganz oder teilweise auf "
+          "das "
           "Nachbargrundstück erstrecken."},
          {}},
         {8,
-         {"Die nicht überbauten Flächen der bebauten Grundstücke sind wasseraufnahmefähig zu belassen "
+         {"Die nicht überbauten Flächen der bebauten Grundstücke sind wasseraufnahmefähig zu "
+          "belassen "
           "oder herzustellen und zu begrünen.",
-          "Bei Gebäuden mit mehr als drei Wohnungen ist auf dem Baugrundstück oder in unmittelbarer Nähe "
+          "Bei Gebäuden mit mehr als drei Wohnungen ist auf dem Baugrundstück oder in "
+          "unmittelbarer Nähe "
           "ein ausreichend großer Spielplatz für Kleinkinder anzulegen."},
          {}},
         {11,
-         {"Baustellen sind so einzurichten, dass bauliche Anlagen ordnungsgemäß errichtet, geändert oder "
+         {"Baustellen sind so einzurichten, dass bauliche Anlagen ordnungsgemäß errichtet, "
+          "geändert oder "
           "beseitigt werden können und keine Gefahren oder vermeidbaren Belästigungen entstehen.",
-          "An der Baustelle ist ein von der öffentlichen Verkehrsfläche aus sichtbares Schild anzubringen, "
+          "An der Baustelle ist ein von der öffentlichen Verkehrsfläche aus sichtbares Schild "
+          "anzubringen, "
           "das das Vorhaben und die Namen der Beteiligten nennt.",
           "Bäume, Hecken und sonstige Bepflanzungen, die erhalten bleiben sollen, sind während der "
           "Bauausführung zu schützen."},
          {}},
         {12,
-         {"Jede bauliche Anlage muss im Ganzen und in ihren einzelnen Teilen für sich allein standsicher sein.",
+         {"Jede bauliche Anlage muss im Ganzen und in ihren einzelnen Teilen für sich allein "
+          "standsicher sein.",
           "Die Standsicherheit anderer baulicher Anlagen und die Tragfähigkeit des Baugrundes der "
           "Nachbargrundstücke dürfen nicht gefährdet werden."},
          {}},
         {14,
          {"Bauliche Anlagen müssen so beschaffen sein, dass der Entstehung eines Brandes und der "
-          "Ausbreitung von Feuer und Rauch vorgebeugt wird und bei einem Brand die Rettung von Menschen "
+          "Ausbreitung von Feuer und Rauch vorgebeugt wird und bei einem Brand die Rettung von "
+          "Menschen "
           "und Tieren sowie wirksame Löscharbeiten möglich sind.",
-          "Der Gebäudebrandschutz umfasst bauliche, anlagentechnische und organisatorische Maßnahmen, die "
+          "Der Gebäudebrandschutz umfasst bauliche, anlagentechnische und organisatorische "
+          "Maßnahmen, die "
           "aufeinander abzustimmen sind.",
           "Für Sonderbauten ist ein Brandschutzkonzept aufzustellen, das die Schutzziele und die "
           "vorgesehenen Maßnahmen darstellt.",
-          "Rauchwarnmelder sind in Schlafräumen, Kinderzimmern und in Fluren, über die Rettungswege von "
+          "Rauchwarnmelder sind in Schlafräumen, Kinderzimmern und in Fluren, über die "
+          "Rettungswege von "
           "Aufenthaltsräumen führen, einzubauen und betriebsbereit zu halten.",
-          "Baustoffe, die nach der Verarbeitung leichtentflammbar sind, dürfen nicht verwendet werden."},
+          "Baustoffe, die nach der Verarbeitung leichtentflammbar sind, dürfen nicht verwendet "
+          "werden."},
          {}},
         {30,
-         {"Brandwände müssen als raumabschließende Bauteile die Ausbreitung eines Brandes auf andere "
+         {"Brandwände müssen als raumabschließende Bauteile die Ausbreitung eines Brandes auf "
+          "andere "
           "Gebäude oder Brandabschnitte ausreichend lange verhindern.",
           "Eine Brandwand ist als Gebäudeabschlusswand erforderlich, wenn die Wand an der "
           "Grundstücksgrenze oder mit weniger als 2,50 m Abstand zu ihr errichtet wird.",
           "Innere Brandwände sind in Abständen von nicht mehr als 40 m anzuordnen.",
-          "Öffnungen in Brandwänden sind unzulässig; in inneren Brandwänden können sie gestattet werden, "
+          "Öffnungen in Brandwänden sind unzulässig; in inneren Brandwänden können sie gestattet "
+          "werden, "
           "wenn sie feuerbeständige, dicht- und selbstschließende Abschlüsse haben.",
-          "Brandwände sind bis zur Bedachung durchzuführen und in allen Geschossen übereinander anzuordnen."},
+          "Brandwände sind bis zur Bedachung durchzuführen und in allen Geschossen übereinander "
+          "anzuordnen."},
          {}},
         {33,
          {"Für jede Nutzungseinheit mit mindestens einem Aufenthaltsraum müssen in jedem Geschoss "
           "mindestens zwei voneinander unabhängige Rettungswege ins Freie vorhanden sein.",
-          "Beide Rettungswege dürfen innerhalb des Geschosses über denselben notwendigen Flur führen.",
-          "Der erste Rettungsweg muss in Nutzungseinheiten, die nicht zu ebener Erde liegen, über eine "
+          "Beide Rettungswege dürfen innerhalb des Geschosses über denselben notwendigen Flur "
+          "führen.",
+          "Der erste Rettungsweg muss in Nutzungseinheiten, die nicht zu ebener Erde liegen, über "
+          "eine "
           "notwendige Treppe führen.",
-          "Der zweite Rettungsweg kann eine weitere notwendige Treppe oder eine mit Rettungsgeräten der "
+          "Der zweite Rettungsweg kann eine weitere notwendige Treppe oder eine mit "
+          "Rettungsgeräten der "
           "Feuerwehr erreichbare Stelle der Nutzungseinheit sein.",
-          "Ein zweiter Rettungsweg ist entbehrlich, wenn die Rettung über einen sicher erreichbaren "
+          "Ein zweiter Rettungsweg ist entbehrlich, wenn die Rettung über einen sicher "
+          "erreichbaren "
           "Treppenraum möglich ist, in den Feuer und Rauch nicht eindringen können.",
-          "Führt der zweite Rettungsweg über Rettungsgeräte der Feuerwehr, so muss die Feuerwehr über die "
+          "Führt der zweite Rettungsweg über Rettungsgeräte der Feuerwehr, so muss die Feuerwehr "
+          "über die "
           "dafür erforderlichen Hubrettungsfahrzeuge verfügen."},
          {}},
         {34,
          {"Jedes nicht zu ebener Erde liegende Geschoss und der benutzbare Dachraum müssen über "
           "mindestens eine notwendige Treppe zugänglich sein.",
           "Einschiebbare Treppen und Rolltreppen sind als notwendige Treppen unzulässig.",
-          "Die nutzbare Breite der Treppenläufe und Treppenabsätze muss für den größten zu erwartenden "
+          "Die nutzbare Breite der Treppenläufe und Treppenabsätze muss für den größten zu "
+          "erwartenden "
           "Verkehr ausreichen.",
-          "Treppen müssen einen festen und griffsicheren Handlauf haben; bei großer Breite sind Handläufe "
+          "Treppen müssen einen festen und griffsicheren Handlauf haben; bei großer Breite sind "
+          "Handläufe "
           "auf beiden Seiten anzubringen."},
          {}},
         {35,
-         {"Jede notwendige Treppe muss in einem eigenen, durchgehenden Treppenraum liegen, damit die "
+         {"Jede notwendige Treppe muss in einem eigenen, durchgehenden Treppenraum liegen, damit "
+          "die "
           "Rettungswege aus den Geschossen ins Freie gesichert sind.",
-          "Von jeder Stelle eines Aufenthaltsraumes muss mindestens ein Ausgang in einen notwendigen "
+          "Von jeder Stelle eines Aufenthaltsraumes muss mindestens ein Ausgang in einen "
+          "notwendigen "
           "Treppenraum oder ins Freie in höchstens 35 m Entfernung erreichbar sein.",
           "Jeder notwendige Treppenraum muss einen unmittelbaren Ausgang ins Freie haben."},
          {}},
         {39,
          {"Gebäude mit einer Höhe von mehr als 13 m müssen Aufzüge in ausreichender Zahl haben.",
-          "Mindestens einer dieser Aufzüge muss Rollstühle, Krankentragen und Lasten aufnehmen können.",
+          "Mindestens einer dieser Aufzüge muss Rollstühle, Krankentragen und Lasten aufnehmen "
+          "können.",
           "Fahrschächte müssen so angeordnet sein, dass Feuer und Rauch nicht in andere Geschosse "
           "übertragen werden."},
          {}},
@@ -393,63 +452,83 @@ const std::vector<TopicText>& Topics()
          {"Feuerstätten und Abgasanlagen müssen betriebssicher und brandsicher sein.",
           "Abgase von Feuerstätten sind so abzuführen, dass keine Gefahren oder unzumutbaren "
           "Belästigungen entstehen.",
-          "Behälter und Rohrleitungen für brennbare Gase und Flüssigkeiten müssen betriebssicher und "
+          "Behälter und Rohrleitungen für brennbare Gase und Flüssigkeiten müssen betriebssicher "
+          "und "
           "brandsicher sein."},
          {}},
         {47,
-         {"Aufenthaltsräume müssen eine lichte Raumhöhe von mindestens 2,40 m haben; im Dachraum genügt "
+         {"Aufenthaltsräume müssen eine lichte Raumhöhe von mindestens 2,40 m haben; im Dachraum "
+          "genügt "
           "diese Höhe über zwei Dritteln der Grundfläche.",
-          "Aufenthaltsräume müssen ausreichend belüftet und mit Tageslicht belichtet werden können.",
-          "Das Rohbaumaß der Fensteröffnungen muss mindestens ein Achtel der Netto-Grundfläche des Raumes "
+          "Aufenthaltsräume müssen ausreichend belüftet und mit Tageslicht belichtet werden "
+          "können.",
+          "Das Rohbaumaß der Fensteröffnungen muss mindestens ein Achtel der Netto-Grundfläche des "
+          "Raumes "
           "betragen."},
          {}},
         {48,
-         {"Jede Wohnung muss eine Küche oder Kochnische sowie ein Bad mit Badewanne oder Dusche und eine "
+         {"Jede Wohnung muss eine Küche oder Kochnische sowie ein Bad mit Badewanne oder Dusche "
+          "und eine "
           "Toilette haben.",
-          "In Gebäuden der Gebäudeklassen 3 bis 5 sind leicht erreichbare und gut zugängliche Abstellräume "
+          "In Gebäuden der Gebäudeklassen 3 bis 5 sind leicht erreichbare und gut zugängliche "
+          "Abstellräume "
           "für Kinderwagen und Fahrräder herzustellen.",
           "Jede Wohnung muss einen ausreichend großen Abstellraum haben."},
          {}},
         {49,
-         {"Bei der Errichtung von Anlagen, bei denen ein Zu- und Abgangsverkehr mit Kraftfahrzeugen zu "
+         {"Bei der Errichtung von Anlagen, bei denen ein Zu- und Abgangsverkehr mit "
+          "Kraftfahrzeugen zu "
           "erwarten ist, sind Stellplätze in ausreichender Zahl und Größe herzustellen.",
-          "Die Zahl der notwendigen Stellplätze richtet sich nach Art und Maß der Nutzung; das Nähere "
+          "Die Zahl der notwendigen Stellplätze richtet sich nach Art und Maß der Nutzung; das "
+          "Nähere "
           "regelt eine Satzung der Gemeinde.",
-          "Die Stellplätze sind auf dem Baugrundstück oder in zumutbarer Entfernung auf einem Grundstück "
+          "Die Stellplätze sind auf dem Baugrundstück oder in zumutbarer Entfernung auf einem "
+          "Grundstück "
           "herzustellen, dessen Benutzung für diesen Zweck öffentlich-rechtlich gesichert ist.",
-          "Die Gemeinde kann zulassen, dass die Pflicht zur Herstellung von Stellplätzen durch Zahlung "
+          "Die Gemeinde kann zulassen, dass die Pflicht zur Herstellung von Stellplätzen durch "
+          "Zahlung "
           "eines Geldbetrags abgelöst wird.",
-          "Abstellplätze für Fahrräder sind in ausreichender Zahl, leicht erreichbar und gut zugänglich "
+          "Abstellplätze für Fahrräder sind in ausreichender Zahl, leicht erreichbar und gut "
+          "zugänglich "
           "herzustellen.",
-          "Garagen und Stellplätze sind so anzuordnen, dass ihre Benutzung die Gesundheit nicht schädigt "
+          "Garagen und Stellplätze sind so anzuordnen, dass ihre Benutzung die Gesundheit nicht "
+          "schädigt "
           "und die Ruhe der Umgebung nicht über das zumutbare Maß hinaus stört."},
          {}},
         {50,
-         {"In Gebäuden mit mehr als zwei Wohnungen müssen die Wohnungen eines Geschosses barrierefrei "
+         {"In Gebäuden mit mehr als zwei Wohnungen müssen die Wohnungen eines Geschosses "
+          "barrierefrei "
           "erreichbar sein.",
-          "In diesen Wohnungen müssen die Wohn- und Schlafräume, eine Toilette, ein Bad sowie die Küche "
+          "In diesen Wohnungen müssen die Wohn- und Schlafräume, eine Toilette, ein Bad sowie die "
+          "Küche "
           "oder Kochnische mit dem Rollstuhl zugänglich sein.",
-          "Öffentlich zugängliche bauliche Anlagen müssen in den dem allgemeinen Besucherverkehr dienenden "
+          "Öffentlich zugängliche bauliche Anlagen müssen in den dem allgemeinen Besucherverkehr "
+          "dienenden "
           "Teilen barrierefrei sein.",
           "Von diesen Anforderungen kann abgesehen werden, soweit sie nur mit unverhältnismäßigem "
           "Mehraufwand erfüllt werden können."},
          {}},
         {53,
-         {"Der Bauherr hat zur Vorbereitung, Überwachung und Ausführung eines genehmigungsbedürftigen "
+         {"Der Bauherr hat zur Vorbereitung, Überwachung und Ausführung eines "
+          "genehmigungsbedürftigen "
           "Bauvorhabens einen Entwurfsverfasser, Unternehmer und einen Bauleiter zu bestellen.",
           "Wechselt der Bauherr, so hat der neue Bauherr dies der Bauaufsichtsbehörde unverzüglich "
           "schriftlich mitzuteilen."},
          {}},
         {59,
-         {"Die Errichtung, Änderung und Nutzungsänderung von Anlagen bedürfen der Baugenehmigung, soweit "
+         {"Die Errichtung, Änderung und Nutzungsänderung von Anlagen bedürfen der Baugenehmigung, "
+          "soweit "
           "in diesem Gesetz nichts anderes bestimmt ist.",
-          "Die Genehmigungsfreiheit entbindet nicht von der Pflicht, die Anforderungen des öffentlichen "
+          "Die Genehmigungsfreiheit entbindet nicht von der Pflicht, die Anforderungen des "
+          "öffentlichen "
           "Rechts an Anlagen einzuhalten."},
          {}},
         {61,
-         {"Verfahrensfrei sind Gebäude ohne Aufenthaltsräume, Toiletten oder Feuerstätten bis zu 10 m³ "
+         {"Verfahrensfrei sind Gebäude ohne Aufenthaltsräume, Toiletten oder Feuerstätten bis zu "
+          "10 m³ "
           "Brutto-Rauminhalt, im Außenbereich bis zu 5 m³.",
-          "Verfahrensfrei sind ferner Garagen und überdachte Stellplätze mit einer mittleren Wandhöhe bis "
+          "Verfahrensfrei sind ferner Garagen und überdachte Stellplätze mit einer mittleren "
+          "Wandhöhe bis "
           "zu 3 m und einer Brutto-Grundfläche bis zu 30 m².",
           "Die beabsichtigte Beseitigung von Anlagen ist mindestens einen Monat vorher der "
           "Bauaufsichtsbehörde anzuzeigen."},
@@ -460,15 +539,18 @@ const std::vector<TopicText>& Topics()
           "Masten und Antennen mit einer Höhe bis zu 10 m",
           "Fahrradabstellanlagen mit einer Fläche bis zu 30 m²"}},
         {64,
-         {"Bei genehmigungsbedürftigen Anlagen prüft die Bauaufsichtsbehörde die Zulässigkeit nach den "
+         {"Bei genehmigungsbedürftigen Anlagen prüft die Bauaufsichtsbehörde die Zulässigkeit nach "
+          "den "
           "Vorschriften des Baugesetzbuchs und die Anforderungen dieses Gesetzes.",
           "Der Prüfumfang kann durch Rechtsverordnung für bestimmte Anlagen eingeschränkt werden."},
          {}},
         {66,
-         {"Die Bauaufsichtsbehörde kann Abweichungen von Anforderungen dieses Gesetzes zulassen, wenn sie "
+         {"Die Bauaufsichtsbehörde kann Abweichungen von Anforderungen dieses Gesetzes zulassen, "
+          "wenn sie "
           "unter Berücksichtigung des Zwecks der Anforderung und der nachbarlichen Belange mit den "
           "öffentlichen Belangen vereinbar sind.",
-          "Die Zulassung von Abweichungen ist gesondert schriftlich zu beantragen und zu begründen."},
+          "Die Zulassung von Abweichungen ist gesondert schriftlich zu beantragen und zu "
+          "begründen."},
          {}},
         {67,
          {"Der Bauantrag ist schriftlich bei der Bauaufsichtsbehörde einzureichen.",
@@ -480,20 +562,24 @@ const std::vector<TopicText>& Topics()
         {71,
          {"Die Baugenehmigung ist zu erteilen, wenn dem Bauvorhaben keine öffentlich-rechtlichen "
           "Vorschriften entgegenstehen, die im Genehmigungsverfahren zu prüfen sind.",
-          "Die Baugenehmigung bedarf der Schriftform; sie wird unbeschadet der privaten Rechte Dritter "
+          "Die Baugenehmigung bedarf der Schriftform; sie wird unbeschadet der privaten Rechte "
+          "Dritter "
           "erteilt.",
           "Vor Zugang der Baugenehmigung darf mit der Bauausführung nicht begonnen werden.",
-          "Der Bauherr hat den Ausführungsbeginn mindestens eine Woche vorher der Bauaufsichtsbehörde "
+          "Der Bauherr hat den Ausführungsbeginn mindestens eine Woche vorher der "
+          "Bauaufsichtsbehörde "
           "schriftlich mitzuteilen."},
          {}},
         {82,
          {"Durch Erklärung gegenüber der Bauaufsichtsbehörde können Grundstückseigentümer "
-          "öffentlich-rechtliche Verpflichtungen zu einem ihr Grundstück betreffenden Tun, Dulden oder "
+          "öffentlich-rechtliche Verpflichtungen zu einem ihr Grundstück betreffenden Tun, Dulden "
+          "oder "
           "Unterlassen übernehmen (Baulasten).",
           "Das Baulastenverzeichnis wird von der Bauaufsichtsbehörde geführt."},
          {}},
         {83,
-         {"Ordnungswidrig handelt, wer vorsätzlich oder fahrlässig einer Rechtsverordnung oder Satzung "
+         {"Ordnungswidrig handelt, wer vorsätzlich oder fahrlässig einer Rechtsverordnung oder "
+          "Satzung "
           "zuwiderhandelt, die für einen bestimmten Tatbestand auf diese Vorschrift verweist.",
           "Die Ordnungswidrigkeit kann mit einer Geldbuße bis zu 500 000 Euro geahndet werden.",
           "Gegenstände, auf die sich die Ordnungswidrigkeit bezieht, können eingezogen werden."},
@@ -538,7 +624,7 @@ std::string Fill(std::string_view pattern, std::string_view heading, std::string
 // Our own generator, so that the text is the same with every compiler.
 class Random {
 public:
-    explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
+    explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 12345u) { }
     std::uint32_t Below(std::uint32_t n)
     {
         state_ = state_ * 1664525u + 1013904223u;
@@ -734,7 +820,8 @@ public:
     }
 
     // A body paragraph; `label` ("(1)", "2.") hangs in front of it.
-    int Paragraph(const std::string& label, const std::string& text, double indent, double labelIndent)
+    int Paragraph(const std::string& label, const std::string& text, double indent,
+                  double labelIndent)
     {
         SetFont(Face::Regular, kBodySize);
         const auto lines = Wrap(text, kRight - kLeft - indent);
@@ -765,7 +852,8 @@ std::string ParagraphTitle(const Heading& h)
     return "§ " + std::to_string(h.number) + " " + h.text;
 }
 
-void TitlePage(Layout& page, const perimax::State& code, std::string_view state, std::string_view fileName)
+void TitlePage(Layout& page, const perimax::State& code, std::string_view state,
+               std::string_view fileName)
 {
     page.BeginPage(false);
     page.SetFont(Face::Regular, 13);
@@ -789,9 +877,10 @@ void TitlePage(Layout& page, const perimax::State& code, std::string_view state,
     page.Text(kLeft + 16, boxTop + 26, "Hinweis");
     page.Colour(0, 0, 0);
     page.SetFont(Face::Regular, 10);
-    const std::string notice =
-        "Dieses Dokument ist ein Platzhalter. Es enthält einen frei formulierten Mustertext und nicht den "
-        "amtlichen Wortlaut der " + std::string(code.abbreviation) +
+    const std::string notice = "Dieses Dokument ist ein Platzhalter. Es enthält einen frei "
+                               "formulierten Mustertext und nicht den "
+                               "amtlichen Wortlaut der " +
+        std::string(code.abbreviation) +
         ". Legen Sie die amtliche Fassung als PDF-Datei mit dem Namen „" + std::string(fileName) +
         "“ in den Ordner „Gesetze“ neben dem Programm; Perimax 2016 zeigt dann diese Datei an.";
     double noticeY = boxTop + 48;
@@ -875,21 +964,23 @@ void ParagraphBody(Layout& page, Random& random, const Heading& h, const perimax
                     items.emplace_back(item);
             } else {
                 const int count = 3 + static_cast<int>(random.Below(3));
-                std::uint32_t first = random.Below(static_cast<std::uint32_t>(kEnumerationItems.size()));
+                std::uint32_t first =
+                    random.Below(static_cast<std::uint32_t>(kEnumerationItems.size()));
                 for (int i = 0; i < count; ++i)
-                    items.emplace_back(kEnumerationItems[(first + static_cast<std::uint32_t>(i) * 3) %
-                                                         kEnumerationItems.size()]);
+                    items.emplace_back(
+                        kEnumerationItems[(first + static_cast<std::uint32_t>(i) * 3) %
+                                          kEnumerationItems.size()]);
             }
             const char* lead = ownItems && h.number == 61 ? "Verfahrensfrei sind außerdem"
-                               : ownItems && h.number == 83 ? "Ordnungswidrig handelt auch, wer"
-                               : ownItems ? "Es werden folgende Gebäudeklassen unterschieden:"
-                                          : kEnumerationLeads[random.Below(
-                                                static_cast<std::uint32_t>(kEnumerationLeads.size()))];
+                : ownItems && h.number == 83              ? "Ordnungswidrig handelt auch, wer"
+                : ownItems ? "Es werden folgende Gebäudeklassen unterschieden:"
+                           : kEnumerationLeads[random.Below(
+                                 static_cast<std::uint32_t>(kEnumerationLeads.size()))];
             lines += page.Paragraph("", lead, kAbsatzIndent, 0);
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const std::string end = i + 1 < items.size() ? "," : ".";
-                lines += page.Paragraph(std::to_string(i + 1) + ".", items[i] + end, kAbsatzIndent + 20,
-                                        kAbsatzIndent);
+                lines += page.Paragraph(std::to_string(i + 1) + ".", items[i] + end,
+                                        kAbsatzIndent + 20, kAbsatzIndent);
             }
         }
         page.Skip(4);
@@ -903,10 +994,11 @@ bool WriteDocument(FILE* file, std::size_t index)
     const auto& doc = perimax::kStates[index];
     auto write = [](void* closure, const unsigned char* data, unsigned int length) {
         return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length
-                   ? CAIRO_STATUS_SUCCESS
-                   : CAIRO_STATUS_WRITE_ERROR;
+            ? CAIRO_STATUS_SUCCESS
+            : CAIRO_STATUS_WRITE_ERROR;
     };
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write, file, kPageWidth, kPageHeight);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(write, file, kPageWidth, kPageHeight);
     const std::string title(code.title);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT,
@@ -981,8 +1073,8 @@ Outcome Create(const fs::path& target, std::size_t index)
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec)))
         return Outcome::Kept;
-    const fs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(getpid()));
+    const fs::path temporary = target.parent_path() /
+        ("." + target.filename().string() + ".tmp" + std::to_string(getpid()));
     FILE* file = std::fopen(temporary.c_str(), "wbx");
     if (!file)
         return Outcome::Failed;
@@ -1007,12 +1099,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Aufruf: make_documents [Ordner]\n");
         return 2;
     }
-    const fs::path folder = argc == 2 ? fs::path(argv[1])
-                                      : ProgramFolder(argv[0]) / perimax::kDocumentFolderName;
+    const fs::path folder =
+        argc == 2 ? fs::path(argv[1]) : ProgramFolder(argv[0]) / perimax::kDocumentFolderName;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) {
-        std::fprintf(stderr, "make_documents: Ordner %s kann nicht angelegt werden\n", folder.c_str());
+        std::fprintf(stderr, "make_documents: Ordner %s kann nicht angelegt werden\n",
+                     folder.c_str());
         return 1;
     }
 
@@ -1035,7 +1128,8 @@ int main(int argc, char** argv)
             break;
         }
     }
-    std::printf("make_documents: %d Musterdokument(e) in %s geschrieben\n", written, folder.c_str());
+    std::printf("make_documents: %d Musterdokument(e) in %s geschrieben\n", written,
+                folder.c_str());
     if (!kept.empty())
         std::printf("make_documents: vorhanden, nicht überschrieben:%s\n", kept.c_str());
     return failed == 0 ? 0 : 1;

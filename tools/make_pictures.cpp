@@ -34,14 +34,22 @@ struct State {
 // Ribbon order of the sixteen states; colours loosely after their flags, kept
 // apart so neighbouring buttons are easy to tell.
 const std::array<State, 16> kStates{{
-    {"BW", QColor(0xC8, 0xA2, 0x00)}, {"BY", QColor(0x1E, 0x7B, 0xC8)},
-    {"BE", QColor(0xC4, 0x1E, 0x2A)}, {"BB", QColor(0xB0, 0x24, 0x24)},
-    {"HB", QColor(0xD6, 0x3A, 0x3A)}, {"HH", QColor(0xA8, 0x10, 0x20)},
-    {"HE", QColor(0x2F, 0x6F, 0xB5)}, {"MV", QColor(0x1A, 0x4E, 0x9C)},
-    {"NI", QColor(0x3B, 0x8E, 0x3B)}, {"NW", QColor(0x2C, 0x9A, 0x50)},
-    {"RP", QColor(0x6C, 0x4A, 0x9E)}, {"SL", QColor(0x1D, 0x5F, 0x8A)},
-    {"SN", QColor(0x2E, 0x8B, 0x57)}, {"ST", QColor(0xD8, 0x8A, 0x10)},
-    {"SH", QColor(0x1F, 0x4F, 0xA8)}, {"TH", QColor(0xB8, 0x2D, 0x5A)},
+    {"BW", QColor(0xC8, 0xA2, 0x00)},
+    {"BY", QColor(0x1E, 0x7B, 0xC8)},
+    {"BE", QColor(0xC4, 0x1E, 0x2A)},
+    {"BB", QColor(0xB0, 0x24, 0x24)},
+    {"HB", QColor(0xD6, 0x3A, 0x3A)},
+    {"HH", QColor(0xA8, 0x10, 0x20)},
+    {"HE", QColor(0x2F, 0x6F, 0xB5)},
+    {"MV", QColor(0x1A, 0x4E, 0x9C)},
+    {"NI", QColor(0x3B, 0x8E, 0x3B)},
+    {"NW", QColor(0x2C, 0x9A, 0x50)},
+    {"RP", QColor(0x6C, 0x4A, 0x9E)},
+    {"SL", QColor(0x1D, 0x5F, 0x8A)},
+    {"SN", QColor(0x2E, 0x8B, 0x57)},
+    {"ST", QColor(0xD8, 0x8A, 0x10)},
+    {"SH", QColor(0x1F, 0x4F, 0xA8)},
+    {"TH", QColor(0xB8, 0x2D, 0x5A)},
 }};
 
 const QColor kBlueprint(0x1B, 0x3F, 0x73);
@@ -93,8 +101,8 @@ QPainterPath ShieldPath(const QRectF& r)
     path.lineTo(r.right(), r.top() + h * 0.52);
     path.cubicTo(r.right(), r.top() + h * 0.80, r.left() + w * 0.72, r.top() + h * 0.92,
                  r.center().x(), r.bottom());
-    path.cubicTo(r.left() + w * 0.28, r.top() + h * 0.92, r.left(), r.top() + h * 0.80,
-                 r.left(), r.top() + h * 0.52);
+    path.cubicTo(r.left() + w * 0.28, r.top() + h * 0.92, r.left(), r.top() + h * 0.80, r.left(),
+                 r.top() + h * 0.52);
     path.closeSubpath();
     return path;
 }
@@ -228,10 +236,17 @@ void NavTile(QPainter& p, const QColor& colour)
 QImage NavImage(int index)
 {
     static const std::array<QColor, 11> colours{{
-        QColor(0x2A, 0x6E, 0xBB), QColor(0x3A, 0x9A, 0x4A), QColor(0xC0, 0x6A, 0x1A),
-        QColor(0x7A, 0x4A, 0xA8), QColor(0x1E, 0x8C, 0x94), QColor(0xB8, 0x32, 0x3A),
-        QColor(0x4E, 0x5D, 0x6C), QColor(0xA8, 0x8A, 0x1E), QColor(0x2E, 0x4C, 0x9A),
-        QColor(0x8A, 0x5A, 0x32), QColor(0x3C, 0x7C, 0x6A),
+        QColor(0x2A, 0x6E, 0xBB),
+        QColor(0x3A, 0x9A, 0x4A),
+        QColor(0xC0, 0x6A, 0x1A),
+        QColor(0x7A, 0x4A, 0xA8),
+        QColor(0x1E, 0x8C, 0x94),
+        QColor(0xB8, 0x32, 0x3A),
+        QColor(0x4E, 0x5D, 0x6C),
+        QColor(0xA8, 0x8A, 0x1E),
+        QColor(0x2E, 0x4C, 0x9A),
+        QColor(0x8A, 0x5A, 0x32),
+        QColor(0x3C, 0x7C, 0x6A),
     }};
     QImage image = Transparent(48, 48);
     QPainter p(&image);
@@ -406,15 +421,17 @@ void Facade(QPainter& p, const QRectF& body, double roofHeight)
         for (int c = 0; c < columns; ++c) {
             const QRectF cell(body.left() + c * cw, body.top() + f * fh, cw, fh);
             if (f == floors - 1 && c == 1) { // entrance
-                p.drawRect(QRectF(cell.center().x() - cw * 0.22, cell.top() + fh * 0.25,
-                                  cw * 0.44, fh * 0.75));
+                p.drawRect(QRectF(cell.center().x() - cw * 0.22, cell.top() + fh * 0.25, cw * 0.44,
+                                  fh * 0.75));
                 continue;
             }
             const QRectF win(cell.center().x() - cw * 0.25, cell.top() + fh * 0.22, cw * 0.5,
                              fh * 0.52);
             p.drawRect(win);
-            p.drawLine(QPointF(win.center().x(), win.top()), QPointF(win.center().x(), win.bottom()));
-            p.drawLine(QPointF(win.left(), win.center().y()), QPointF(win.right(), win.center().y()));
+            p.drawLine(QPointF(win.center().x(), win.top()),
+                       QPointF(win.center().x(), win.bottom()));
+            p.drawLine(QPointF(win.left(), win.center().y()),
+                       QPointF(win.right(), win.center().y()));
         }
     }
     p.setPen(QPen(kBlueprintLine, 1, Qt::DashLine));
@@ -442,12 +459,12 @@ QImage Background()
     p.drawLine(QPointF(40, body.bottom()), QPointF(600, body.bottom()));
     p.setPen(QPen(QColor(0xF0, 0xC8, 0x60), 1, Qt::DashDotLine));
     p.drawRect(QRectF(body.left() - 48, body.top() - 80, body.width() + 96, body.height() + 80));
-    Dimension(p, QPointF(body.left(), body.bottom() + 22), QPointF(body.right(), body.bottom() + 22),
-              QStringLiteral("12,50"));
+    Dimension(p, QPointF(body.left(), body.bottom() + 22),
+              QPointF(body.right(), body.bottom() + 22), QStringLiteral("12,50"));
     Dimension(p, QPointF(body.right() + 36, body.top()), QPointF(body.right() + 36, body.bottom()),
               QStringLiteral("9,00"));
-    Dimension(p, QPointF(body.left() - 48, body.bottom() + 44), QPointF(body.left(), body.bottom() + 44),
-              QStringLiteral("3,00"));
+    Dimension(p, QPointF(body.left() - 48, body.bottom() + 44),
+              QPointF(body.left(), body.bottom() + 44), QStringLiteral("3,00"));
 
     // Title block.
     p.setPen(QPen(kBlueprintLine, 1.5));
@@ -461,8 +478,8 @@ QImage Background()
              QStringLiteral("Landesbauordnungen"), Font(19, false), kBlueprintLine,
              Qt::AlignLeft | Qt::AlignVCenter);
     DrawText(p, QRectF(30, 440, 580, 20),
-             QStringLiteral("Die Bauordnungen der sechzehn Länder – schnell zur Hand"), Font(12, false),
-             QColor(255, 255, 255, 170), Qt::AlignLeft | Qt::AlignVCenter);
+             QStringLiteral("Die Bauordnungen der sechzehn Länder – schnell zur Hand"),
+             Font(12, false), QColor(255, 255, 255, 170), Qt::AlignLeft | Qt::AlignVCenter);
     return image;
 }
 
@@ -508,7 +525,8 @@ QImage Emblem(int size, bool tile)
     p.setPen(QPen(QColor(0x0C, 0x28, 0x54), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::white);
     p.drawPath(house);
-    DrawText(p, QRectF(72, 118, 112, 90), QStringLiteral("§"), Font(96, true), QColor(0x16, 0x4A, 0x96));
+    DrawText(p, QRectF(72, 118, 112, 90), QStringLiteral("§"), Font(96, true),
+             QColor(0x16, 0x4A, 0x96));
     return image;
 }
 
@@ -556,7 +574,8 @@ QImage AboutStrip()
     p.save();
     p.translate(60, 150);
     p.rotate(-90);
-    DrawText(p, QRectF(-70, -16, 140, 32), QStringLiteral("Perimax 2016"), Font(16, true), Qt::white);
+    DrawText(p, QRectF(-70, -16, 140, 32), QStringLiteral("Perimax 2016"), Font(16, true),
+             Qt::white);
     p.restore();
     return image;
 }
@@ -579,8 +598,8 @@ QImage AboutBanner()
     p.setBrush(Qt::NoBrush);
     const QRectF body(330, 30, 60, 38);
     p.drawRect(body);
-    p.drawPolygon(QPolygonF{{body.left() - 6, body.top()}, {body.center().x(), 10},
-                            {body.right() + 6, body.top()}});
+    p.drawPolygon(QPolygonF{
+        {body.left() - 6, body.top()}, {body.center().x(), 10}, {body.right() + 6, body.top()}});
     for (int f = 0; f < 2; ++f)
         for (int c = 0; c < 3; ++c)
             p.drawRect(QRectF(body.left() + 7 + c * 18, body.top() + 6 + f * 16, 10, 9));
@@ -614,14 +633,15 @@ bool WriteIco(const QString& path, const std::array<int, 5>& sizes)
         header.append(char(size >= 256 ? 0 : size));
         header.append(char(0)); // no palette
         header.append(char(0));
-        put16(header, 1);  // planes
+        put16(header, 1); // planes
         put16(header, 32); // bits per pixel
         put32(header, static_cast<quint32>(png.size()));
         put32(header, firstOffset + static_cast<quint32>(data.size()));
         data.append(png);
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header + data) != header.size() + data.size()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(header + data) != header.size() + data.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -642,7 +662,8 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     auto at = [&](const QString& name) { return out + QLatin1Char('/') + name; };
     auto numbered = [&](const char* folder, int i) {
-        return at(QStringLiteral("%1/%2.png").arg(QLatin1String(folder)).arg(i, 2, 10, QLatin1Char('0')));
+        return at(
+            QStringLiteral("%1/%2.png").arg(QLatin1String(folder)).arg(i, 2, 10, QLatin1Char('0')));
     };
 
     bool ok = true;
@@ -651,7 +672,8 @@ int main(int argc, char** argv)
     for (int size : {32, 16}) {
         const char* folder = size == 32 ? "large" : "small";
         for (int i = 0; i < 16; ++i)
-            ok &= Save(StateImage(kStates[static_cast<std::size_t>(i)], size), numbered(folder, i), "png");
+            ok &= Save(StateImage(kStates[static_cast<std::size_t>(i)], size), numbered(folder, i),
+                       "png");
         ok &= Save(InfoImage(size), numbered(folder, 16), "png");
         ok &= Save(GearImage(size), numbered(folder, 17), "png");
         ok &= Save(ExitImage(size), numbered(folder, 18), "png");

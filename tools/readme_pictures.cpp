@@ -31,8 +31,7 @@ namespace {
 using namespace perimax;
 
 // Runs the event loop until `done` holds or `ms` have passed.
-template <class Done>
-bool waitFor(Done done, int ms)
+template <class Done> bool waitFor(Done done, int ms)
 {
     QEventLoop loop;
     QTimer tick;
@@ -57,7 +56,8 @@ bool searchPicture(const QString& file)
 {
     QTemporaryDir program;
     QTemporaryDir cache;
-    if (QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {program.filePath("Gesetze")}) != 0)
+    if (QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {program.filePath("Gesetze")}) !=
+        0)
         return false;
     testing::FakeMainWindowPorts fakes;
     fakes.system_.folder = std::filesystem::path(program.path().toStdString()) / "";
@@ -108,7 +108,8 @@ int main(int argc, char** argv)
     perimaxInitResources();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     bool ok = true;
-    for (const auto& [name, draw] : {std::pair{"search.png", &searchPicture}, {"nav_bar.png", &navBarPicture}}) {
+    for (const auto& [name, draw] :
+         {std::pair{"search.png", &searchPicture}, {"nav_bar.png", &navBarPicture}}) {
         const bool drawn = draw(out.filePath(QLatin1String(name)));
         std::printf("%s: %s\n", name, drawn ? "written" : "FAILED");
         ok &= drawn;

@@ -8,12 +8,12 @@
 #include "app/qt_translations.h"
 #include "core/startup.h"
 #include "gui/main_window.h"
+#include "gui/resources.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_messages.h"
-#include "widgets/pictures.h"
-#include "gui/resources.h"
 #include "search/search_service.h"
+#include "widgets/pictures.h"
 
 #ifdef _WIN32
 #include "platform/windows/windows_adapters.h"

@@ -38,8 +38,9 @@ void loadDisplaySettings(SettingsStorePort& store, ReaderPort& reader, DisplaySe
 bool writeDisplaySettings(SettingsStorePort& store, const DisplaySettings& settings)
 {
     const bool withPath = settings.mode == modeCode(DisplayMode::ChosenProgram);
-    return store.write(settings.mode, withPath ? std::optional<std::string>(settings.readerProgram)
-                                               : std::nullopt);
+    return store.write(settings.mode,
+                       withPath ? std::optional<std::string>(settings.readerProgram)
+                                : std::nullopt);
 }
 
 } // namespace perimax

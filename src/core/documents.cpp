@@ -7,7 +7,7 @@ namespace perimax {
 std::string documentMissingText(const State& state, const std::filesystem::path& document)
 {
     return "Die Bauordnung für " + std::string(state.name) +
-           " wurde nicht gefunden: " + utf8FromPath(document);
+        " wurde nicht gefunden: " + utf8FromPath(document);
 }
 
 std::filesystem::path documentFolder(const std::filesystem::path& programFolder)
@@ -32,8 +32,8 @@ void openExternal(const std::filesystem::path& document, const DisplaySettings& 
         started = shell.openWithStandardHandler(document) || shell.openWithReaderByName(document);
     } else {
         // An empty program path fails to start and so warns.
-        started = !settings.readerProgram.empty() &&
-                  shell.startProgram(settings.readerProgram, document);
+        started =
+            !settings.readerProgram.empty() && shell.startProgram(settings.readerProgram, document);
     }
     if (!started)
         messages.showMessage(MessageKind::Warning, kDocumentNotShownText);
@@ -60,8 +60,7 @@ void openStateDocument(std::int64_t state, const DisplaySettings& settings, Syst
         } else {
             openExternal(*document, settings, shell, messages);
         }
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 } // namespace perimax

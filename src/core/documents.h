@@ -18,13 +18,16 @@ namespace perimax {
 // How a building code is shown. Stored as its number; a stored number
 // outside these is opened like ChosenProgram.
 enum class DisplayMode : std::int32_t {
-    InsideWindow = 0,       // in the main window's browser panel
+    InsideWindow = 0, // in the main window's browser panel
     AcrobatOpenCommand = 1, // the program of the "acrobat" class's open command
-    ChosenProgram = 2,      // the program the user chose
-    StandardHandler = 3,    // the desktop's standard handler; the default
+    ChosenProgram = 2, // the program the user chose
+    StandardHandler = 3, // the desktop's standard handler; the default
 };
 
-constexpr std::int32_t modeCode(DisplayMode mode) { return static_cast<std::int32_t>(mode); }
+constexpr std::int32_t modeCode(DisplayMode mode)
+{
+    return static_cast<std::int32_t>(mode);
+}
 
 inline constexpr DisplayMode kDefaultDisplayMode = DisplayMode::StandardHandler;
 

@@ -10,10 +10,10 @@
 namespace perimax {
 
 struct ProductPage {
-    std::string_view caption;   // the product's name, shown under its picture
-    std::string_view topic;     // page file "Software_" + topic + ".htm"
-    int position;               // place in the navigation group, 1 = top
-    int pictureIndex;           // 48 x 48 picture ":/pictures/nav/NN.png"
+    std::string_view caption; // the product's name, shown under its picture
+    std::string_view topic; // page file "Software_" + topic + ".htm"
+    int position; // place in the navigation group, 1 = top
+    int pictureIndex; // 48 x 48 picture ":/pictures/nav/NN.png"
 };
 
 inline constexpr std::string_view kMakerCompany = "Tolvane Software GmbH";

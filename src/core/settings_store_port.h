@@ -7,8 +7,7 @@ namespace perimax {
 
 enum class ReadStatus { Absent, Ok, Failed };
 
-template <class T>
-struct StoredValue {
+template <class T> struct StoredValue {
     ReadStatus status = ReadStatus::Absent;
     T value{};
 };

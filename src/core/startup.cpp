@@ -44,8 +44,7 @@ void checkReaderInstalled(ReaderPort& reader, MessagePort& messages, Application
     }
 }
 
-int runProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader,
-               MessagePort& messages)
+int runProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader, MessagePort& messages)
 {
     app.initialize();
     app.setMainWindowOnTaskBar(true);

@@ -25,7 +25,6 @@ void checkGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPo
 void checkReaderInstalled(ReaderPort& reader, MessagePort& messages, ApplicationPort& app);
 
 // The program entry after the platform is set up; the process's exit code.
-int runProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader,
-               MessagePort& messages);
+int runProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader, MessagePort& messages);
 
 } // namespace perimax

@@ -10,12 +10,12 @@
 namespace perimax {
 
 struct State {
-    std::string_view name;         // "Schleswig-Holstein"
-    std::string_view caption;      // the ribbon button's caption
-    std::string_view hint;         // the ribbon button's hint
-    std::string_view fileName;     // the code's file in the document folder
-    std::string_view code;         // the state's two-letter code ("SH")
-    std::string_view title;        // the code's official title
+    std::string_view name; // "Schleswig-Holstein"
+    std::string_view caption; // the ribbon button's caption
+    std::string_view hint; // the ribbon button's hint
+    std::string_view fileName; // the code's file in the document folder
+    std::string_view code; // the state's two-letter code ("SH")
+    std::string_view title; // the code's official title
     std::string_view abbreviation; // the code's abbreviation ("LBO")
 };
 
@@ -25,7 +25,8 @@ inline constexpr std::array<State, 16> kStates{{
     {"Baden-Württemberg", "Baden-Württemberg", "Baden-Württemberg", "Bw1.pdf", "BW",
      "Landesbauordnung für Baden-Württemberg (LBO)", "LBO"},
     {"Bayern", "Bayern", "Bayern", "By1.pdf", "BY", "Bayerische Bauordnung (BayBO)", "BayBO"},
-    {"Berlin", "Berlin", "Berlin", "Bln1.pdf", "BE", "Bauordnung für Berlin (BauO Bln)", "BauO Bln"},
+    {"Berlin", "Berlin", "Berlin", "Bln1.pdf", "BE", "Bauordnung für Berlin (BauO Bln)",
+     "BauO Bln"},
     {"Brandenburg", "Brandenburg", "Brandenburg", "Bbg1.pdf", "BB",
      "Brandenburgische Bauordnung (BbgBO)", "BbgBO"},
     {"Bremen", "Bremen", "Bremen", "Brem1.pdf", "HB", "Bremische Landesbauordnung (BremLBO)",
@@ -40,9 +41,10 @@ inline constexpr std::array<State, 16> kStates{{
      "Bauordnung für das Land Nordrhein-Westfalen (BauO NRW)", "BauO NRW"},
     {"Rheinland-Pfalz", "Rheinland-Pfalz", "Rheinland-Pfalz", "Rp1.pdf", "RP",
      "Landesbauordnung Rheinland-Pfalz (LBauO)", "LBauO"},
-    {"Saarland", "Saarland", "Saarland", "Saa1.pdf", "SL", "Landesbauordnung für das Saarland (LBO)",
-     "LBO"},
-    {"Sachsen", "Sachsen", "Sachsen", "Sa1.pdf", "SN", "Sächsische Bauordnung (SächsBO)", "SächsBO"},
+    {"Saarland", "Saarland", "Saarland", "Saa1.pdf", "SL",
+     "Landesbauordnung für das Saarland (LBO)", "LBO"},
+    {"Sachsen", "Sachsen", "Sachsen", "Sa1.pdf", "SN", "Sächsische Bauordnung (SächsBO)",
+     "SächsBO"},
     {"Sachsen-Anhalt", "Sachsen-Anhalt", "Sachsen-Anhalt", "Lsa1.pdf", "ST",
      "Bauordnung des Landes Sachsen-Anhalt (BauO LSA)", "BauO LSA"},
     {"Schleswig-Holstein", "Schleswig-Hollstein", "Schleswig-Holstein", "Sh1.pdf", "SH",
@@ -58,8 +60,8 @@ inline constexpr int kStateCount = static_cast<int>(kStates.size());
 constexpr const State* stateAt(long long index)
 {
     return static_cast<unsigned long long>(index) < kStates.size()
-               ? &kStates[static_cast<std::size_t>(index)]
-               : nullptr;
+        ? &kStates[static_cast<std::size_t>(index)]
+        : nullptr;
 }
 
 } // namespace perimax

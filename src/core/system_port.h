@@ -29,8 +29,7 @@ public:
     // this user.
     virtual bool fileReadable(const std::filesystem::path& file) = 0;
     // Gives a file a new name; false when that failed.
-    virtual bool renameFile(const std::filesystem::path& from,
-                            const std::filesystem::path& to) = 0;
+    virtual bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 };
 
 } // namespace perimax

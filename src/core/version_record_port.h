@@ -18,8 +18,7 @@ class VersionRecordPort {
 public:
     virtual ~VersionRecordPort() = default;
     // Nothing when the file has no record or it cannot be read.
-    virtual std::optional<FixedFileVersion> readFixedVersion(
-        const std::filesystem::path& file) = 0;
+    virtual std::optional<FixedFileVersion> readFixedVersion(const std::filesystem::path& file) = 0;
 };
 
 } // namespace perimax

@@ -14,6 +14,6 @@ std::string formatFileVersion(std::uint32_t versionMS, std::uint32_t versionLS);
 // The file version of a file's version record: "-1" for a missing file,
 // empty when it has no record or the record cannot be read.
 std::string fileVersionText(const std::filesystem::path& file, SystemPort& system,
-                               VersionRecordPort& records);
+                            VersionRecordPort& records);
 
 } // namespace perimax

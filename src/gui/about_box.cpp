@@ -81,8 +81,11 @@ QFrame* line(QWidget* parent, QFrame::Shape shape, const QRect& geometry)
 } // namespace
 
 AboutBox::AboutBox(const std::filesystem::path& exeName, SystemPort& system,
-                     VersionRecordPort& records, QWidget* owner)
-    : QDialog(owner), exeName_(exeName), system_(system), records_(records),
+                   VersionRecordPort& records, QWidget* owner)
+    : QDialog(owner),
+      exeName_(exeName),
+      system_(system),
+      records_(records),
       linkOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     createComponents();
@@ -118,9 +121,11 @@ void AboutBox::createComponents()
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     // Content: banner, the maker's particulars, links and the notice.
-    QWidget* content = panel(this, "PanelInhalt", QRect(kStripWidth, 0, kWidth - kStripWidth, contentHeight));
+    QWidget* content =
+        panel(this, "PanelInhalt", QRect(kStripWidth, 0, kWidth - kStripWidth, contentHeight));
     const int contentWidth = content->width();
-    QWidget* banner = panel(content, "PanelHinweis", QRect(0, 0, contentWidth, kBannerHeight), Qt::white);
+    QWidget* banner =
+        panel(content, "PanelHinweis", QRect(0, 0, contentWidth, kBannerHeight), Qt::white);
     picture(banner, "ImageHinweis", QStringLiteral(":/pictures/about_banner.jpg"),
             QRect(0, 0, contentWidth, kBannerHeight - 2));
     line(banner, QFrame::HLine, QRect(0, kBannerHeight - 2, contentWidth, 2));
@@ -131,7 +136,8 @@ void AboutBox::createComponents()
     icon->setScaledContents(true);
 
     label(content, "LabelCopyright",
-          QStringLiteral("Perimax 2016\nCopyright © 2016 Tolvane Software GmbH.\nAlle Rechte vorbehalten."),
+          QStringLiteral(
+              "Perimax 2016\nCopyright © 2016 Tolvane Software GmbH.\nAlle Rechte vorbehalten."),
           QPoint(72, 88));
     label(content, "LabelFirma", QStringLiteral("Tolvane Software GmbH"), QPoint(16, 137));
     label(content, "LabelAnschrift",
@@ -140,13 +146,15 @@ void AboutBox::createComponents()
           QPoint(16, 151));
 
     label(content, "LabelEMail", QStringLiteral("E-Mail:"), QPoint(16, 202));
-    auto* mail = new LinkLabel(QString::fromUtf8(kMakerMail), QUrl(QString::fromUtf8(kMakerMailUrl)), content);
+    auto* mail = new LinkLabel(QString::fromUtf8(kMakerMail),
+                               QUrl(QString::fromUtf8(kMakerMailUrl)), content);
     mail->setObjectName(QLatin1String(names::kAboutMailLink));
     mail->setGeometry(64, 200, 121, 17);
     connect(mail, &LinkLabel::activated, this, &AboutBox::openLink);
 
     label(content, "LabelInternet", QStringLiteral("Internet:"), QPoint(16, 218));
-    auto* web = new LinkLabel(QString::fromUtf8(kMakerWeb), QUrl(QString::fromUtf8(kMakerWebUrl)), content);
+    auto* web =
+        new LinkLabel(QString::fromUtf8(kMakerWeb), QUrl(QString::fromUtf8(kMakerWebUrl)), content);
     web->setObjectName(QLatin1String(names::kAboutWebLink));
     web->setGeometry(64, 216, 121, 17);
     connect(web, &LinkLabel::activated, this, &AboutBox::openLink);
@@ -175,7 +183,10 @@ void AboutBox::createComponents()
     setTabOrder(mail, web);
 }
 
-void AboutBox::setLinkOpener(LinkOpener opener) { linkOpener_ = std::move(opener); }
+void AboutBox::setLinkOpener(LinkOpener opener)
+{
+    linkOpener_ = std::move(opener);
+}
 
 void AboutBox::openLink(const QUrl& target)
 {
@@ -183,8 +194,7 @@ void AboutBox::openLink(const QUrl& target)
     try {
         if (linkOpener_)
             linkOpener_(target);
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void AboutBox::showEvent(QShowEvent* event)

@@ -35,7 +35,7 @@ public:
 
     // exeName: the running program file, whose version record is shown.
     AboutBox(const std::filesystem::path& exeName, SystemPort& system, VersionRecordPort& records,
-              QWidget* owner = nullptr);
+             QWidget* owner = nullptr);
 
     // Replaces how the links open their addresses (tests, other shells).
     void setLinkOpener(LinkOpener opener);

@@ -6,7 +6,8 @@
 
 namespace perimax {
 
-BackgroundPanel::BackgroundPanel(QWidget* parent) : QWidget(parent) {}
+BackgroundPanel::BackgroundPanel(QWidget* parent) : QWidget(parent)
+{ }
 
 void BackgroundPanel::setDocked(QWidget* left, QWidget* splitter, QWidget* fill)
 {

@@ -41,7 +41,8 @@ QWidget* createWebView(QWidget* parent)
             qt_gl_set_global_share_context(context);
         }
 #endif
-        return reinterpret_cast<CreateWebView>(programModuleFunction(QStringLiteral("perimax_web"), "perimaxCreateWebView"));
+        return reinterpret_cast<CreateWebView>(
+            programModuleFunction(QStringLiteral("perimax_web"), "perimaxCreateWebView"));
     }();
     return create ? create(parent) : nullptr;
 }
@@ -98,7 +99,10 @@ QString BrowserPanel::errorText() const
     return showing_ == Showing::Error ? errorText_ : QString();
 }
 
-QWidget* BrowserPanel::webView() const { return webView_; }
+QWidget* BrowserPanel::webView() const
+{
+    return webView_;
+}
 
 void BrowserPanel::navigate(const QString& address)
 {
@@ -134,8 +138,9 @@ void BrowserPanel::showPdf(const QString& file)
     if (!pdfPane_) {
         const CreatePdfPane make = pdfPaneMaker();
         if (!make)
-            return showError(QStringLiteral("Das Dokument kann nicht angezeigt werden."),
-                             QStringLiteral("Die Anzeige für PDF-Dokumente (perimax_pdf) fehlt beim Programm."));
+            return showError(
+                QStringLiteral("Das Dokument kann nicht angezeigt werden."),
+                QStringLiteral("Die Anzeige für PDF-Dokumente (perimax_pdf) fehlt beim Programm."));
         pdfPane_ = make(this);
         stack_->addWidget(pdfPane_->widget());
     }
@@ -152,8 +157,9 @@ void BrowserPanel::showWeb(const QUrl& url)
     if (!webView_) {
         webView_ = createWebView(this);
         if (!webView_)
-            return showError(QStringLiteral("Die Seite kann nicht angezeigt werden."),
-                             QStringLiteral("Die Anzeige für Webseiten (perimax_web) fehlt beim Programm."));
+            return showError(
+                QStringLiteral("Die Seite kann nicht angezeigt werden."),
+                QStringLiteral("Die Anzeige für Webseiten (perimax_web) fehlt beim Programm."));
         webView_->setObjectName(QLatin1String(names::kWebBrowser));
         webView_->setAccessibleName(QStringLiteral("Webseite"));
         stack_->addWidget(webView_);
@@ -240,16 +246,22 @@ namespace {
 CreatePdfPane linkedPdfPane = nullptr;
 }
 
-void usePdfPane(CreatePdfPane maker) { linkedPdfPane = maker; }
+void usePdfPane(CreatePdfPane maker)
+{
+    linkedPdfPane = maker;
+}
 
-void useWebView(CreateWebView maker) { linkedWebView = maker; }
+void useWebView(CreateWebView maker)
+{
+    linkedWebView = maker;
+}
 
 CreatePdfPane pdfPaneMaker()
 {
     if (linkedPdfPane)
         return linkedPdfPane;
-    static const auto create =
-        reinterpret_cast<CreatePdfPane>(programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxCreatePdfPane"));
+    static const auto create = reinterpret_cast<CreatePdfPane>(
+        programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxCreatePdfPane"));
     return create;
 }
 

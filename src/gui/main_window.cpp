@@ -67,7 +67,10 @@ QString navPicture(int picture)
     return QStringLiteral(":/pictures/nav/%1.png").arg(picture, 2, 10, QLatin1Char('0'));
 }
 
-QString name(const char* objectName) { return QLatin1String(objectName); }
+QString name(const char* objectName)
+{
+    return QLatin1String(objectName);
+}
 
 // The key tips' letters, by the states' Tag: mostly the first letter of a
 // state's abbreviation that is still free on its tab, where "L" and "X"
@@ -124,30 +127,35 @@ void MainWindow::buildRibbon()
     ribbon_->applicationMenu()->setObjectName(name(names::kApplicationMenu));
     setMenuWidget(ribbon_);
 
-    RibbonTab* codes = ribbon_->addTab(name(names::kTabCodes), QStringLiteral("Landesbauordnungen"));
+    RibbonTab* codes =
+        ribbon_->addTab(name(names::kTabCodes), QStringLiteral("Landesbauordnungen"));
     RibbonTab* extras = ribbon_->addTab(name(names::kTabExtras), QStringLiteral("Extras"));
 
-    RibbonGroup* states = codes->addGroup(name(names::kBarStates), QStringLiteral("Landesbauordnungen"));
+    RibbonGroup* states =
+        codes->addGroup(name(names::kBarStates), QStringLiteral("Landesbauordnungen"));
     for (int tag = 0; tag < kStateCount; ++tag) {
         const State& state = kStates[static_cast<std::size_t>(tag)];
         const QString button = name(names::kStateButtonPrefix) + QString::number(tag + 1);
         const bool beginGroup = tag == 3 || tag == 6 || tag == 9 || tag == 12;
-        QAction* action = ribbon_->addLargeButton(states, button, fromUtf8(state.caption),
-                                                  fromUtf8(state.hint), commandIcon(tag), beginGroup);
+        QAction* action =
+            ribbon_->addLargeButton(states, button, fromUtf8(state.caption), fromUtf8(state.hint),
+                                    commandIcon(tag), beginGroup);
         connect(action, &QAction::triggered, this, [this, tag] { openStateDocument(tag); });
         ribbon_->setKeyTip(button, QLatin1String(kStateKeyTips[tag]));
     }
 
     RibbonGroup* program = codes->addGroup(name(names::kBarProgram), QStringLiteral("Programm"));
-    QAction* exit = ribbon_->addLargeButton(program, name(names::kCommandExit), QStringLiteral("Beenden"),
-                                            QStringLiteral("Beenden"), commandIcon(kPictureExit));
+    QAction* exit =
+        ribbon_->addLargeButton(program, name(names::kCommandExit), QStringLiteral("Beenden"),
+                                QStringLiteral("Beenden"), commandIcon(kPictureExit));
 
     RibbonGroup* extrasBar = extras->addGroup(name(names::kBarExtras), QStringLiteral("Extras"));
-    QAction* settings =
-        ribbon_->addLargeButton(extrasBar, name(names::kCommandSettings), QStringLiteral("Einstellungen"),
-                                QStringLiteral("Einstellungen"), commandIcon(kPictureSettings));
-    QAction* about = ribbon_->addLargeButton(extrasBar, name(names::kCommandAbout), QStringLiteral("Über..."),
-                                             QStringLiteral("Über"), commandIcon(kPictureAbout), true);
+    QAction* settings = ribbon_->addLargeButton(
+        extrasBar, name(names::kCommandSettings), QStringLiteral("Einstellungen"),
+        QStringLiteral("Einstellungen"), commandIcon(kPictureSettings));
+    QAction* about =
+        ribbon_->addLargeButton(extrasBar, name(names::kCommandAbout), QStringLiteral("Über..."),
+                                QStringLiteral("Über"), commandIcon(kPictureAbout), true);
 
     codes->setKeyTip(QStringLiteral("L"));
     extras->setKeyTip(QStringLiteral("X"));
@@ -173,9 +181,9 @@ void MainWindow::buildContent(QImage picture)
     status->setObjectName(name(names::kStatusBar));
     status->setAccessibleName(QStringLiteral("Statusleiste"));
     status->setFixedHeight(kStatusBarHeight);
-    status->setStyleSheet(QStringLiteral(
-        "QStatusBar { border-top: 1px solid #9AB5DA; background: qlineargradient("
-        "  x1:0, y1:0, x2:0, y2:1, stop:0 #DFE9F6, stop:1 #C3D5ED); }"));
+    status->setStyleSheet(
+        QStringLiteral("QStatusBar { border-top: 1px solid #9AB5DA; background: qlineargradient("
+                       "  x1:0, y1:0, x2:0, y2:1, stop:0 #DFE9F6, stop:1 #C3D5ED); }"));
     setStatusBar(status);
 
     backgroundPanel_ = new BackgroundPanel(this);
@@ -242,7 +250,8 @@ NavBar* createProductNavBar(QWidget* parent)
     NavBarGroup* group = bar->addGroup(name(names::kNavGroup), QStringLiteral("Weitere Programme"));
     for (const int tag : productPageTagsInGroupOrder()) {
         const ProductPage& page = kProductPages[static_cast<std::size_t>(tag)];
-        NavBarItem* item = bar->addItem(group, tag, fromUtf8(page.caption), navPicture(page.pictureIndex));
+        NavBarItem* item =
+            bar->addItem(group, tag, fromUtf8(page.caption), navPicture(page.pictureIndex));
         item->setObjectName(name(names::kNavItemPrefix) + QString::number(tag));
     }
     return bar;
@@ -259,8 +268,9 @@ void MainWindow::buildSearch()
     search_ = new SearchView(this);
     ribbon_->setTabRowCorner(search_->field());
     search_->setStatusBar(statusBar());
-    connect(search_, &SearchView::hitOpened, this,
-            [this](int state, int page, const QString& query) { openSearchHit(state, page, query); });
+    connect(
+        search_, &SearchView::hitOpened, this,
+        [this](int state, int page, const QString& query) { openSearchHit(state, page, query); });
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
     shortcut->setObjectName(QStringLiteral("SearchShortcut"));
@@ -300,9 +310,15 @@ void MainWindow::showEvent(QShowEvent* event)
     QTimer::singleShot(kSearchIndexDelayMs, this, [this] { startSearchIndex(); });
 }
 
-QWidget* MainWindow::backgroundPanel() const { return backgroundPanel_; }
+QWidget* MainWindow::backgroundPanel() const
+{
+    return backgroundPanel_;
+}
 
-void MainWindow::loadSettings() { loadDisplaySettings(ports_.store, ports_.reader, settings_); }
+void MainWindow::loadSettings()
+{
+    loadDisplaySettings(ports_.store, ports_.reader, settings_);
+}
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
@@ -357,8 +373,9 @@ void MainWindow::openAboutBox()
 
 void MainWindow::showProductPage(int index)
 {
-    perimax::showProductPage(
-        index, [this](const std::string& address) { showInBrowser(QString::fromStdString(address)); });
+    perimax::showProductPage(index, [this](const std::string& address) {
+        showInBrowser(QString::fromStdString(address));
+    });
 }
 
 void MainWindow::openStateDocument(int state)
@@ -384,7 +401,8 @@ void MainWindow::showInBrowser(const QString& address)
 
 void MainWindow::openSearchHit(int state, int page, const QString& query)
 {
-    const std::optional<std::filesystem::path> path = stateDocumentPath(ports_.system.programFolder(), state);
+    const std::optional<std::filesystem::path> path =
+        stateDocumentPath(ports_.system.programFolder(), state);
     if (!path)
         return;
     const QString address = QString::fromStdString(utf8FromPath(*path));

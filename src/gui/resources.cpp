@@ -33,7 +33,8 @@ QStringList picturesIn(const char* folder)
 
 QStringList firstPaintPictures()
 {
-    QStringList paths{QStringLiteral(":/pictures/app_button.png"), QStringLiteral(":/pictures/background.jpg")};
+    QStringList paths{QStringLiteral(":/pictures/app_button.png"),
+                      QStringLiteral(":/pictures/background.jpg")};
     paths << picturesIn(":/pictures/nav");
     paths << QStringLiteral(":/pictures/perimax_48.png");
     paths << picturesIn(":/pictures/large");

@@ -57,7 +57,10 @@ QString shortLead(const QString& snippet)
     return QStringLiteral("… ") + snippet.mid(start);
 }
 
-QString pageLabel(const search::SearchHit& hit) { return QStringLiteral("S. %1").arg(hit.shownPage()); }
+QString pageLabel(const search::SearchHit& hit)
+{
+    return QStringLiteral("S. %1").arg(hit.shownPage());
+}
 
 QString hitText(const search::SearchHit& hit)
 {
@@ -98,7 +101,8 @@ public:
 
         const QRect area = opt.rect.adjusted(kRowMargin, kRowMargin, -kRowMargin, -kRowMargin);
         const bool selected = opt.state & QStyle::State_Selected;
-        const QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor text =
+            opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         const int line = QFontMetrics(opt.font).lineSpacing();
         painter->save();
         painter->setClipRect(area);
@@ -115,9 +119,9 @@ public:
         QFont headingFont = opt.font;
         headingFont.setItalic(true);
         const QFontMetrics headingMetrics(headingFont);
-        const QString heading = headingMetrics.elidedText(
-            index.data(SearchResultsPanel::kHeadingRole).toString(), Qt::ElideRight,
-            std::max(0, area.width() - headingLeft));
+        const QString heading =
+            headingMetrics.elidedText(index.data(SearchResultsPanel::kHeadingRole).toString(),
+                                      Qt::ElideRight, std::max(0, area.width() - headingLeft));
         painter->setFont(headingFont);
         painter->setPen(selected ? text : kMutedText);
         painter->drawText(pageRect.adjusted(headingLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -171,10 +175,16 @@ SearchField::SearchField(QWidget* parent) : QLineEdit(parent)
     setFixedHeight(20);
 }
 
-QSize SearchField::sizeHint() const { return {260, 20}; }
+QSize SearchField::sizeHint() const
+{
+    return {260, 20};
+}
 
 // Gives way to the tabs in a narrow window.
-QSize SearchField::minimumSizeHint() const { return {80, 20}; }
+QSize SearchField::minimumSizeHint() const
+{
+    return {80, 20};
+}
 
 void SearchField::keyPressEvent(QKeyEvent* event)
 {
@@ -245,12 +255,10 @@ SearchResultsPanel::SearchResultsPanel(QWidget* parent) : QWidget(parent)
         if (item && item->parent())
             activate(item);
     });
-    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-        folded_.insert(item->data(0, kStateRole).toInt());
-    });
-    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        folded_.remove(item->data(0, kStateRole).toInt());
-    });
+    connect(tree_, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { folded_.insert(item->data(0, kStateRole).toInt()); });
+    connect(tree_, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { folded_.remove(item->data(0, kStateRole).toInt()); });
 }
 
 void SearchResultsPanel::clear()
@@ -280,7 +288,8 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
     if (sameQuery) {
         if (QTreeWidgetItem* current = tree_->currentItem()) {
             keptState = current->data(0, kStateRole).toInt();
-            keptPage = current->data(0, kPageRole).isValid() ? current->data(0, kPageRole).toInt() : -1;
+            keptPage =
+                current->data(0, kPageRole).isValid() ? current->data(0, kPageRole).toInt() : -1;
         }
         keptScroll = tree_->verticalScrollBar()->value();
     } else {
@@ -331,7 +340,8 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
     mutedFont.setItalic(true);
     for (int state : results.unsearchable) {
         auto* row = new QTreeWidgetItem;
-        row->setText(0, QStringLiteral("%1 – %2").arg(stateName(state), search::kNotSearchableText));
+        row->setText(0,
+                     QStringLiteral("%1 – %2").arg(stateName(state), search::kNotSearchableText));
         row->setData(0, kStateRole, state);
         row->setFlags(Qt::ItemIsEnabled);
         row->setFont(0, mutedFont);
@@ -352,16 +362,19 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
     if (total == 0)
         summary_->setText(kNoHitsText);
     else
-        summary_->setText(QStringLiteral("%1 Treffer in %2 %3")
-                              .arg(total)
-                              .arg(codes)
-                              .arg(codes == 1 ? QStringLiteral("Bauordnung")
-                                              : QStringLiteral("Bauordnungen")));
+        summary_->setText(
+            QStringLiteral("%1 Treffer in %2 %3")
+                .arg(total)
+                .arg(codes)
+                .arg(codes == 1 ? QStringLiteral("Bauordnung") : QStringLiteral("Bauordnungen")));
     notice_->setText(results.complete ? QString() : kStillIndexingText);
     notice_->setVisible(!results.complete);
 }
 
-QString SearchResultsPanel::summaryText() const { return summary_->text(); }
+QString SearchResultsPanel::summaryText() const
+{
+    return summary_->text();
+}
 
 void SearchResultsPanel::showNotice(const QString& text)
 {
@@ -469,7 +482,8 @@ QDockWidget* SearchView::dock()
         dock_->hide();
     }
     // The title bar's own button, in German like the rest.
-    if (auto* close = dock_->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"))) {
+    if (auto* close =
+            dock_->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"))) {
         close->setAccessibleName(QStringLiteral("Suchergebnisse schließen"));
         close->setToolTip(QStringLiteral("Suchergebnisse schließen (Esc)"));
     }
@@ -507,7 +521,10 @@ void SearchView::setService(search::SearchService* service)
     });
 }
 
-void SearchView::setStatusBar(QStatusBar* statusBar) { statusBar_ = statusBar; }
+void SearchView::setStatusBar(QStatusBar* statusBar)
+{
+    statusBar_ = statusBar;
+}
 
 void SearchView::startIndexing(const QString& documentFolder)
 {
@@ -518,10 +535,8 @@ void SearchView::startIndexing(const QString& documentFolder)
 void SearchView::showProgress(int done, int total, const QString& stateName)
 {
     if (statusBar_ && done < total)
-        statusBar_->showMessage(QStringLiteral("Suchindex: %1 (%2 von %3) …")
-                                    .arg(stateName)
-                                    .arg(done + 1)
-                                    .arg(total));
+        statusBar_->showMessage(
+            QStringLiteral("Suchindex: %1 (%2 von %3) …").arg(stateName).arg(done + 1).arg(total));
 }
 
 void SearchView::focusField()
@@ -578,7 +593,8 @@ void SearchView::searchNow()
             // A quarter of the window, so that a code opened beside the list
             // keeps room at the window's design size too.
             if (auto* window = qobject_cast<QMainWindow*>(dock_->parentWidget()))
-                window->resizeDocks({dock_}, {std::clamp(window->width() / 4, kDockMinWidth, kDockMaxWidth)},
+                window->resizeDocks({dock_},
+                                    {std::clamp(window->width() / 4, kDockMinWidth, kDockMaxWidth)},
                                     Qt::Horizontal);
             sized_ = true;
         }
@@ -625,6 +641,9 @@ void SearchView::closeResults()
         dock_->hide();
 }
 
-bool SearchView::resultsShown() const { return dock_ && !dock_->isHidden(); }
+bool SearchView::resultsShown() const
+{
+    return dock_ && !dock_->isHidden();
+}
 
 } // namespace perimax

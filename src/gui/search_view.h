@@ -54,8 +54,8 @@ public:
     // Item data of a hit row (the state on its group row too).
     static constexpr int kStateRole = Qt::UserRole + 1;
     static constexpr int kPageRole = Qt::UserRole + 2; // 0-based
-    static constexpr int kHtmlRole = Qt::UserRole + 3;        // the snippet, hits in <b>
-    static constexpr int kPageLabelRole = Qt::UserRole + 4;   // "S. 34"
+    static constexpr int kHtmlRole = Qt::UserRole + 3; // the snippet, hits in <b>
+    static constexpr int kPageLabelRole = Qt::UserRole + 4; // "S. 34"
     static constexpr int kHeadingRole = Qt::UserRole + 5;
 
     explicit SearchResultsPanel(QWidget* parent = nullptr);

@@ -10,10 +10,10 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include "core/display_settings.h"
 #include "core/documents.h"
 #include "core/object_names.h"
 #include "platform/qt/placement.h"
-#include "core/display_settings.h"
 #include "widgets/option_widgets.h"
 
 namespace perimax {
@@ -21,7 +21,10 @@ namespace {
 
 const QString kPlacementName = QLatin1String(names::kSettingsDialog);
 
-QString placeholder() { return QString::fromUtf8(kPfadPlaceholder); }
+QString placeholder()
+{
+    return QString::fromUtf8(kPfadPlaceholder);
+}
 
 // On Windows the shell's settings and Adobe's reader open a code; on Linux
 // the desktop's standard application for PDF files does, or a program the
@@ -101,7 +104,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, QRec
 } // namespace
 
 SettingsDialog::SettingsDialog(SettingsStorePort& store, MessagePort& messages,
-                                       FileDialogPort& fileDialog, QWidget* owner)
+                               FileDialogPort& fileDialog, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       store_(store),
       messages_(messages),
@@ -134,8 +137,8 @@ void SettingsDialog::createComponents()
     QPalette white = header->palette();
     white.setColor(QPalette::Window, Qt::white);
     header->setPalette(white);
-    hintLabel_ = label(header, names::kSettingsHint, QStringLiteral("Allgemeine Programmeinstellungen"),
-                         {8, 24});
+    hintLabel_ = label(header, names::kSettingsHint,
+                       QStringLiteral("Allgemeine Programmeinstellungen"), {8, 24});
     auto* picture = new QLabel(header);
     picture->setObjectName(QStringLiteral("ImageHeader"));
     picture->setGeometry(kWidth - 75, 0, 75, 72);
@@ -156,18 +159,21 @@ void SettingsDialog::createComponents()
     modeGroup_->setFont(bold);
     modeGroup_->setGeometry(16, 16, 505, 201);
 
-    readerLabel_ = label(modeGroup_, names::kReaderLabel, QString::fromUtf8(kReaderLabelText), {16, 24});
-    standardHandlerRadio_ = radio(modeGroup_, names::kRadioStandardHandler, kStandardHandlerText,
-                                  {16, 42, 457, 49});
+    readerLabel_ =
+        label(modeGroup_, names::kReaderLabel, QString::fromUtf8(kReaderLabelText), {16, 24});
+    standardHandlerRadio_ =
+        radio(modeGroup_, names::kRadioStandardHandler, kStandardHandlerText, {16, 42, 457, 49});
     chosenProgramRadio_ = radio(modeGroup_, names::kRadioChosenProgram,
-                             "Manueller Aufruf\r\nGeben Sie mit dieser Option den Pfad zu dem "
-                             "Programm ein, welches die PDF -Datei öffnen soll.", {16, 98, 457, 49});
+                                "Manueller Aufruf\r\nGeben Sie mit dieser Option den Pfad zu dem "
+                                "Programm ein, welches die PDF -Datei öffnen soll.",
+                                {16, 98, 457, 49});
 
     programPathEdit_ = new ButtonEdit(modeGroup_);
     programPathEdit_->setObjectName(QLatin1String(names::kProgramPathEdit));
     programPathEdit_->setAccessibleName(QStringLiteral("Manueller Aufruf"));
     programPathEdit_->setFont(formFont());
-    programPathEdit_->button()->setObjectName(QLatin1String(names::kProgramPathEdit) + QStringLiteral("Button"));
+    programPathEdit_->button()->setObjectName(QLatin1String(names::kProgramPathEdit) +
+                                              QStringLiteral("Button"));
     programPathEdit_->button()->setFont(formFont());
     programPathEdit_->setGeometry(33, 155, 440, 21);
     programPathEdit_->setEnabled(false);
@@ -176,13 +182,17 @@ void SettingsDialog::createComponents()
         modeGroup_, names::kRadioAcrobatCommand,
         "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen.\r\nWählen Sie diese Option, "
         "wenn Sie  möchten, dass der Pfad von Adobe Acrobat Reader aus der "
-        "Systemregistrierungsdatenbank ermittelt wird.", {16, 182, 457, 49});
+        "Systemregistrierungsdatenbank ermittelt wird.",
+        {16, 182, 457, 49});
     acrobatCommandRadio_->setVisible(false);
-    insideWindowRadio_ = radio(modeGroup_, names::kRadioInsideWindow,
-                               "Programmoberfläche benutzen\r\nWählen Sie diese Option, wenn Sie die "
-                               "Bauordnungen innerhalb des Programmfensters anzeigen möchten.", {392, 47, 457, 49});
+    insideWindowRadio_ =
+        radio(modeGroup_, names::kRadioInsideWindow,
+              "Programmoberfläche benutzen\r\nWählen Sie diese Option, wenn Sie die "
+              "Bauordnungen innerhalb des Programmfensters anzeigen möchten.",
+              {392, 47, 457, 49});
     insideWindowRadio_->setVisible(false);
-    recommendedLabel_ = label(modeGroup_, names::kRecommendedLabel, QStringLiteral("Empfohlene Methode:"), {392, 24});
+    recommendedLabel_ = label(modeGroup_, names::kRecommendedLabel,
+                              QStringLiteral("Empfohlene Methode:"), {392, 24});
     recommendedLabel_->setVisible(false);
 
     standardHandlerRadio_->setChecked(true);
@@ -193,10 +203,11 @@ void SettingsDialog::createComponents()
     buttons->setGeometry(0, kHeight - kButtonsHeight, kWidth, kButtonsHeight);
     line(buttons, "BevelButtons", 0, kWidth);
     okButton_ = button(buttons, names::kSettingsOk, QStringLiteral("OK"), {365, 8, 75, 25});
-    cancelButton_ = button(buttons, names::kSettingsCancel, QStringLiteral("Abbrechen"), {446, 8, 75, 25});
+    cancelButton_ =
+        button(buttons, names::kSettingsCancel, QStringLiteral("Abbrechen"), {446, 8, 75, 25});
 
-    for (QRadioButton* r : {standardHandlerRadio_, chosenProgramRadio_, acrobatCommandRadio_,
-                            insideWindowRadio_}) {
+    for (QRadioButton* r :
+         {standardHandlerRadio_, chosenProgramRadio_, acrobatCommandRadio_, insideWindowRadio_}) {
         // Also when a choice is checked by code or with the arrow keys.
         connect(r, &QRadioButton::toggled, this, [this] { updatePathEdit(); });
     }
@@ -208,26 +219,27 @@ void SettingsDialog::createComponents()
 
 void SettingsDialog::init(const DisplaySettings& settings)
 {
-    const QString text = settings.readerProgram.empty() ? placeholder()
-                                                        : QString::fromStdString(settings.readerProgram);
+    const QString text = settings.readerProgram.empty()
+        ? placeholder()
+        : QString::fromStdString(settings.readerProgram);
     programPathEdit_->setText(text);
     switch (settings.mode) {
-        case modeCode(DisplayMode::InsideWindow):
-            insideWindowRadio_->setChecked(true);
-            break;
-        case modeCode(DisplayMode::AcrobatOpenCommand):
-            acrobatCommandRadio_->setChecked(true);
-            break;
-        case modeCode(DisplayMode::ChosenProgram):
-            chosenProgramRadio_->setChecked(true);
-            programPathEdit_->setEnabled(true);
-            programPathEdit_->setText(text);
-            break;
-        case modeCode(DisplayMode::StandardHandler):
-            standardHandlerRadio_->setChecked(true);
-            break;
-        default:
-            break;
+    case modeCode(DisplayMode::InsideWindow):
+        insideWindowRadio_->setChecked(true);
+        break;
+    case modeCode(DisplayMode::AcrobatOpenCommand):
+        acrobatCommandRadio_->setChecked(true);
+        break;
+    case modeCode(DisplayMode::ChosenProgram):
+        chosenProgramRadio_->setChecked(true);
+        programPathEdit_->setEnabled(true);
+        programPathEdit_->setText(text);
+        break;
+    case modeCode(DisplayMode::StandardHandler):
+        standardHandlerRadio_->setChecked(true);
+        break;
+    default:
+        break;
     }
 }
 

@@ -38,7 +38,7 @@ class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     SettingsDialog(SettingsStorePort& store, MessagePort& messages, FileDialogPort& fileDialog,
-                       QWidget* owner = nullptr);
+                   QWidget* owner = nullptr);
 
     // Shows the display settings. A mode the dialog does not know leaves
     // the default choice.
@@ -48,7 +48,7 @@ public:
     void done(int result) override;
 
 private:
-        void updatePathEdit();
+    void updatePathEdit();
     void chooseProgram();
     void acceptIfValid();
     bool validateInput();

@@ -55,7 +55,10 @@ OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(pa
     connect(tree_, &QTreeView::activated, this, &OutlinePanel::choose);
 }
 
-void OutlinePanel::clear() { model_->setDocument(nullptr); }
+void OutlinePanel::clear()
+{
+    model_->setDocument(nullptr);
+}
 
 void OutlinePanel::fill()
 {
@@ -64,7 +67,10 @@ void OutlinePanel::fill()
     model_->setDocument(document_);
 }
 
-bool OutlinePanel::hasEntries() const { return model_->rowCount() > 0; }
+bool OutlinePanel::hasEntries() const
+{
+    return model_->rowCount() > 0;
+}
 
 void OutlinePanel::choose(const QModelIndex& index)
 {

@@ -9,7 +9,8 @@
 namespace perimax {
 namespace {
 
-QToolButton* barButton(const QString& text, const QString& name, const QString& hint, QWidget* parent)
+QToolButton* barButton(const QString& text, const QString& name, const QString& hint,
+                       QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
@@ -48,8 +49,9 @@ PdfFindBar::PdfFindBar(QWidget* parent) : QWidget(parent)
     field_->installEventFilter(this);
     label->setBuddy(field_);
 
-    previous_ = barButton(QStringLiteral("Zurück"), QStringLiteral("PdfFindPrevious"),
-                          QStringLiteral("Vorheriger Treffer (Umschalt+Eingabe, Umschalt+F3)"), this);
+    previous_ =
+        barButton(QStringLiteral("Zurück"), QStringLiteral("PdfFindPrevious"),
+                  QStringLiteral("Vorheriger Treffer (Umschalt+Eingabe, Umschalt+F3)"), this);
     next_ = barButton(QStringLiteral("Weiter"), QStringLiteral("PdfFindNext"),
                       QStringLiteral("Nächster Treffer (Eingabe, F3)"), this);
     count_ = new QLabel(this);
@@ -72,7 +74,10 @@ PdfFindBar::PdfFindBar(QWidget* parent) : QWidget(parent)
     connect(close, &QToolButton::clicked, this, &PdfFindBar::closeRequested);
 }
 
-QString PdfFindBar::text() const { return field_->text(); }
+QString PdfFindBar::text() const
+{
+    return field_->text();
+}
 
 void PdfFindBar::activate()
 {
@@ -92,7 +97,7 @@ QString PdfFindBar::countText(int current, int total, bool complete)
                .arg(current + 1)
                .arg(total)
                .arg(total == 1 ? QStringLiteral("Treffer") : QStringLiteral("Treffern")) +
-           more;
+        more;
 }
 
 void PdfFindBar::setCount(const QString& text)
@@ -106,7 +111,8 @@ void PdfFindBar::showCount(int current, int total, bool complete)
 {
     setCount(countText(current, total, complete));
     QPalette pal = field_->palette();
-    pal.setColor(QPalette::Base, complete && total == 0 ? kNothingFound : palette().color(QPalette::Base));
+    pal.setColor(QPalette::Base,
+                 complete && total == 0 ? kNothingFound : palette().color(QPalette::Base));
     field_->setPalette(pal);
     previous_->setEnabled(total > 0);
     next_->setEnabled(total > 0);
@@ -120,7 +126,10 @@ void PdfFindBar::clearCount()
     next_->setEnabled(false);
 }
 
-QString PdfFindBar::countText() const { return count_->text(); }
+QString PdfFindBar::countText() const
+{
+    return count_->text();
+}
 
 bool PdfFindBar::eventFilter(QObject* watched, QEvent* event)
 {

@@ -9,10 +9,12 @@ extern "C" Q_DECL_EXPORT perimax::PdfPane* perimaxCreatePdfPane(QWidget* parent)
     return perimax::createPdfPaneWidget(parent);
 }
 
-extern "C" Q_DECL_EXPORT bool perimaxExtractDocumentText(const QString& file, const std::atomic<bool>* stop,
+extern "C" Q_DECL_EXPORT bool perimaxExtractDocumentText(const QString& file,
+                                                         const std::atomic<bool>* stop,
                                                          perimax::search::DocumentContent* content)
 {
-    std::optional<perimax::search::DocumentContent> read = perimax::search::extractDocumentText(file, stop);
+    std::optional<perimax::search::DocumentContent> read =
+        perimax::search::extractDocumentText(file, stop);
     if (!read)
         return false;
     *content = std::move(*read);

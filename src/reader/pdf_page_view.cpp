@@ -24,7 +24,10 @@ const QColor kCurrentLine(214, 84, 0);
 // Locating a hit costs about a millisecond: this many per turn.
 constexpr int kLocateMilliseconds = 8;
 
-std::tuple<int, int, int> keyOf(const PdfTextHit& hit) { return {hit.page, hit.start, hit.length}; }
+std::tuple<int, int, int> keyOf(const PdfTextHit& hit)
+{
+    return {hit.page, hit.start, hit.length};
+}
 
 } // namespace
 
@@ -65,13 +68,14 @@ QSizeF PdfPageView::pointSize(int page) const
         for (int i = 0; i < pages; ++i)
             pointSizes_.push_back(doc->pagePointSize(i));
     }
-    return page < static_cast<int>(pointSizes_.size()) ? pointSizes_[static_cast<std::size_t>(page)] : QSizeF();
+    return page < static_cast<int>(pointSizes_.size()) ? pointSizes_[static_cast<std::size_t>(page)]
+                                                       : QSizeF();
 }
 
 const PdfPageView::Layout& PdfPageView::layoutFor(QSize viewport) const
 {
-    const LayoutKey key{document(), loads_, pageCount(), viewport, zoomMode(), zoomFactor(),
-                        documentMargins(), pageSpacing()};
+    const LayoutKey key{document(), loads_,       pageCount(),       viewport,
+                        zoomMode(), zoomFactor(), documentMargins(), pageSpacing()};
     if (key == layoutKey_)
         return layout_;
     layoutKey_ = key;
@@ -95,7 +99,8 @@ const PdfPageView::Layout& PdfPageView::layoutFor(QSize viewport) const
         case ZoomMode::FitInView:
             size = QSizeF(points * resolution_)
                        .toSize()
-                       .scaled(viewport + QSize(-m.left() - m.right(), -key.spacing), Qt::KeepAspectRatio);
+                       .scaled(viewport + QSize(-m.left() - m.right(), -key.spacing),
+                               Qt::KeepAspectRatio);
             break;
         }
         widest = std::max(widest, size.width());
@@ -127,8 +132,8 @@ QRectF PdfPageView::viewportRect(int page, const QRectF& points) const
         return {};
     const double sx = rect.width() / size.width();
     const double sy = rect.height() / size.height();
-    const QPointF origin =
-        QPointF(rect.topLeft()) - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF origin = QPointF(rect.topLeft()) -
+        QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     return QRectF(origin + QPointF(points.left() * sx, points.top() * sy),
                   QSizeF(points.width() * sx, points.height() * sy));
 }
@@ -151,9 +156,13 @@ int PdfPageView::pageAtTop() const
     return std::max(0, static_cast<int>(layout.pages.size()) - 1);
 }
 
-int PdfPageView::readingPage() const { return pending_ ? pending_->page : pageAtTop(); }
+int PdfPageView::readingPage() const
+{
+    return pending_ ? pending_->page : pageAtTop();
+}
 
-PdfPageView::Place PdfPageView::placeIn(const Layout& layout, QPoint scroll, QPointF viewportPoint) const
+PdfPageView::Place PdfPageView::placeIn(const Layout& layout, QPoint scroll,
+                                        QPointF viewportPoint) const
 {
     Place place;
     place.at = viewportPoint;
@@ -177,7 +186,8 @@ PdfPageView::Place PdfPageView::placeIn(const Layout& layout, QPoint scroll, QPo
 PdfPageView::Place PdfPageView::placeAt(QPointF viewportPoint) const
 {
     return placeIn(layoutFor(viewport()->size()),
-                   QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewportPoint);
+                   QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+                   viewportPoint);
 }
 
 void PdfPageView::placeInView(const Place& place)
@@ -212,8 +222,8 @@ void PdfPageView::scrollToPage(int page)
     // The page's top edge just below the top margin, its middle in the
     // middle of the view (which matters only for a page wider than that).
     const double middle = pointSize(page).width() / 2;
-    scrollToPlace({page, QPointF(middle, 0),
-                   QPointF(viewport()->width() / 2.0, documentMargins().top())});
+    scrollToPlace(
+        {page, QPointF(middle, 0), QPointF(viewport()->width() / 2.0, documentMargins().top())});
 }
 
 void PdfPageView::revealRect(int page, const QRectF& points)

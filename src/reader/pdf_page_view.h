@@ -104,7 +104,7 @@ private:
     void placeInView(const Place& place);
 
     double resolution_ = 1.0; // device pixels per point at zoom 1, as the view uses it
-    int loads_ = 0;           // counts the documents loaded: pages change size
+    int loads_ = 0; // counts the documents loaded: pages change size
     mutable LayoutKey layoutKey_;
     mutable Layout layout_;
     mutable std::vector<QSizeF> pointSizes_;

@@ -46,7 +46,10 @@ constexpr int kOutlineWidth = 240;
 
 } // namespace
 
-PdfPane* createPdfPaneWidget(QWidget* parent) { return new PdfPaneWidget(parent); }
+PdfPane* createPdfPaneWidget(QWidget* parent)
+{
+    return new PdfPaneWidget(parent);
+}
 
 PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
 {
@@ -75,8 +78,9 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
                                       QStringLiteral("Verkleinern"), bar, QStringLiteral("Strg+−"));
     QToolButton* larger = toolButton(QStringLiteral("+"), QStringLiteral("PdfZoomIn"),
                                      QStringLiteral("Vergrößern"), bar, QStringLiteral("Strg++"));
-    QToolButton* actual = toolButton(QStringLiteral("100 %"), QStringLiteral("PdfZoomActual"),
-                                     QStringLiteral("Originalgröße"), bar, QStringLiteral("Strg+0"));
+    QToolButton* actual =
+        toolButton(QStringLiteral("100 %"), QStringLiteral("PdfZoomActual"),
+                   QStringLiteral("Originalgröße"), bar, QStringLiteral("Strg+0"));
     QToolButton* width = toolButton(QStringLiteral("Seitenbreite"), QStringLiteral("PdfFitWidth"),
                                     QStringLiteral("Seitenbreite"), bar, QStringLiteral("Strg+2"));
     QToolButton* page = toolButton(QStringLiteral("Ganze Seite"), QStringLiteral("PdfFitPage"),
@@ -84,7 +88,8 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     zoomLevel_ = new QLabel(bar);
     zoomLevel_->setObjectName(QStringLiteral("PdfZoomLevel"));
     zoomLevel_->setAccessibleName(QStringLiteral("Zoom"));
-    zoomLevel_->setMinimumWidth(zoomLevel_->fontMetrics().horizontalAdvance(QStringLiteral("8888 %")));
+    zoomLevel_->setMinimumWidth(
+        zoomLevel_->fontMetrics().horizontalAdvance(QStringLiteral("8888 %")));
     zoomLevel_->setAlignment(Qt::AlignCenter);
     QToolButton* find = toolButton(QStringLiteral("Suchen"), QStringLiteral("PdfFind"),
                                    QStringLiteral("Suchen"), bar, QStringLiteral("Strg+F"));
@@ -138,7 +143,6 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     addShortcuts();
 }
 
-
 void PdfPaneWidget::addShortcuts()
 {
     // Window-wide, but only while the PDF page is the one shown: the keys
@@ -174,16 +178,17 @@ void PdfPaneWidget::ensureOutline()
     pdfSplitter_->setStretchFactor(1, 1);
     pdfSplitter_->setSizes({kOutlineWidth, std::max(1, pdfSplitter_->width() - kOutlineWidth)});
     pdfSplitter_->handle(1)->setAccessibleName(QStringLiteral("Breite des Inhalts"));
-    connect(outlinePanel_, &OutlinePanel::bookmarkChosen, this, [this](int target, QPointF location) {
-        const QSizeF size = pdfDocument_->pagePointSize(target);
-        if (location.isNull() || location.y() < 0 || location.y() > size.height()) {
-            pdfView_->scrollToPage(target);
-            return;
-        }
-        // The bookmark's line at the top, the page centred across.
-        pdfView_->scrollToPlace({target, QPointF(size.width() / 2, location.y()),
-                                 QPointF(pdfView_->viewport()->width() / 2.0, 0)});
-    });
+    connect(outlinePanel_, &OutlinePanel::bookmarkChosen, this,
+            [this](int target, QPointF location) {
+                const QSizeF size = pdfDocument_->pagePointSize(target);
+                if (location.isNull() || location.y() < 0 || location.y() > size.height()) {
+                    pdfView_->scrollToPage(target);
+                    return;
+                }
+                // The bookmark's line at the top, the page centred across.
+                pdfView_->scrollToPlace({target, QPointF(size.width() / 2, location.y()),
+                                         QPointF(pdfView_->viewport()->width() / 2.0, 0)});
+            });
 }
 
 bool PdfPaneWidget::load(const QString& file, QString* failure)
@@ -338,9 +343,15 @@ void PdfPaneWidget::zoomBy(double factor)
     pdfView_->zoomTo(QPdfView::ZoomMode::Custom, pdfView_->effectiveZoom() * factor);
 }
 
-void PdfPaneWidget::zoomIn() { zoomBy(kZoomStep); }
+void PdfPaneWidget::zoomIn()
+{
+    zoomBy(kZoomStep);
+}
 
-void PdfPaneWidget::zoomOut() { zoomBy(1 / kZoomStep); }
+void PdfPaneWidget::zoomOut()
+{
+    zoomBy(1 / kZoomStep);
+}
 
 void PdfPaneWidget::zoomActualSize()
 {
@@ -459,7 +470,8 @@ void PdfPaneWidget::hitsChanged()
     bool chosen = false;
     if (currentHit_) {
         const PdfTextHit key{currentHit_->first, currentHit_->second, 0, false, {}};
-        current = static_cast<int>(std::lower_bound(hits.begin(), hits.end(), key, hitBefore) - hits.begin());
+        current = static_cast<int>(std::lower_bound(hits.begin(), hits.end(), key, hitBefore) -
+                                   hits.begin());
     } else if (!hits.empty()) {
         // The first hit from where the reader is; when there is none up to
         // the end, the first in the document.
@@ -526,9 +538,15 @@ void PdfPaneWidget::moveToHit(int step)
     updateCount();
 }
 
-void PdfPaneWidget::findNext() { moveToHit(1); }
+void PdfPaneWidget::findNext()
+{
+    moveToHit(1);
+}
 
-void PdfPaneWidget::findPrevious() { moveToHit(-1); }
+void PdfPaneWidget::findPrevious()
+{
+    moveToHit(-1);
+}
 
 PdfPaneWidget::~PdfPaneWidget()
 {
@@ -539,6 +557,9 @@ PdfPaneWidget::~PdfPaneWidget()
         part->disconnect(this);
 }
 
-QPdfView* PdfPaneWidget::view() const { return pdfView_; }
+QPdfView* PdfPaneWidget::view() const
+{
+    return pdfView_;
+}
 
 } // namespace perimax

@@ -86,8 +86,8 @@ private:
     // is read only once the reader wants it, and then for each code opened
     // once its first page is on the screen.
     enum class Outline {
-        Unread,        // not read; the button offers it
-        AwaitingPage,  // wanted: waits for the first page to be rendered
+        Unread, // not read; the button offers it
+        AwaitingPage, // wanted: waits for the first page to be rendered
         AwaitingPaint, // the page is rendered: read after the next paint
         Read,
     };

@@ -17,10 +17,13 @@ void collectBookmarks(const QPdfBookmarkModel& model, const QModelIndex& parent,
         const QModelIndex item = model.index(row, 0, parent);
         const int page = model.data(item, int(QPdfBookmarkModel::Role::Page)).toInt();
         const std::string title =
-            normalizePageText(model.data(item, int(QPdfBookmarkModel::Role::Title)).toString().toStdString(), page)
+            normalizePageText(
+                model.data(item, int(QPdfBookmarkModel::Role::Title)).toString().toStdString(),
+                page)
                 .text;
         if (page >= 0 && page < static_cast<int>(content.pages.size()) && !title.empty()) {
-            const std::size_t at = foldCase(content.pages[static_cast<std::size_t>(page)]).find(foldCase(title));
+            const std::size_t at =
+                foldCase(content.pages[static_cast<std::size_t>(page)]).find(foldCase(title));
             out.push_back({page, at == std::string::npos ? 0 : at, title});
         }
         collectBookmarks(model, item, content, out);
@@ -29,7 +32,8 @@ void collectBookmarks(const QPdfBookmarkModel& model, const QModelIndex& parent,
 
 } // namespace
 
-std::optional<DocumentContent> extractDocumentText(const QString& file, const std::atomic<bool>* stop)
+std::optional<DocumentContent> extractDocumentText(const QString& file,
+                                                   const std::atomic<bool>* stop)
 {
     QPdfDocument pdf;
     if (pdf.load(file) != QPdfDocument::Error::None || pdf.status() != QPdfDocument::Status::Ready)
@@ -54,9 +58,10 @@ std::optional<DocumentContent> extractDocumentText(const QString& file, const st
     collectBookmarks(bookmarks, QModelIndex(), content, content.headings);
     if (content.headings.empty())
         content.headings = std::move(textHeadings);
-    std::stable_sort(content.headings.begin(), content.headings.end(), [](const Heading& a, const Heading& b) {
-        return std::make_pair(a.page, a.pos) < std::make_pair(b.page, b.pos);
-    });
+    std::stable_sort(content.headings.begin(), content.headings.end(),
+                     [](const Heading& a, const Heading& b) {
+                         return std::make_pair(a.page, a.pos) < std::make_pair(b.page, b.pos);
+                     });
     return content;
 }
 

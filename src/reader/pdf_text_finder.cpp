@@ -20,13 +20,13 @@ QList<QRectF> joinedLines(const QList<QPolygonF>& bounds)
         const QRectF box = polygon.boundingRect();
         if (!lines.isEmpty()) {
             QRectF& line = lines.last();
-            const double shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top());
+            const double shared =
+                std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top());
             const double gap = box.left() - line.right();
             // A hyphen or a full stop has a box of its own, far lower than
             // the letters: the gap allowed is the line's.
             if (shared > 0.5 * std::min(line.height(), box.height()) &&
-                gap < std::max(line.height(), box.height()) &&
-                box.right() > line.left()) {
+                gap < std::max(line.height(), box.height()) && box.right() > line.left()) {
                 line = line.united(box);
                 continue;
             }
@@ -43,7 +43,10 @@ bool hitBefore(const PdfTextHit& a, const PdfTextHit& b)
     return a.page != b.page ? a.page < b.page : a.start < b.start;
 }
 
-QString normalisedFindTerm(const QString& term) { return search::normaliseTerm(term); }
+QString normalisedFindTerm(const QString& term)
+{
+    return search::normaliseTerm(term);
+}
 
 // The same rules as the index's, so that a page the search across all codes
 // finds shows its hits.
@@ -142,7 +145,8 @@ void PdfTextFinder::step()
 
 void PdfTextFinder::searchPage(int page)
 {
-    const std::vector<TextRange> ranges = findInPageText(document_->getAllText(page).text(), terms_);
+    const std::vector<TextRange> ranges =
+        findInPageText(document_->getAllText(page).text(), terms_);
     if (ranges.empty())
         return;
     std::vector<PdfTextHit> found;

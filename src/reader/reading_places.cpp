@@ -53,7 +53,8 @@ bool ReadingPlaces::parseZoom(const QString& text, ReadingPlace& place)
     }
     bool ok = false;
     const double factor = t.toDouble(&ok);
-    if (!ok || !std::isfinite(factor) || factor < PdfPageView::kMinZoom || factor > PdfPageView::kMaxZoom)
+    if (!ok || !std::isfinite(factor) || factor < PdfPageView::kMinZoom ||
+        factor > PdfPageView::kMaxZoom)
         return false;
     place.zoomMode = QPdfView::ZoomMode::Custom;
     place.zoomFactor = factor;

@@ -21,7 +21,8 @@ std::optional<DocumentContent> extractDocumentText(const QString& file,
 // beside the program (perimax_pdf), loaded with the first code to read, so
 // that the program does not map QtPdf before it needs it. Nothing (as for an
 // unreadable file) when the module is missing.
-std::optional<DocumentContent> readDocumentText(const QString& file, const std::atomic<bool>* stop = nullptr);
+std::optional<DocumentContent> readDocumentText(const QString& file,
+                                                const std::atomic<bool>* stop = nullptr);
 // Whether the module is there: without it a code is not unreadable, only not
 // read yet.
 bool documentTextReaderAvailable();

@@ -7,18 +7,22 @@ namespace {
 
 // The module's entry point: the text of `file` into `content`; false when
 // it cannot be read.
-using ReadInto = bool (*)(const QString& file, const std::atomic<bool>* stop, DocumentContent* content);
+using ReadInto = bool (*)(const QString& file, const std::atomic<bool>* stop,
+                          DocumentContent* content);
 
 ReadInto moduleReader()
 {
-    static const auto reader =
-        reinterpret_cast<ReadInto>(programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxExtractDocumentText"));
+    static const auto reader = reinterpret_cast<ReadInto>(
+        programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxExtractDocumentText"));
     return reader;
 }
 
 } // namespace
 
-bool documentTextReaderAvailable() { return moduleReader() != nullptr; }
+bool documentTextReaderAvailable()
+{
+    return moduleReader() != nullptr;
+}
 
 std::optional<DocumentContent> readDocumentText(const QString& file, const std::atomic<bool>* stop)
 {

@@ -11,13 +11,20 @@ namespace {
 
 using u8 = unsigned char;
 
-bool isContinuation(u8 b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(u8 b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of the UTF-8 sequence starting at text[i], clipped to the text.
 std::size_t sequenceLength(std::string_view text, std::size_t i)
 {
     const u8 b = static_cast<u8>(text[i]);
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    std::size_t n = b < 0x80 ? 1
+        : (b >> 5) == 0x6    ? 2
+        : (b >> 4) == 0xE    ? 3
+        : (b >> 3) == 0x1E   ? 4
+                             : 1;
     n = std::min(n, text.size() - i);
     for (std::size_t k = 1; k < n; ++k) {
         if (!isContinuation(static_cast<u8>(text[i + k])))
@@ -29,7 +36,8 @@ std::size_t sequenceLength(std::string_view text, std::size_t i)
 // Quote marks that open or close a phrase: " „ “ ”.
 bool isQuote(QChar c)
 {
-    return c == QLatin1Char('"') || c.unicode() == 0x201E || c.unicode() == 0x201C || c.unicode() == 0x201D;
+    return c == QLatin1Char('"') || c.unicode() == 0x201E || c.unicode() == 0x201C ||
+        c.unicode() == 0x201D;
 }
 
 void addTerm(Query& query, const QString& term, bool phrase)
@@ -62,8 +70,9 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 // Words after "§ 6" that make the line a reference rather than a heading.
 constexpr std::array<std::string_view, 22> kReferenceWords{
-    "abs", "absatz", "satz", "s", "nr", "nummer", "bis", "und", "oder", "sowie", "gilt",
-    "gelten", "ist", "sind", "in", "i", "buchst", "entsprechend", "findet", "finden", "des", "der"};
+    "abs",    "absatz",       "satz",   "s",      "nr",  "nummer", "bis", "und",
+    "oder",   "sowie",        "gilt",   "gelten", "ist", "sind",   "in",  "i",
+    "buchst", "entsprechend", "findet", "finden", "des", "der"};
 
 // "§ <digits>[letter]" at the start of a line: the byte length of that
 // label, 0 for none.
@@ -111,13 +120,15 @@ std::string foldCase(std::string_view utf8)
     return out;
 }
 
-void foldCaseInto(std::string_view utf8, std::string& out) { foldCaseUtf8Into(utf8, out); }
+void foldCaseInto(std::string_view utf8, std::string& out)
+{
+    foldCaseUtf8Into(utf8, out);
+}
 
 std::size_t codePointCount(std::string_view utf8)
 {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return !isContinuation(static_cast<u8>(c));
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return !isContinuation(static_cast<u8>(c)); }));
 }
 
 Query parseQuery(std::string_view input)
@@ -191,7 +202,8 @@ std::vector<Range> findMatches(const Query& query, std::string_view foldedText)
     return merged;
 }
 
-std::string makeSnippet(std::string_view indexText, const std::vector<Range>& ranges, std::size_t width)
+std::string makeSnippet(std::string_view indexText, const std::vector<Range>& ranges,
+                        std::size_t width)
 {
     const std::string_view text = shownText(indexText);
     constexpr std::size_t kLead = 60;
@@ -273,11 +285,11 @@ PageText normalizePageText(std::string_view raw, int page)
 
 const Heading* nearestHeading(const std::vector<Heading>& headings, int page, std::size_t pos)
 {
-    const auto after = std::upper_bound(
-        headings.begin(), headings.end(), std::make_pair(page, pos),
-        [](const std::pair<int, std::size_t>& at, const Heading& h) {
-            return at < std::make_pair(h.page, h.pos);
-        });
+    const auto after =
+        std::upper_bound(headings.begin(), headings.end(), std::make_pair(page, pos),
+                         [](const std::pair<int, std::size_t>& at, const Heading& h) {
+                             return at < std::make_pair(h.page, h.pos);
+                         });
     return after == headings.begin() ? nullptr : &*(after - 1);
 }
 

@@ -72,14 +72,14 @@ std::string makeSnippet(std::string_view text, const std::vector<Range>& ranges,
                         std::size_t width = 160);
 
 struct Heading {
-    int page = 0;          // 0-based
-    std::size_t pos = 0;   // byte offset in the page's normalised text
+    int page = 0; // 0-based
+    std::size_t pos = 0; // byte offset in the page's normalised text
     std::string title;
     bool operator==(const Heading&) const = default;
 };
 
 struct PageText {
-    std::string text;              // see indexText: one line after the other, then the variants
+    std::string text; // see indexText: one line after the other, then the variants
     std::vector<Heading> headings; // lines that open a section ("§ 6 Abstandsflächen")
 };
 

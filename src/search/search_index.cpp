@@ -15,7 +15,10 @@ namespace {
 constexpr int kPageBits = 16;
 constexpr std::int64_t kMaxPages = std::int64_t{1} << kPageBits;
 
-std::int64_t pageRow(int document, std::int64_t page) { return (std::int64_t{document} << kPageBits) | page; }
+std::int64_t pageRow(int document, std::int64_t page)
+{
+    return (std::int64_t{document} << kPageBits) | page;
+}
 
 // One prepared statement, finalised on every path.
 class Statement {
@@ -65,12 +68,15 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // A transaction rolled back unless committed.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db), open_(exec(db, "BEGIN IMMEDIATE")) {}
+    explicit Transaction(sqlite3* db) : db_(db), open_(exec(db, "BEGIN IMMEDIATE")) { }
     ~Transaction()
     {
         if (open_)
@@ -117,8 +123,9 @@ std::string checkIndex(sqlite3* db)
         return sqlite3_errmsg(db);
     if (version.integer(0) != kSchemaVersion)
         return "schema version " + std::to_string(version.integer(0));
-    Statement tables(db, "SELECT count(*) FROM sqlite_master WHERE name IN "
-                         "('documents','pages','pages_fts','headings')");
+    Statement tables(db,
+                     "SELECT count(*) FROM sqlite_master WHERE name IN "
+                     "('documents','pages','pages_fts','headings')");
     if (!tables || tables.step() != SQLITE_ROW || tables.integer(0) != 4)
         return "tables missing";
     Statement check(db, "PRAGMA quick_check");
@@ -189,10 +196,13 @@ bool needsIndexing(const std::optional<DocumentRecord>& stored, const std::strin
     if (!now)
         return stored->status != DocumentStatus::Missing;
     return stored->status == DocumentStatus::Missing || stored->size != now->size ||
-           stored->mtime != now->mtime;
+        stored->mtime != now->mtime;
 }
 
-SearchIndex::~SearchIndex() { sqlite3_close(db_); }
+SearchIndex::~SearchIndex()
+{
+    sqlite3_close(db_);
+}
 
 std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file, Mode mode,
                                                std::string* why, bool* rebuilt)
@@ -248,7 +258,7 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
         return nullptr;
     std::unique_ptr<SearchIndex> index(new SearchIndex(db));
     const std::string create = std::string("PRAGMA journal_mode=WAL; BEGIN;") + kSchema +
-                               "PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+        "PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
     if (!exec(db, create.c_str())) {
         if (why)
             *why = sqlite3_errmsg(db);
@@ -282,19 +292,21 @@ namespace {
 // external-content FTS5 table forgets a row only when told its old text.
 bool dropPages(sqlite3* db, int id)
 {
-    Statement fts(db, "INSERT INTO pages_fts(pages_fts, rowid, text) "
-                      "SELECT 'delete', id, text FROM pages WHERE id BETWEEN ?1 AND ?2");
+    Statement fts(db,
+                  "INSERT INTO pages_fts(pages_fts, rowid, text) "
+                  "SELECT 'delete', id, text FROM pages WHERE id BETWEEN ?1 AND ?2");
     Statement pages(db, "DELETE FROM pages WHERE id BETWEEN ?1 AND ?2");
     Statement headings(db, "DELETE FROM headings WHERE doc = ?1");
     const std::int64_t lo = pageRow(id, 0), hi = pageRow(id, kMaxPages - 1);
     return fts.bind(1, lo).bind(2, hi).run() && pages.bind(1, lo).bind(2, hi).run() &&
-           headings.bind(1, id).run();
+        headings.bind(1, id).run();
 }
 
 bool putRecord(sqlite3* db, const DocumentRecord& r)
 {
-    Statement s(db, "INSERT OR REPLACE INTO documents(id, file, size, mtime, pages, status) "
-                    "VALUES(?, ?, ?, ?, ?, ?)");
+    Statement s(db,
+                "INSERT OR REPLACE INTO documents(id, file, size, mtime, pages, status) "
+                "VALUES(?, ?, ?, ?, ?, ?)");
     return s.bind(1, r.id)
         .bind(2, r.fileName)
         .bind(3, r.size)
@@ -347,7 +359,10 @@ bool SearchIndex::remove(int id)
     return t.ok() && dropPages(db_, id) && s.bind(1, id).run() && t.commit();
 }
 
-bool SearchIndex::optimize() { return exec(db_, "INSERT INTO pages_fts(pages_fts) VALUES('optimize')"); }
+bool SearchIndex::optimize()
+{
+    return exec(db_, "INSERT INTO pages_fts(pages_fts) VALUES('optimize')");
+}
 
 std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
                                                      std::size_t maxHitsPerDocument) const
@@ -360,9 +375,10 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
     // trigrams say nothing of order, and terms under three characters have
     // none.
     const std::string expression = trigramMatchExpression(query);
-    Statement s(db_, expression.empty()
-                         ? "SELECT id, text FROM pages ORDER BY id"
-                         : "SELECT rowid, text FROM pages_fts WHERE pages_fts MATCH ? ORDER BY rowid");
+    Statement s(db_,
+                expression.empty()
+                    ? "SELECT id, text FROM pages ORDER BY id"
+                    : "SELECT rowid, text FROM pages_fts WHERE pages_fts MATCH ? ORDER BY rowid");
     if (!s)
         return std::nullopt;
     if (!expression.empty())
@@ -392,7 +408,8 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
         if (hits.hits.size() >= maxHitsPerDocument)
             continue;
         hits.hits.push_back({page, {}, makeSnippet(text, ranges), static_cast<int>(ranges.size())});
-        pending.push_back({result.documents.size() - 1, hits.hits.size() - 1, ranges.front().begin});
+        pending.push_back(
+            {result.documents.size() - 1, hits.hits.size() - 1, ranges.front().begin});
     }
     if (rc != SQLITE_DONE)
         return std::nullopt;

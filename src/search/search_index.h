@@ -24,9 +24,9 @@ inline constexpr int kSchemaVersion = 2;
 
 enum class DocumentStatus : int {
     Indexed = 0,
-    Missing = 1,    // no file
+    Missing = 1, // no file
     Unreadable = 2, // not a PDF, damaged, locked with a password, unreadable
-    NoText = 3,     // pages without text (a scan): nothing to search
+    NoText = 3, // pages without text (a scan): nothing to search
 };
 
 struct DocumentRecord {
@@ -54,19 +54,19 @@ bool needsIndexing(const std::optional<DocumentRecord>& stored, const std::strin
 
 struct DocumentContent {
     std::vector<std::string> pages; // normalised text of each page
-    std::vector<Heading> headings;  // sorted by page and position
+    std::vector<Heading> headings; // sorted by page and position
 };
 
 struct IndexHit {
-    int page = 0;        // 0-based
+    int page = 0; // 0-based
     std::string heading; // empty when no heading comes before the hit
     std::string snippet; // with kHitBegin / kHitEnd around the hits
-    int matches = 0;     // places on the page where a term occurs
+    int matches = 0; // places on the page where a term occurs
 };
 
 struct IndexDocumentHits {
     int document = 0;
-    int pageCount = 0;          // pages with hits
+    int pageCount = 0; // pages with hits
     std::vector<IndexHit> hits; // the first of them, in page order
 };
 
@@ -78,7 +78,7 @@ class SearchIndex {
 public:
     enum class Mode {
         Write, // creates the file; one that is no index of this version is replaced
-        Read,  // for searching; fails on a missing or damaged file
+        Read, // for searching; fails on a missing or damaged file
     };
 
     ~SearchIndex();
@@ -107,15 +107,15 @@ public:
     // Pages on which every term occurs. Counts cover all pages; hits are
     // kept for the first `maxHitsPerDocument` of each document. Nothing
     // when the index could not be read (damaged).
-    std::optional<IndexSearchResult> search(
-        const Query& query,
-        std::size_t maxHitsPerDocument = std::numeric_limits<std::size_t>::max()) const;
+    std::optional<IndexSearchResult>
+    search(const Query& query,
+           std::size_t maxHitsPerDocument = std::numeric_limits<std::size_t>::max()) const;
 
     // Bytes of page text stored.
     std::int64_t textBytes() const;
 
 private:
-    explicit SearchIndex(sqlite3* db) : db_(db) {}
+    explicit SearchIndex(sqlite3* db) : db_(db) { }
     sqlite3* db_;
 };
 

@@ -18,14 +18,20 @@
 namespace perimax::search {
 namespace {
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString stateFile(const QString& folder, int state)
 {
     return QDir(folder).filePath(fromUtf8(kStates[static_cast<std::size_t>(state)].fileName));
 }
 
-std::filesystem::path toPath(const QString& file) { return pathFromUtf8(file.toStdString()); }
+std::filesystem::path toPath(const QString& file)
+{
+    return pathFromUtf8(file.toStdString());
+}
 
 void removeIndexFiles(const QString& file)
 {
@@ -51,19 +57,22 @@ QString snippetToHtml(const QString& snippet)
     return html;
 }
 
-SearchService::SearchService(QObject* parent) : SearchService(defaultIndexFile(), parent) {}
+SearchService::SearchService(QObject* parent) : SearchService(defaultIndexFile(), parent)
+{ }
 
 SearchService::SearchService(const QString& indexFile, QObject* parent)
     : QObject(parent), indexFile_(indexFile)
-{
-}
+{ }
 
-SearchService::~SearchService() { stop(); }
+SearchService::~SearchService()
+{
+    stop();
+}
 
 QString SearchService::defaultIndexFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QLatin1String("/Tolvane/Perimax2016/search.sqlite");
+        QLatin1String("/Tolvane/Perimax2016/search.sqlite");
 }
 
 void SearchService::start(const QString& documentFolder)
@@ -91,8 +100,9 @@ void SearchService::launch(bool refresh)
     const QString folder = folder_;
     const int generation = ++generation_;
     running_ = true;
-    thread_ = QThread::create(
-        [this, folder, rebuild, refresh, generation] { run(folder, rebuild, refresh, generation); });
+    thread_ = QThread::create([this, folder, rebuild, refresh, generation] {
+        run(folder, rebuild, refresh, generation);
+    });
     thread_->start(QThread::LowPriority);
 }
 
@@ -104,7 +114,8 @@ void SearchService::watchFolder()
         settle_->setSingleShot(true);
         settle_->setInterval(kSettleMs);
         // Every change starts the quiet time again: a burst is read once.
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, qOverload<>(&QTimer::start));
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_,
+                qOverload<>(&QTimer::start));
         connect(watcher_, &QFileSystemWatcher::fileChanged, settle_, qOverload<>(&QTimer::start));
         connect(settle_, &QTimer::timeout, this, &SearchService::refresh);
     }
@@ -168,7 +179,10 @@ void SearchService::indexingEnded(int generation)
     }
 }
 
-bool SearchService::isIndexing() const { return thread_ && thread_->isRunning(); }
+bool SearchService::isIndexing() const
+{
+    return thread_ && thread_->isRunning();
+}
 
 void SearchService::stop()
 {
@@ -273,7 +287,8 @@ bool SearchService::isDocumentCurrent(int state)
     if (!index)
         return true;
     const std::string fileName(kStates[static_cast<std::size_t>(state)].fileName);
-    return !needsIndexing(index->document(state), fileName, readFileFacts(toPath(stateFile(folder_, state))));
+    return !needsIndexing(index->document(state), fileName,
+                          readFileFacts(toPath(stateFile(folder_, state))));
 }
 
 SearchResults SearchService::search(const QString& text)
@@ -308,7 +323,8 @@ SearchResults SearchService::search(const QString& text)
         state.stateName = fromUtf8(kStates[static_cast<std::size_t>(d.document)].name);
         state.count = d.pageCount;
         for (const IndexHit& h : d.hits)
-            state.hits.append({d.document, h.page, fromUtf8(h.heading), fromUtf8(h.snippet), h.matches});
+            state.hits.append(
+                {d.document, h.page, fromUtf8(h.heading), fromUtf8(h.snippet), h.matches});
         results.states.append(std::move(state));
     }
     return results;

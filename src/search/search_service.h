@@ -23,26 +23,26 @@ class SearchIndex;
 inline const QString kNotSearchableText = QStringLiteral("nicht durchsuchbar");
 
 struct SearchHit {
-    int state = 0;    // index in kStates
-    int page = 0;     // 0-based, as QPdfDocument counts; shown as page + 1
-    QString heading;  // nearest section heading before the hit; may be empty
-    QString snippet;  // text around the hit; hits between QChar(1) and QChar(2)
-    int matches = 0;  // places on the page where a term occurs
+    int state = 0; // index in kStates
+    int page = 0; // 0-based, as QPdfDocument counts; shown as page + 1
+    QString heading; // nearest section heading before the hit; may be empty
+    QString snippet; // text around the hit; hits between QChar(1) and QChar(2)
+    int matches = 0; // places on the page where a term occurs
     int shownPage() const { return page + 1; }
 };
 
 struct StateResults {
     int state = 0;
     QString stateName;
-    int count = 0;          // pages with hits in this code
-    QList<SearchHit> hits;  // in page order; at most SearchService::kMaxHitsPerState
+    int count = 0; // pages with hits in this code
+    QList<SearchHit> hits; // in page order; at most SearchService::kMaxHitsPerState
 };
 
 struct SearchResults {
     QString query;
     QList<StateResults> states; // table order; only states with hits
-    QList<int> unsearchable;    // states whose document is missing, unreadable or without text
-    bool complete = false;      // false: indexing still runs, more hits may come
+    QList<int> unsearchable; // states whose document is missing, unreadable or without text
+    bool complete = false; // false: indexing still runs, more hits may come
     bool indexAvailable = true; // false: the index file cannot be opened at all
     int totalCount() const;
 };
@@ -111,16 +111,16 @@ private:
     QString folder_;
     QThread* thread_ = nullptr;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> ready_{false};    // the writer has checked the file
+    std::atomic<bool> ready_{false}; // the writer has checked the file
     std::atomic<bool> complete_{false}; // the last run saw every document
     std::atomic<bool> available_{true};
-    bool damaged_ = false;              // a search failed on the stored file
+    bool damaged_ = false; // a search failed on the stored file
     std::unique_ptr<SearchIndex> reader_;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* settle_ = nullptr;
     bool refreshPending_ = false; // a change came while indexing ran
-    int generation_ = 0;          // of the last run started
-    bool running_ = false;        // it has not reported its end yet
+    int generation_ = 0; // of the last run started
+    bool running_ = false; // it has not reported its end yet
 };
 
 } // namespace perimax::search

@@ -14,9 +14,15 @@ namespace {
 
 using u8 = unsigned char;
 
-int utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+int utf8Length(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
 
-bool isContinuation(u8 b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(u8 b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 // Bytes a UTF-16 unit takes in UTF-8 (a surrogate pair: four in all).
 int utf8Bytes(char16_t unit)
@@ -47,15 +53,24 @@ char32_t codePointBefore(QStringView text, qsizetype end)
     return c;
 }
 
-bool isLineEnd(char16_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
+bool isLineEnd(char16_t c)
+{
+    return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+}
 
 // pdfium's mark for a hyphen at a line end that it joined to the next line.
 constexpr char16_t kJoinedHyphen = 0xFFFE;
 constexpr char16_t kSoftHyphen = 0x00AD;
 
-bool isHyphen(char16_t c) { return c == '-' || c == 0x2010 || c == 0x2011; }
+bool isHyphen(char16_t c)
+{
+    return c == '-' || c == 0x2010 || c == 0x2011;
+}
 
-bool isWordChar(char32_t c) { return QChar::isLetterOrNumber(c); }
+bool isWordChar(char32_t c)
+{
+    return QChar::isLetterOrNumber(c);
+}
 
 // Words before which a hyphen at a line end stands for a word left out
 // ("Gewerbe- und Industriegebiete"). "bzw" needs its full stop.
@@ -92,7 +107,8 @@ Composed compose(const QString& raw)
     out.text.reserve(raw.size());
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, raw);
     qsizetype from = 0;
-    for (qsizetype to = clusters.toNextBoundary(); to > 0; from = to, to = clusters.toNextBoundary()) {
+    for (qsizetype to = clusters.toNextBoundary(); to > 0;
+         from = to, to = clusters.toNextBoundary()) {
         const QStringView piece = QStringView(raw).mid(from, to - from);
         if (piece.size() == 1 && piece[0].unicode() < 0x300)
             out.text += piece[0];
@@ -106,7 +122,8 @@ Composed compose(const QString& raw)
 
 class Normaliser {
 public:
-    Normaliser(const QString& raw, bool withOrigin) : composed_(compose(raw)), withOrigin_(withOrigin)
+    Normaliser(const QString& raw, bool withOrigin)
+        : composed_(compose(raw)), withOrigin_(withOrigin)
     {
         const qsizetype n = composed_.text.size();
         out_.text.reserve(n);
@@ -146,8 +163,14 @@ public:
     }
 
 private:
-    qsizetype rawBegin(qsizetype i) const { return composed_.begin.empty() ? i : composed_.begin[static_cast<std::size_t>(i)]; }
-    qsizetype rawEnd(qsizetype i) const { return composed_.end.empty() ? i + 1 : composed_.end[static_cast<std::size_t>(i)]; }
+    qsizetype rawBegin(qsizetype i) const
+    {
+        return composed_.begin.empty() ? i : composed_.begin[static_cast<std::size_t>(i)];
+    }
+    qsizetype rawEnd(qsizetype i) const
+    {
+        return composed_.end.empty() ? i + 1 : composed_.end[static_cast<std::size_t>(i)];
+    }
 
     void put(char16_t unit, qsizetype from)
     {
@@ -266,7 +289,7 @@ private:
         const QStringView text = composed_.text;
         const qsizetype next = i + (c > 0xFFFF ? 2 : 1);
         return QChar::isUpper(codePointBefore(out_.text, out_.text.size())) && next < text.size() &&
-               QChar::isUpper(codePointAt(text, next));
+            QChar::isUpper(codePointAt(text, next));
     }
 
     // The hyphenated spelling of each word joined at an unclear break.
@@ -289,7 +312,8 @@ private:
                 v.rawEnd.assign(out_.rawEnd.begin() + b, out_.rawEnd.begin() + a);
                 v.rawBegin.push_back(rawBegin(hyphen));
                 v.rawEnd.push_back(rawEnd(hyphen));
-                v.rawBegin.insert(v.rawBegin.end(), out_.rawBegin.begin() + a, out_.rawBegin.begin() + e);
+                v.rawBegin.insert(v.rawBegin.end(), out_.rawBegin.begin() + a,
+                                  out_.rawBegin.begin() + e);
                 v.rawEnd.insert(v.rawEnd.end(), out_.rawEnd.begin() + a, out_.rawEnd.begin() + e);
             }
             out_.variants.push_back(std::move(v));
@@ -299,16 +323,19 @@ private:
     Composed composed_;
     bool withOrigin_;
     NormalisedText out_;
-    qsizetype blank_ = -1;     // the first blank of a run not yet written
-    bool newLine_ = false;     // the run holds a line end
-    qsizetype break_ = -1;     // the hyphen of a word broken at a line end
-    qsizetype hyphenAt_ = -1;  // a hyphen just written
-    bool softHyphen_ = false;  // a soft hyphen since the last character
-    bool softJoin_ = false;    // a soft hyphen at a line end
+    qsizetype blank_ = -1; // the first blank of a run not yet written
+    bool newLine_ = false; // the run holds a line end
+    qsizetype break_ = -1; // the hyphen of a word broken at a line end
+    qsizetype hyphenAt_ = -1; // a hyphen just written
+    bool softHyphen_ = false; // a soft hyphen since the last character
+    bool softJoin_ = false; // a soft hyphen at a line end
     std::vector<std::pair<qsizetype, qsizetype>> breaks_; // unclear: where in out_.text, the hyphen
 };
 
-void addRange(std::vector<RawRange>& out, qsizetype begin, qsizetype end) { out.push_back({begin, end}); }
+void addRange(std::vector<RawRange>& out, qsizetype begin, qsizetype end)
+{
+    out.push_back({begin, end});
+}
 
 // Folds the letter whose UTF-8 sequence starts at s[at] into d[at], when
 // it is a whole sequence.
@@ -384,7 +411,7 @@ void foldCaseUtf8Into(std::string_view utf8, std::string& out)
         std::memcpy(&w, s + i, 8);
         const std::uint64_t x = w & kLow7;
         const std::uint64_t atLeastA = x + 0x3F3F3F3F3F3F3F3FULL; // high bit: byte >= 'A'
-        const std::uint64_t pastZ = x + 0x2525252525252525ULL;    // high bit: byte > 'Z'
+        const std::uint64_t pastZ = x + 0x2525252525252525ULL; // high bit: byte > 'Z'
         w |= ((atLeastA & ~pastZ & ~w) & kHigh) >> 2;
         std::memcpy(d + i, &w, 8);
     }
@@ -400,7 +427,8 @@ void foldCaseUtf8Into(std::string_view utf8, std::string& out)
             return;
         }
         // No case: Latin-1 signs but µ, general punctuation ("§", "„", "–").
-        if ((b == 0xC2 && at + 1 < n && s[at + 1] != 0xB5) || (b == 0xE2 && at + 1 < n && s[at + 1] == 0x80))
+        if ((b == 0xC2 && at + 1 < n && s[at + 1] != 0xB5) ||
+            (b == 0xE2 && at + 1 < n && s[at + 1] == 0x80))
             return;
         foldLetter(s, d, at, n);
     };
@@ -416,7 +444,10 @@ void foldCaseUtf8Into(std::string_view utf8, std::string& out)
     }
 }
 
-bool isBlank(char32_t c) { return c <= 0x20 || (c >= 0x7F && c <= 0x9F) || QChar::isSpace(c); }
+bool isBlank(char32_t c)
+{
+    return c <= 0x20 || (c >= 0x7F && c <= 0x9F) || QChar::isSpace(c);
+}
 
 QString normaliseTerm(QStringView term)
 {
@@ -439,17 +470,23 @@ QString normaliseTerm(QStringView term)
     return foldCase(out);
 }
 
-NormalisedText normaliseText(const QString& raw, bool withOrigin) { return Normaliser(raw, withOrigin).run(); }
+NormalisedText normaliseText(const QString& raw, bool withOrigin)
+{
+    return Normaliser(raw, withOrigin).run();
+}
 
-std::vector<RawRange> findInNormalisedText(const NormalisedText& text, const QStringList& foldedTerms)
+std::vector<RawRange> findInNormalisedText(const NormalisedText& text,
+                                           const QStringList& foldedTerms)
 {
     std::vector<RawRange> found;
-    auto search = [&](const QString& in, const std::vector<qsizetype>& begin, const std::vector<qsizetype>& end) {
+    auto search = [&](const QString& in, const std::vector<qsizetype>& begin,
+                      const std::vector<qsizetype>& end) {
         const QString folded = foldCase(in);
         for (const QString& term : foldedTerms) {
             if (term.isEmpty())
                 continue;
-            for (qsizetype at = folded.indexOf(term); at >= 0; at = folded.indexOf(term, at + term.size()))
+            for (qsizetype at = folded.indexOf(term); at >= 0;
+                 at = folded.indexOf(term, at + term.size()))
                 addRange(found, begin[static_cast<std::size_t>(at)],
                          end[static_cast<std::size_t>(at + term.size() - 1)]);
         }
@@ -458,7 +495,8 @@ std::vector<RawRange> findInNormalisedText(const NormalisedText& text, const QSt
     for (const NormalisedText::Variant& v : text.variants)
         search(v.text, v.rawBegin, v.rawEnd);
 
-    std::sort(found.begin(), found.end(), [](const RawRange& a, const RawRange& b) { return a.begin < b.begin; });
+    std::sort(found.begin(), found.end(),
+              [](const RawRange& a, const RawRange& b) { return a.begin < b.begin; });
     std::vector<RawRange> merged;
     for (const RawRange& r : found) {
         if (!merged.empty() && r.begin < merged.back().end)
@@ -514,7 +552,8 @@ bool findTermUtf8(std::string_view term, std::string_view indexText, std::vector
         return false;
     const std::string_view shown = shownText(indexText);
     bool found = false;
-    for (std::size_t at = shown.find(term); at != std::string_view::npos; at = shown.find(term, at + term.size())) {
+    for (std::size_t at = shown.find(term); at != std::string_view::npos;
+         at = shown.find(term, at + term.size())) {
         out.push_back({at, at + term.size()});
         found = true;
     }
@@ -532,8 +571,10 @@ bool findTermUtf8(std::string_view term, std::string_view indexText, std::vector
             continue;
         const std::string_view joined = shown.substr(begin, word.size() - 1);
         const std::size_t hyphen =
-            std::mismatch(word.begin(), word.end(), joined.begin(), joined.end()).first - word.begin();
-        for (std::size_t at = word.find(term); at != std::string_view::npos; at = word.find(term, at + 1)) {
+            std::mismatch(word.begin(), word.end(), joined.begin(), joined.end()).first -
+            word.begin();
+        for (std::size_t at = word.find(term); at != std::string_view::npos;
+             at = word.find(term, at + 1)) {
             if (at <= hyphen && hyphen < at + term.size()) {
                 out.push_back({begin + at, begin + at + term.size() - 1});
                 found = true;

@@ -53,7 +53,7 @@ struct NormalisedText {
     struct Variant {
         qsizetype begin = 0; // the word in `text`
         qsizetype end = 0;
-        QString text;        // the word with the hyphen: "Sicher-heitslücken"
+        QString text; // the word with the hyphen: "Sicher-heitslücken"
         std::vector<qsizetype> rawBegin; // as for the text below
         std::vector<qsizetype> rawEnd;
     };
@@ -82,7 +82,8 @@ struct RawRange {
     qsizetype end = 0;
     bool operator==(const RawRange&) const = default;
 };
-std::vector<RawRange> findInNormalisedText(const NormalisedText& text, const QStringList& foldedTerms);
+std::vector<RawRange> findInNormalisedText(const NormalisedText& text,
+                                           const QStringList& foldedTerms);
 
 // ----------------------------------------------------------------- UTF-8
 // The index keeps a page as its text in UTF-8, followed by its variants,
@@ -106,6 +107,7 @@ struct ByteRange {
 };
 // All occurrences of one folded term in a folded index text, as ranges of
 // its shown text; appended to `out` unsorted. False when there is none.
-bool findTermUtf8(std::string_view foldedTerm, std::string_view foldedIndexText, std::vector<ByteRange>& out);
+bool findTermUtf8(std::string_view foldedTerm, std::string_view foldedIndexText,
+                  std::vector<ByteRange>& out);
 
 } // namespace perimax::search

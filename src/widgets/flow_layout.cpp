@@ -7,7 +7,8 @@
 
 namespace perimax {
 
-FlowLayout::FlowLayout(QWidget* parent) : QLayout(parent) {}
+FlowLayout::FlowLayout(QWidget* parent) : QLayout(parent)
+{ }
 
 FlowLayout::~FlowLayout()
 {
@@ -102,7 +103,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
         // Each widget in the middle of its row's height.
         if (apply)
             for (Placed& p : row)
-                p.item->setGeometry(p.geometry.translated(0, (rowHeight - p.geometry.height()) / 2));
+                p.item->setGeometry(
+                    p.geometry.translated(0, (rowHeight - p.geometry.height()) / 2));
         if (!row.empty())
             y += rowHeight + rowSpacing_;
         row.clear();

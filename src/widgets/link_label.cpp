@@ -15,7 +15,7 @@ namespace {
 // label shows as.
 class LinkLabelAccessible : public QAccessibleWidget {
 public:
-    explicit LinkLabelAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+    explicit LinkLabelAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -115,7 +115,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* event)
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+        rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (click)
@@ -136,7 +136,10 @@ void LinkLabel::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void LinkLabel::activate() { emit activated(target_); }
+void LinkLabel::activate()
+{
+    emit activated(target_);
+}
 
 void LinkLabel::paintEvent(QPaintEvent* event)
 {

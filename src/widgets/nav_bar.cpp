@@ -39,7 +39,6 @@ constexpr int kHeaderRadius = 5;
 constexpr int kHeaderTextLeft = 6;
 constexpr int kGroupMargin = 4;
 
-
 class GroupBody : public QWidget {
 public:
     using QWidget::QWidget;
@@ -75,7 +74,10 @@ protected:
 
 NavBarItem::NavBarItem(int tag, const QString& caption, const QString& pictureFile, QWidget* parent)
     // A missing picture leaves an empty place of the same size.
-    : QAbstractButton(parent), tag_(tag), pictureFile_(pictureFile), picture_(perimax::picture(pictureFile))
+    : QAbstractButton(parent),
+      tag_(tag),
+      pictureFile_(pictureFile),
+      picture_(perimax::picture(pictureFile))
 {
     setText(caption);
     setAccessibleName(caption);
@@ -117,7 +119,8 @@ void NavBarItem::changeEvent(QEvent* event)
 
 QSize NavBarItem::sizeHint() const
 {
-    const int w = std::max(kPicture + 2 * kCaptionSide, fontMetrics().horizontalAdvance(text()) + 2 * kCaptionSide);
+    const int w = std::max(kPicture + 2 * kCaptionSide,
+                           fontMetrics().horizontalAdvance(text()) + 2 * kCaptionSide);
     return QSize(w, heightForWidth(w));
 }
 
@@ -283,9 +286,15 @@ void NavBarGroup::addItem(NavBarItem* item)
     items_.push_back(item);
 }
 
-bool NavBarGroup::isExpanded() const { return header_->isChecked(); }
+bool NavBarGroup::isExpanded() const
+{
+    return header_->isChecked();
+}
 
-void NavBarGroup::setExpanded(bool expanded) { header_->setChecked(expanded); }
+void NavBarGroup::setExpanded(bool expanded)
+{
+    header_->setChecked(expanded);
+}
 
 // --- NavBar ---------------------------------------------------------------
 

@@ -15,7 +15,8 @@ namespace perimax {
 class NavBarItem : public QAbstractButton {
     Q_OBJECT
 public:
-    NavBarItem(int tag, const QString& caption, const QString& pictureFile, QWidget* parent = nullptr);
+    NavBarItem(int tag, const QString& caption, const QString& pictureFile,
+               QWidget* parent = nullptr);
 
     int tag() const { return tag_; }
     const QString& pictureFile() const { return pictureFile_; }

@@ -11,15 +11,14 @@ namespace perimax {
 
 WrappingRadioButton::WrappingRadioButton(const QString& text, QWidget* parent)
     : QRadioButton(text, parent)
-{
-}
+{ }
 
 namespace {
 
 int indicatorWidth(const QWidget* w, const QStyleOption* opt)
 {
     return w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, opt, w) +
-           w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, opt, w);
+        w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, opt, w);
 }
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;

@@ -99,6 +99,9 @@ QImage pictureImage(const QString& path)
     return decode(path);
 }
 
-QPixmap picture(const QString& path) { return QPixmap::fromImage(pictureImage(path)); }
+QPixmap picture(const QString& path)
+{
+    return QPixmap::fromImage(pictureImage(path));
+}
 
 } // namespace perimax

@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QKeyEvent>
-#include <QSet>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -23,6 +22,7 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -67,7 +67,6 @@ const QString kAddToQuickAccess = QStringLiteral("&Add to Quick Access Toolbar")
 const QString kRemoveFromQuickAccess = QStringLiteral("&Remove from Quick Access Toolbar");
 const QString kQuickAccessBelow = QStringLiteral("&Show Quick Access Toolbar Below the Ribbon");
 const QString kQuickAccessAbove = QStringLiteral("&Show Quick Access Toolbar Above the Ribbon");
-
 
 void fillButtonBackground(QPainter& p, const QRectF& r, bool pressed)
 {
@@ -127,7 +126,7 @@ protected:
 class EventHook : public QObject {
 public:
     using Filter = std::function<bool(QObject*, QEvent*)>;
-    EventHook(QObject* owner, Filter filter) : QObject(owner), filter_(std::move(filter)) {}
+    EventHook(QObject* owner, Filter filter) : QObject(owner), filter_(std::move(filter)) { }
     bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
 
 private:
@@ -143,7 +142,7 @@ namespace {
 // toolbar and the application menu, so most are never needed at start.
 class RibbonIconEngine : public QIconEngine {
 public:
-    RibbonIconEngine(const QString& large, const QString& small) : large_(large), small_(small) {}
+    RibbonIconEngine(const QString& large, const QString& small) : large_(large), small_(small) { }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -174,15 +173,16 @@ private:
     static constexpr int kLargeIcon = 32;
 
     struct Picture {
-        explicit Picture(const QString& file) : path(file) {}
+        explicit Picture(const QString& file) : path(file) { }
         QString path;
         QIcon icon;
     };
 
     bool wantsSmall(const QSize& size) const
     {
-        return (size.width() <= kSmallIcon && size.height() <= kSmallIcon && !small_.path.isEmpty()) ||
-               large_.path.isEmpty();
+        return (size.width() <= kSmallIcon && size.height() <= kSmallIcon &&
+                !small_.path.isEmpty()) ||
+            large_.path.isEmpty();
     }
     // A plain icon of the one picture that suits the size; it does the
     // scaling and the disabled look.
@@ -220,7 +220,10 @@ RibbonLargeButton::RibbonLargeButton(QWidget* parent) : QToolButton(parent)
     setCursor(Qt::ArrowCursor);
 }
 
-QStringList RibbonLargeButton::captionLines() const { return lines().lines; }
+QStringList RibbonLargeButton::captionLines() const
+{
+    return lines().lines;
+}
 
 const RibbonLargeButton::Lines& RibbonLargeButton::lines() const
 {
@@ -259,12 +262,16 @@ QSize RibbonLargeButton::sizeHint() const
     return {std::max(kButtonMinWidth, lines().width + 2 * kButtonPadding), kButtonHeight};
 }
 
-QSize RibbonLargeButton::minimumSizeHint() const { return sizeHint(); }
+QSize RibbonLargeButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
 
 void RibbonLargeButton::keyPressEvent(QKeyEvent* event)
 {
     // Space is the button's own; Return presses it too, as on a dialog button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
         event->accept();
         click();
         return;
@@ -287,8 +294,8 @@ void RibbonLargeButton::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
     }
 
-    const QPixmap pixmap = icon().pixmap(QSize(kLargeIcon, kLargeIcon),
-                                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    const QPixmap pixmap =
+        icon().pixmap(QSize(kLargeIcon, kLargeIcon), isEnabled() ? QIcon::Normal : QIcon::Disabled);
     if (!pixmap.isNull())
         p.drawPixmap(QRect((r.width() - kLargeIcon) / 2, 2, kLargeIcon, kLargeIcon), pixmap);
 
@@ -340,7 +347,10 @@ RibbonGroup::RibbonGroup(const QString& name, const QString& caption, QWidget* p
     column->addWidget(caption_);
 }
 
-QString RibbonGroup::caption() const { return caption_->text(); }
+QString RibbonGroup::caption() const
+{
+    return caption_->text();
+}
 
 void RibbonGroup::addSeparator()
 {
@@ -350,7 +360,10 @@ void RibbonGroup::addSeparator()
     row_->addWidget(separator);
 }
 
-void RibbonGroup::addButton(QWidget* button) { row_->addWidget(button); }
+void RibbonGroup::addButton(QWidget* button)
+{
+    row_->addWidget(button);
+}
 
 void RibbonGroup::paintEvent(QPaintEvent*)
 {
@@ -484,10 +497,10 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     for (QToolButton* arrow : {scrollLeft_, scrollRight_}) {
         arrow->setAutoRepeat(true);
         arrow->setFocusPolicy(Qt::NoFocus);
-        arrow->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid #A5BFDB; border-radius: 2px;"
-            "  background: rgba(226, 236, 248, 235); }"
-            "QToolButton:hover { background: #FFE79E; border-color: #F2C85B; }"));
+        arrow->setStyleSheet(
+            QStringLiteral("QToolButton { border: 1px solid #A5BFDB; border-radius: 2px;"
+                           "  background: rgba(226, 236, 248, 235); }"
+                           "QToolButton:hover { background: #FFE79E; border-color: #F2C85B; }"));
         arrow->hide();
     }
     connect(scrollLeft_, &QToolButton::clicked, this, [this] { scrollBy(-64); });
@@ -699,11 +712,11 @@ void Ribbon::rebuildQuickAccess()
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIconSize(QSize(16, 16));
         button->setFixedSize(22, 22);
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid transparent; border-radius: 2px; }"
-            "QToolButton:hover { border-color: #F2C85B; background: qlineargradient("
-            "  x1:0, y1:0, x2:0, y2:1, stop:0 #FFFBE0, stop:1 #FFE69E); }"
-            "QToolButton:pressed { border-color: #C29B4A; background: #FBC04E; }"));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 2px; }"
+                           "QToolButton:hover { border-color: #F2C85B; background: qlineargradient("
+                           "  x1:0, y1:0, x2:0, y2:1, stop:0 #FFFBE0, stop:1 #FFE69E); }"
+                           "QToolButton:pressed { border-color: #C29B4A; background: #FBC04E; }"));
         quickAccessLayout_->addWidget(button);
     }
     quickAccessBar_->adjustSize();
@@ -773,7 +786,7 @@ QString freeLetter(const QString& caption, const QSet<QString>& taken)
 bool isModifierKey(int key)
 {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||
-           key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+        key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
 }
 
 } // namespace
@@ -865,7 +878,8 @@ void Ribbon::showKeyTips()
     for (const Item& it : items_) {
         if (tabOf(it.button) != active || it.keyTip.isEmpty() || !it.button->isVisible())
             continue;
-        const QPoint anchor = it.button->mapTo(panel_, QPoint(it.button->width() / 2, it.button->height() - 4));
+        const QPoint anchor =
+            it.button->mapTo(panel_, QPoint(it.button->width() / 2, it.button->height() - 4));
         if (shown.contains(anchor))
             addKeyTipLabel(it.name, it.keyTip, panel_->mapTo(this, anchor));
     }
@@ -903,8 +917,9 @@ bool Ribbon::runKeyTip(int key)
 bool Ribbon::keyTipFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
-        type != QEvent::MouseButtonPress && type != QEvent::WindowDeactivate)
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress &&
+        type != QEvent::WindowDeactivate)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !isVisible() || widget->window() != window())

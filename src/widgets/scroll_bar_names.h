@@ -10,7 +10,8 @@ namespace perimax {
 inline void nameScrollBars(QAbstractScrollArea* area, const QString& what)
 {
     area->verticalScrollBar()->setAccessibleName(QStringLiteral("Senkrechter Bildlauf: ") + what);
-    area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Waagerechter Bildlauf: ") + what);
+    area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Waagerechter Bildlauf: ") +
+                                                   what);
 }
 
 } // namespace perimax

@@ -39,7 +39,7 @@ struct Opened {
     bool warned() const
     {
         return messages.shown.size() == 1 && messages.shown[0].second == kDocumentNotShownText &&
-               messages.shown[0].first == MessageKind::Warning;
+            messages.shown[0].first == MessageKind::Warning;
     }
 };
 

@@ -33,7 +33,11 @@ TEST(ProductPages, AddressOfEveryPage)
 TEST(ProductPages, IndexOutsideTheTableHasNoPage)
 {
     // 2^32 would be 0 again if the index were cut to 32 bits somewhere.
-    const std::int64_t outside[] = {11, 12, -1, -11, std::int64_t{1} << 32,
+    const std::int64_t outside[] = {11,
+                                    12,
+                                    -1,
+                                    -11,
+                                    std::int64_t{1} << 32,
                                     std::numeric_limits<std::int64_t>::min(),
                                     std::numeric_limits<std::int64_t>::max()};
     for (const auto index : outside)
@@ -48,7 +52,8 @@ TEST(ProductPages, ShowHandsTheAddressToTheBrowserAndDropsFailures)
     EXPECT_TRUE(showProductPage(6, browser));
     EXPECT_FALSE(showProductPage(11, browser));
     EXPECT_FALSE(showProductPage(-1, browser));
-    EXPECT_EQ(shown, std::vector<std::string>{"https://www.tolvane.example/htm/Software_Baurecht.htm"});
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"https://www.tolvane.example/htm/Software_Baurecht.htm"});
 
     // A browser that fails leaves no trace and no exception.
     EXPECT_FALSE(showProductPage(7, [](const std::string&) { throw std::runtime_error("gone"); }));

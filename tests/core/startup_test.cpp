@@ -19,20 +19,13 @@ struct SystemCase {
 TEST(CountsAsSystemWithoutGdiPlus, FollowsTheTableOfSystems)
 {
     const SystemCase cases[] = {
-        {1, 4, 0, true, "Windows 95"},
-        {1, 4, 10, true, "Windows 98"},
-        {1, 4, 90, true, "Windows ME"},
-        {1, 5, 0, false, "9x family, other major"},
-        {2, 3, 51, true, "NT 3.51"},
-        {2, 3, 50, false, "NT 3.50"},
-        {2, 4, 0, true, "NT 4.0"},
-        {2, 5, 0, true, "Windows 2000"},
-        {2, 4, 1, false, "NT 4.1"},
-        {2, 5, 1, false, "Windows XP"},
-        {2, 5, 2, false, "Server 2003"},
-        {2, 6, 0, false, "Vista"},
-        {2, 10, 0, false, "Windows 10"},
-        {0, 4, 0, false, "Win32s"},
+        {1, 4, 0, true, "Windows 95"},   {1, 4, 10, true, "Windows 98"},
+        {1, 4, 90, true, "Windows ME"},  {1, 5, 0, false, "9x family, other major"},
+        {2, 3, 51, true, "NT 3.51"},     {2, 3, 50, false, "NT 3.50"},
+        {2, 4, 0, true, "NT 4.0"},       {2, 5, 0, true, "Windows 2000"},
+        {2, 4, 1, false, "NT 4.1"},      {2, 5, 1, false, "Windows XP"},
+        {2, 5, 2, false, "Server 2003"}, {2, 6, 0, false, "Vista"},
+        {2, 10, 0, false, "Windows 10"}, {0, 4, 0, false, "Win32s"},
         {3, 5, 0, false, "CE"},
     };
     for (const auto& c : cases) {
@@ -79,7 +72,7 @@ TEST(RunProgram, RunsTheChecksThenTheMainWindow)
     FakeMessages messages;
     EXPECT_EQ(runProgram(app, system, reader, messages), 0);
     const std::vector<std::string> expected{"initialize", "taskbar:on", "title:Perimax 2016",
-                                            "process", "process", "mainform"};
+                                            "process",    "process",    "mainform"};
     EXPECT_EQ(app.steps, expected);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -95,7 +88,7 @@ TEST(RunProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
     FakeMessages messages;
     EXPECT_EQ(runProgram(app, system, reader, messages), 0);
     const std::vector<std::string> expected{"initialize", "taskbar:on", "title:Perimax 2016",
-                                            "terminate", "process", "process"};
+                                            "terminate",  "process",    "process"};
     EXPECT_EQ(app.steps, expected);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].first, MessageKind::Information);

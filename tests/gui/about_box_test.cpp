@@ -17,8 +17,8 @@
 
 #include "core/object_names.h"
 #include "gui/about_box.h"
-#include "platform/linux/elf_version_record.h"
 #include "gui/resources.h"
+#include "platform/linux/elf_version_record.h"
 #include "widgets/link_label.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +34,10 @@ struct RealFiles : perimax::SystemPort {
     bool renameFile(const fs::path&, const fs::path&) override { return false; }
 };
 
-fs::path thisProgram() { return fs::read_symlink("/proc/self/exe"); }
+fs::path thisProgram()
+{
+    return fs::read_symlink("/proc/self/exe");
+}
 
 class AboutBoxTest : public ::testing::Test {
 protected:
@@ -87,7 +90,8 @@ TEST_F(AboutBoxTest, ShowsWhatTheProgramFileHolds)
         fs::path program;
         const char* shown;
     } cases[] = {
-        {PERIMAX_FIXTURE_WITH_NOTE, "Dateiversion: 10.0.12.300"}, // product version 2016 is never shown
+        {PERIMAX_FIXTURE_WITH_NOTE,
+         "Dateiversion: 10.0.12.300"}, // product version 2016 is never shown
         {PERIMAX_FIXTURE_WITHOUT_NOTE, "Dateiversion: "},
         {fs::path(configHome.path().toStdString()) / "gone", "Dateiversion: -1"},
     };
@@ -133,8 +137,11 @@ TEST_F(AboutBoxTest, LaidOutAsDrawn)
     struct Text {
         const char* name;
         QPoint at;
-    } texts[] = {{"LabelCopyright", {193, 88}}, {"LabelFirma", {137, 137}}, {"LabelAnschrift", {137, 151}},
-                 {"LabelEMail", {137, 202}},    {"LabelInternet", {137, 218}}};
+    } texts[] = {{"LabelCopyright", {193, 88}},
+                 {"LabelFirma", {137, 137}},
+                 {"LabelAnschrift", {137, 151}},
+                 {"LabelEMail", {137, 202}},
+                 {"LabelInternet", {137, 218}}};
     for (const auto& t : texts) {
         auto* l = part<QLabel>(t.name);
         ASSERT_NE(l, nullptr);
@@ -176,7 +183,9 @@ TEST_F(AboutBoxTest, LinksOpenWithOneClick)
     QTest::mouseClick(mail, Qt::LeftButton, {}, QPoint(10, 8));
     QTest::mouseClick(web, Qt::LeftButton, {}, QPoint(10, 8));
     QTest::mouseClick(part("LabelEMail"), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(opened, (std::vector<std::string>{"mailto:info@tolvane.example", "https://www.tolvane.example"}));
+    EXPECT_EQ(
+        opened,
+        (std::vector<std::string>{"mailto:info@tolvane.example", "https://www.tolvane.example"}));
 
     // A well-formed mail address: no blank after the scheme.
     const QUrl target = mail->target();

@@ -2,9 +2,9 @@
 // building code, background picture, splitter, browser panel, and what the
 // window keeps between runs (in a temporary XDG_CONFIG_HOME).
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
@@ -38,12 +38,12 @@
 #include "core/states.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
-#include "widgets/nav_bar.h"
-#include "widgets/ribbon.h"
-#include "widgets/splitter.h"
 #include "support/blank_pdf.h"
 #include "support/fake_main_window_ports.h"
 #include "support/fakes.h"
+#include "widgets/nav_bar.h"
+#include "widgets/ribbon.h"
+#include "widgets/splitter.h"
 
 namespace perimax::testing {
 namespace {
@@ -75,7 +75,10 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ConfigH
 
 // Web pages go to a plain widget instead of the web engine, which these
 // cases do not need; the address shown is its "url" property.
-QWidget* plainWebView(QWidget* parent) { return new QWidget(parent); }
+QWidget* plainWebView(QWidget* parent)
+{
+    return new QWidget(parent);
+}
 
 class PlainWebViews {
 public:
@@ -156,8 +159,7 @@ protected:
         return form;
     }
 
-    template <class T>
-    static T* find(const QWidget& form, const QString& name)
+    template <class T> static T* find(const QWidget& form, const QString& name)
     {
         T* child = form.findChild<T*>(name);
         EXPECT_NE(child, nullptr) << name.toStdString();
@@ -228,29 +230,47 @@ struct RibbonRow {
 };
 
 const RibbonRow kRibbon[] = {
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton1", "Baden-Württemberg", "Baden-Württemberg", 0, 0, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton2", "Bayern", "Bayern", 1, 1, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton3", "Berlin", "Berlin", 2, 2, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton4", "Brandenburg", "Brandenburg", 3, 3, true},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton5", "Bremen", "Bremen", 4, 4, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton6", "Hamburg", "Hamburg", 5, 5, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton7", "Hessen", "Hessen", 6, 6, true},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton8", "Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", 7, 7, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton9", "Niedersachsen", "Niedersachsen", 8, 8, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton10", "Nordrhein-Westfalen", "Nordrhein-Westfalen", 9, 9, true},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton11", "Rheinland-Pfalz", "Rheinland-Pfalz", 10, 10, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton12", "Saarland", "Saarland", 11, 11, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton13", "Sachsen", "Sachsen", 12, 12, true},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton14", "Sachsen-Anhalt", "Sachsen-Anhalt", 13, 13, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton15", "Schleswig-Hollstein", "Schleswig-Holstein", 14, 14, false},
-    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton16", "Thüringen", "Thüringen", 15, 15, false},
-    {perimax::names::kTabCodes, perimax::names::kBarProgram, perimax::names::kCommandExit, "Beenden", "Beenden", 0, 18, false},
-    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandSettings, "Einstellungen", "Einstellungen", 0, 17, false},
-    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandAbout, "Über...", "Über", 0, 16, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton1",
+     "Baden-Württemberg", "Baden-Württemberg", 0, 0, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton2", "Bayern", "Bayern",
+     1, 1, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton3", "Berlin", "Berlin",
+     2, 2, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton4", "Brandenburg",
+     "Brandenburg", 3, 3, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton5", "Bremen", "Bremen",
+     4, 4, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton6", "Hamburg",
+     "Hamburg", 5, 5, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton7", "Hessen", "Hessen",
+     6, 6, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton8",
+     "Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", 7, 7, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton9", "Niedersachsen",
+     "Niedersachsen", 8, 8, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton10",
+     "Nordrhein-Westfalen", "Nordrhein-Westfalen", 9, 9, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton11", "Rheinland-Pfalz",
+     "Rheinland-Pfalz", 10, 10, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton12", "Saarland",
+     "Saarland", 11, 11, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton13", "Sachsen",
+     "Sachsen", 12, 12, true},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton14", "Sachsen-Anhalt",
+     "Sachsen-Anhalt", 13, 13, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton15",
+     "Schleswig-Hollstein", "Schleswig-Holstein", 14, 14, false},
+    {perimax::names::kTabCodes, perimax::names::kBarStates, "dxBarLargeButton16", "Thüringen",
+     "Thüringen", 15, 15, false},
+    {perimax::names::kTabCodes, perimax::names::kBarProgram, perimax::names::kCommandExit,
+     "Beenden", "Beenden", 0, 18, false},
+    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandSettings,
+     "Einstellungen", "Einstellungen", 0, 17, false},
+    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandAbout,
+     "Über...", "Über", 0, 16, true},
 };
 
-template <class T>
-T* ancestorOf(QWidget* widget)
+template <class T> T* ancestorOf(QWidget* widget)
 {
     for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto* hit = qobject_cast<T*>(w))
@@ -278,10 +298,12 @@ TEST_F(MainWindowTest, RibbonButtonsGroupsAndTabs)
     EXPECT_EQ(ribbon->tabBar()->tabText(0), "Landesbauordnungen");
     EXPECT_EQ(ribbon->tabBar()->tabText(1), "Extras");
     EXPECT_EQ(ribbon->activeTab()->objectName(), perimax::names::kTabCodes);
-    EXPECT_EQ(find<RibbonGroup>(*form, perimax::names::kBarStates)->caption(), "Landesbauordnungen");
+    EXPECT_EQ(find<RibbonGroup>(*form, perimax::names::kBarStates)->caption(),
+              "Landesbauordnungen");
     EXPECT_EQ(find<RibbonGroup>(*form, perimax::names::kBarProgram)->caption(), "Programm");
     EXPECT_EQ(find<RibbonGroup>(*form, perimax::names::kBarExtras)->caption(), "Extras");
-    EXPECT_GT(find<RibbonGroup>(*form, perimax::names::kBarProgram)->x(), find<RibbonGroup>(*form, perimax::names::kBarStates)->x());
+    EXPECT_GT(find<RibbonGroup>(*form, perimax::names::kBarProgram)->x(),
+              find<RibbonGroup>(*form, perimax::names::kBarStates)->x());
 
     for (const RibbonRow& row : kRibbon) {
         SCOPED_TRACE(row.name);
@@ -296,8 +318,10 @@ TEST_F(MainWindowTest, RibbonButtonsGroupsAndTabs)
         EXPECT_EQ(button->text(), QString::fromUtf8(row.caption));
         EXPECT_EQ(button->accessibleName(), QString::fromUtf8(row.caption));
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.hint));
-        const QString picture = QStringLiteral(":/pictures/large/%1.png").arg(row.image, 2, 10, QLatin1Char('0'));
-        EXPECT_EQ(button->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        const QString picture =
+            QStringLiteral(":/pictures/large/%1.png").arg(row.image, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(button->icon().pixmap(32, 32).toImage().convertToFormat(
+                      QImage::Format_ARGB32_Premultiplied),
                   QImage(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         EXPECT_EQ(button->iconSize(), QSize(32, 32));
         EXPECT_FALSE(button->icon().pixmap(32, 32).isNull()) << "picture " << row.image;
@@ -318,7 +342,8 @@ TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
     ASSERT_EQ(button->menu(), menu);
     EXPECT_EQ(menuTexts(menu), (QStringList{"Einstellungen", "Über...", "Beenden"}));
 
-    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[0]->trigger(); }), perimax::names::kSettingsDialog);
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[0]->trigger(); }),
+              perimax::names::kSettingsDialog);
     EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[1]->trigger(); }), perimax::names::kAboutBox);
     menu->actions()[2]->trigger();
     EXPECT_FALSE(form->isVisible());
@@ -380,13 +405,15 @@ TEST_F(MainWindowTest, ExtrasButtonsCallTheDialogsAndNavigationItemsTheProductPa
     auto* about = find<QToolButton>(*form, perimax::names::kCommandAbout);
     EXPECT_EQ(dialogOpenedBy([settings] { QTest::mouseClick(settings, Qt::LeftButton); }),
               perimax::names::kSettingsDialog);
-    EXPECT_EQ(dialogOpenedBy([about] { QTest::mouseClick(about, Qt::LeftButton); }), perimax::names::kAboutBox);
+    EXPECT_EQ(dialogOpenedBy([about] { QTest::mouseClick(about, Qt::LeftButton); }),
+              perimax::names::kAboutBox);
 
     const PlainWebViews plain;
     QSignalSpy shown(form->browserPanel(), &BrowserPanel::navigated);
     emit form->navBar()->itemClicked(4);
     ASSERT_EQ(shown.count(), 1);
-    EXPECT_EQ(shown.first().first().toString(), "https://www.tolvane.example/htm/Software_Ausschreibung.htm");
+    EXPECT_EQ(shown.first().first().toString(),
+              "https://www.tolvane.example/htm/Software_Ausschreibung.htm");
 }
 
 TEST_F(MainWindowTest, AllButtonsFitAtDesignWidthAndStayReachableWhenNarrower)
@@ -434,16 +461,18 @@ TEST_F(MainWindowTest, ContextMenuOffersOnlyTheQuickAccessEntries)
 
     QMenu* menu = rightClick(bayern);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menuTexts(menu), (QStringList{"&Add to Quick Access Toolbar",
-                                            "&Show Quick Access Toolbar Below the Ribbon"}));
+    EXPECT_EQ(menuTexts(menu),
+              (QStringList{"&Add to Quick Access Toolbar",
+                           "&Show Quick Access Toolbar Below the Ribbon"}));
     menu->actions().first()->trigger();
     menu->close();
     EXPECT_EQ(ribbon->quickAccessItems(), QStringList{"dxBarLargeButton2"});
 
     menu = rightClick(bayern);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menuTexts(menu), (QStringList{"&Remove from Quick Access Toolbar",
-                                            "&Show Quick Access Toolbar Below the Ribbon"}));
+    EXPECT_EQ(menuTexts(menu),
+              (QStringList{"&Remove from Quick Access Toolbar",
+                           "&Show Quick Access Toolbar Below the Ribbon"}));
     menu->close();
 
     // On the toolbar's own button, and away from any button.
@@ -564,7 +593,8 @@ TEST_F(MainWindowTest, AltShowsAKeyTipOverEachTabAndEachOfTheActiveTabsButtons)
         SCOPED_TRACE(name.toStdString());
         QRect over;
         if (auto* tab = ribbon->findChild<RibbonTab*>(name)) {
-            const QRect r = ribbon->tabBar()->tabRect(static_cast<int>(ribbon->tabs().indexOf(tab)));
+            const QRect r =
+                ribbon->tabBar()->tabRect(static_cast<int>(ribbon->tabs().indexOf(tab)));
             over = QRect(ribbon->tabBar()->mapTo(ribbon, r.topLeft()), r.size());
         } else {
             QWidget* button = find<QWidget>(*form, name);
@@ -607,23 +637,54 @@ TEST_F(MainWindowTest, KeyTipLettersRunTheCommandOrOpenTheTab)
         bool tipsAfter;
     };
     const Case cases[] = {
-        {"Alt, then W", [&] { QTest::keyClick(window, Qt::Key_Alt); QTest::keyClick(window, Qt::Key_W); },
-         {"standard:" + document("Bw1.pdf")}, perimax::names::kTabCodes, false},
-        {"Alt+T", [&] { QTest::keyClick(window, Qt::Key_T, Qt::AltModifier); },
-         {"standard:" + document("Th1.pdf")}, perimax::names::kTabCodes, false},
-        {"Alt, then a letter without a tip", [&] { QTest::keyClick(window, Qt::Key_Alt); QTest::keyClick(window, Qt::Key_Z); },
-         {}, perimax::names::kTabCodes, true},
-        {"Alt+Z, a letter without a tip", [&] { QTest::keyClick(window, Qt::Key_Z, Qt::AltModifier); },
-         {}, perimax::names::kTabCodes, false},
-        {"Alt, then X", [&] { QTest::keyClick(window, Qt::Key_Alt); QTest::keyClick(window, Qt::Key_X); },
-         {}, perimax::names::kTabExtras, true},
-        {"Alt+X", [&] { QTest::keyClick(window, Qt::Key_X, Qt::AltModifier); },
-         {}, perimax::names::kTabExtras, true},
-        {"Alt+X, then L, then Y", [&] {
+        {"Alt, then W",
+         [&] {
+             QTest::keyClick(window, Qt::Key_Alt);
+             QTest::keyClick(window, Qt::Key_W);
+         },
+         {"standard:" + document("Bw1.pdf")},
+         perimax::names::kTabCodes,
+         false},
+        {"Alt+T",
+         [&] { QTest::keyClick(window, Qt::Key_T, Qt::AltModifier); },
+         {"standard:" + document("Th1.pdf")},
+         perimax::names::kTabCodes,
+         false},
+        {"Alt, then a letter without a tip",
+         [&] {
+             QTest::keyClick(window, Qt::Key_Alt);
+             QTest::keyClick(window, Qt::Key_Z);
+         },
+         {},
+         perimax::names::kTabCodes,
+         true},
+        {"Alt+Z, a letter without a tip",
+         [&] { QTest::keyClick(window, Qt::Key_Z, Qt::AltModifier); },
+         {},
+         perimax::names::kTabCodes,
+         false},
+        {"Alt, then X",
+         [&] {
+             QTest::keyClick(window, Qt::Key_Alt);
+             QTest::keyClick(window, Qt::Key_X);
+         },
+         {},
+         perimax::names::kTabExtras,
+         true},
+        {"Alt+X",
+         [&] { QTest::keyClick(window, Qt::Key_X, Qt::AltModifier); },
+         {},
+         perimax::names::kTabExtras,
+         true},
+        {"Alt+X, then L, then Y",
+         [&] {
              QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
              QTest::keyClick(window, Qt::Key_L);
              QTest::keyClick(window, Qt::Key_Y);
-         }, {"standard:" + document("By1.pdf")}, perimax::names::kTabCodes, false},
+         },
+         {"standard:" + document("By1.pdf")},
+         perimax::names::kTabCodes,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -633,7 +694,8 @@ TEST_F(MainWindowTest, KeyTipLettersRunTheCommandOrOpenTheTab)
         c.keys();
         EXPECT_EQ(shell_.calls, c.opened);
         EXPECT_EQ(ribbon->activeTab()->objectName(), c.activeTab);
-        const QMap<QString, QString> tips = c.tipsAfter ? expectedKeyTips(c.activeTab) : QMap<QString, QString>();
+        const QMap<QString, QString> tips =
+            c.tipsAfter ? expectedKeyTips(c.activeTab) : QMap<QString, QString>();
         EXPECT_EQ(shownKeyTips(ribbon), tips);
     }
 
@@ -721,7 +783,8 @@ TEST_F(MainWindowTest, EveryTabStopIsAVisibleControl)
             if (stops.contains(focus))
                 break;
             stops << focus;
-            const std::string name = (focus->objectName() + " " + focus->metaObject()->className()).toStdString();
+            const std::string name =
+                (focus->objectName() + " " + focus->metaObject()->className()).toStdString();
             EXPECT_TRUE(focus->isVisible()) << name;
             EXPECT_FALSE(focus->size().isEmpty()) << name;
             EXPECT_FALSE(focus->visibleRegion().isEmpty()) << name;
@@ -782,15 +845,17 @@ TEST_F(MainWindowTest, EveryScrollBarHasAnAccessibleName)
 
 TEST_F(MainWindowTest, EachStateButtonOpensItsDocument)
 {
-    const char* const files[16] = {"Bw1.pdf", "By1.pdf",  "Bln1.pdf", "Bbg1.pdf", "Brem1.pdf", "Hh1.pdf",
-                                   "Hs1.pdf", "Mv1.pdf",  "Ns1.pdf",  "Nw1.pdf",  "Rp1.pdf",   "Saa1.pdf",
-                                   "Sa1.pdf", "Lsa1.pdf", "Sh1.pdf",  "Th1.pdf"};
+    const char* const files[16] = {"Bw1.pdf",   "By1.pdf",  "Bln1.pdf", "Bbg1.pdf",
+                                   "Brem1.pdf", "Hh1.pdf",  "Hs1.pdf",  "Mv1.pdf",
+                                   "Ns1.pdf",   "Nw1.pdf",  "Rp1.pdf",  "Saa1.pdf",
+                                   "Sa1.pdf",   "Lsa1.pdf", "Sh1.pdf",  "Th1.pdf"};
     auto form = openWindow();
     for (int tag = 0; tag < 16; ++tag) {
         SCOPED_TRACE(tag);
         shell_.calls.clear();
-        QTest::mouseClick(find<QToolButton>(*form, QStringLiteral("dxBarLargeButton%1").arg(tag + 1)),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            find<QToolButton>(*form, QStringLiteral("dxBarLargeButton%1").arg(tag + 1)),
+            Qt::LeftButton);
         EXPECT_EQ(shell_.calls, std::vector<std::string>{"standard:" + document(files[tag])});
     }
     EXPECT_TRUE(messages_.shown.empty());
@@ -844,7 +909,8 @@ TEST_F(MainWindowTest, ModeZeroShowsTheDocumentInsideTheWindow)
     EXPECT_EQ(navigated[0][0].toString().toStdString(), document("By1.pdf"));
     EXPECT_EQ(navigated[1][0].toString().toStdString(), document("Bln1.pdf"));
     EXPECT_TRUE(shell_.calls.empty());
-    EXPECT_EQ(form->findChild<QWidget*>(perimax::names::kWebBrowser), nullptr) << "PDFs need no web engine";
+    EXPECT_EQ(form->findChild<QWidget*>(perimax::names::kWebBrowser), nullptr)
+        << "PDFs need no web engine";
 }
 
 TEST_F(MainWindowTest, MissingOrBrokenPdfShowsAnErrorInsideThePanel)
@@ -917,7 +983,8 @@ TEST_F(MainWindowTest, ExternalOpeningLeavesAShownPageAsItIs)
     EXPECT_TRUE(browser->isVisible());
     ASSERT_EQ(shown.count(), 1);
     EXPECT_EQ(shown.first().first().toString(), "https://www.example.org/htm/page.htm");
-    EXPECT_EQ(browser->webView()->property("url").toUrl(), QUrl("https://www.example.org/htm/page.htm"));
+    EXPECT_EQ(browser->webView()->property("url").toUrl(),
+              QUrl("https://www.example.org/htm/page.htm"));
 }
 
 TEST_F(MainWindowTest, ExternalOpeningThatFailsWarnsOnce)
@@ -926,8 +993,9 @@ TEST_F(MainWindowTest, ExternalOpeningThatFailsWarnsOnce)
     shell_.readerByNameWorks = false;
     auto form = openWindow();
     QTest::mouseClick(find<QToolButton>(*form, "dxBarLargeButton5"), Qt::LeftButton);
-    EXPECT_EQ(shell_.calls, (std::vector<std::string>{"standard:" + document("Brem1.pdf"),
-                                                      "reader:" + document("Brem1.pdf")}));
+    EXPECT_EQ(shell_.calls,
+              (std::vector<std::string>{"standard:" + document("Brem1.pdf"),
+                                        "reader:" + document("Brem1.pdf")}));
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].first, MessageKind::Warning);
     EXPECT_EQ(messages_.shown[0].second, kDocumentNotShownText);
@@ -983,12 +1051,11 @@ TEST_F(MainWindowTest, BackgroundStaysCentredRightOfTheNavigationPanel)
 {
     // Background panel = window less ribbon (127) and status bar (23).
     const CentreCase cases[] = {
-        {{958, 641}, false, {259, 5}},     // (958 + 201) / 2 - 320, 491 / 2 - 240
-        {{1200, 800}, false, {380, 85}},
-        {{801, 600}, false, {181, -15}},   // odd sizes truncate
-        {{500, 400}, false, {30, -115}},   // narrower and lower than the picture
-        {{958, 641}, true, {159, 5}},      // panel collapsed: centred on the whole width
-        {{400, 300}, true, {-120, -165}},  // clipped on both sides
+        {{958, 641}, false, {259, 5}}, // (958 + 201) / 2 - 320, 491 / 2 - 240
+        {{1200, 800}, false, {380, 85}},  {{801, 600}, false, {181, -15}}, // odd sizes truncate
+        {{500, 400}, false, {30, -115}}, // narrower and lower than the picture
+        {{958, 641}, true, {159, 5}}, // panel collapsed: centred on the whole width
+        {{400, 300}, true, {-120, -165}}, // clipped on both sides
     };
     auto form = openWindow();
     QWidget* image = find<QWidget>(*form, perimax::names::kBackgroundPicture);
@@ -1102,7 +1169,8 @@ TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
     EXPECT_EQ(form->pos(), QPoint(123, 87));
     EXPECT_EQ(form->size(), QSize(1010, 700));
     Ribbon* ribbon = form->ribbon();
-    EXPECT_EQ(ribbon->quickAccessItems(), (QStringList{"dxBarLargeButton2", perimax::names::kCommandAbout}));
+    EXPECT_EQ(ribbon->quickAccessItems(),
+              (QStringList{"dxBarLargeButton2", perimax::names::kCommandAbout}));
     EXPECT_TRUE(ribbon->quickAccessBelow());
     EXPECT_EQ(ribbon->height(), 127 + kRibbonQuickAccessRowHeight);
     auto* quick = find<QToolButton>(*form, "QuickAccess_dxBarLargeButton2");
@@ -1129,7 +1197,8 @@ TEST_F(MainWindowTest, StoredPlacementLargerThanTheScreenIsFittedAndSavedSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            QSettings placement(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+            QSettings placement(QSettings::NativeFormat, QSettings::UserScope, "Tolvane",
+                                "Perimax2016");
             placement.beginGroup("Positionen/MainForm");
             placement.setValue("Left", c.stored.x());
             placement.setValue("Top", c.stored.y());
@@ -1143,7 +1212,8 @@ TEST_F(MainWindowTest, StoredPlacementLargerThanTheScreenIsFittedAndSavedSo)
         EXPECT_EQ(form->frameGeometry().size(), screen.size()) << "as large as fits";
         form->close();
 
-        QSettings placement(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+        QSettings placement(QSettings::NativeFormat, QSettings::UserScope, "Tolvane",
+                            "Perimax2016");
         placement.beginGroup("Positionen/MainForm");
         EXPECT_EQ(placement.value("Width").toInt(), form->width());
         EXPECT_EQ(placement.value("Height").toInt(), form->height());
@@ -1157,7 +1227,8 @@ TEST_F(MainWindowTest, DamagedBarLayoutIsIgnoredWhereItCannotBeRead)
     {
         QSettings bars(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2012");
         bars.beginGroup("MainMenu");
-        bars.setValue("QuickAccessItems", QStringList{"NoSuchButton", "dxBarLargeButton3", "dxBarLargeButton3"});
+        bars.setValue("QuickAccessItems",
+                      QStringList{"NoSuchButton", "dxBarLargeButton3", "dxBarLargeButton3"});
         bars.setValue("QuickAccessBelow", "vielleicht");
     }
     auto form = openWindow();

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "gui/browser_panel.h"
 #include "core/documents.h"
+#include "gui/browser_panel.h"
 #include "search/pdf_text.h"
 #include "search/search_service.h"
 
@@ -29,8 +29,9 @@ TEST(MissingModule, CodesAndWebPagesGetAMessageInsteadOfAView)
     BrowserPanel panel;
     panel.navigate(pdf);
     EXPECT_EQ(panel.showing(), BrowserPanel::Showing::Error);
-    EXPECT_EQ(panel.errorText(), "Das Dokument kann nicht angezeigt werden.\n"
-                                 "Die Anzeige für PDF-Dokumente (perimax_pdf) fehlt beim Programm.");
+    EXPECT_EQ(panel.errorText(),
+              "Das Dokument kann nicht angezeigt werden.\n"
+              "Die Anzeige für PDF-Dokumente (perimax_pdf) fehlt beim Programm.");
     EXPECT_EQ(panel.pdfView(), nullptr);
     // The PDF operations have nothing to act on.
     panel.showPage(3, QStringLiteral("Abstand"));
@@ -52,8 +53,9 @@ TEST(MissingModule, TheIndexLeavesTheCodesToReadLater)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath("Gesetze"));
-    QFile code(dir.filePath("Gesetze/") + QString::fromUtf8(kStates[1].fileName.data(),
-                                                           qsizetype(kStates[1].fileName.size())));
+    QFile code(
+        dir.filePath("Gesetze/") +
+        QString::fromUtf8(kStates[1].fileName.data(), qsizetype(kStates[1].fileName.size())));
     ASSERT_TRUE(code.open(QIODevice::WriteOnly));
     code.write("%PDF-1.4\n");
     code.close();

@@ -28,7 +28,10 @@ namespace {
 // The number in ":/pictures/nav/NN.png".
 int pictureNumber(const NavBarItem* item)
 {
-    return item->pictureFile().section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+    return item->pictureFile()
+        .section(QLatin1Char('/'), -1)
+        .section(QLatin1Char('.'), 0, 0)
+        .toInt();
 }
 
 class NavBarPanel : public ::testing::Test {
@@ -68,16 +71,11 @@ TEST_F(NavBarPanel, ListsTheElevenProgrammesInGroupOrder)
     // position, Tag, picture index, caption
     using Row = std::tuple<int, int, int, std::string>;
     const std::vector<Row> expected = {
-        {1, 6, 0, "Perimax Baurecht"},
-        {2, 0, 1, "Perimax Statik"},
-        {3, 1, 2, "Perimax Bauphysik"},
-        {4, 2, 6, "Perimax Brandschutz"},
-        {5, 3, 7, "Perimax Aufmaß"},
-        {6, 4, 8, "Perimax Ausschreibung"},
-        {7, 10, 5, "Perimax Schallschutz"},
-        {8, 5, 4, "Perimax Kalkulation"},
-        {9, 8, 3, "Perimax Energieausweis"},
-        {10, 9, 9, "Perimax Bautagebuch"},
+        {1, 6, 0, "Perimax Baurecht"},       {2, 0, 1, "Perimax Statik"},
+        {3, 1, 2, "Perimax Bauphysik"},      {4, 2, 6, "Perimax Brandschutz"},
+        {5, 3, 7, "Perimax Aufmaß"},         {6, 4, 8, "Perimax Ausschreibung"},
+        {7, 10, 5, "Perimax Schallschutz"},  {8, 5, 4, "Perimax Kalkulation"},
+        {9, 8, 3, "Perimax Energieausweis"}, {10, 9, 9, "Perimax Bautagebuch"},
         {11, 7, 10, "Perimax Vermessung"},
     };
     std::vector<Row> shown;
@@ -155,9 +153,11 @@ TEST_F(NavBarPanel, ScrollsWhenShortAndFoldsByItsHeader)
     // Eleven large links do not fit: the panel scrolls to the bottom one.
     ASSERT_GT(bar.verticalScrollBar()->maximum(), 0);
     NavBarItem* bottom = itemsTopDown().back();
-    EXPECT_FALSE(bar.viewport()->rect().contains(bottom->mapTo(bar.viewport(), bottom->rect().bottomLeft())));
+    EXPECT_FALSE(bar.viewport()->rect().contains(
+        bottom->mapTo(bar.viewport(), bottom->rect().bottomLeft())));
     bar.ensureWidgetVisible(bottom);
-    EXPECT_TRUE(bar.viewport()->rect().contains(bottom->mapTo(bar.viewport(), bottom->rect().bottomLeft())));
+    EXPECT_TRUE(bar.viewport()->rect().contains(
+        bottom->mapTo(bar.viewport(), bottom->rect().bottomLeft())));
 
     auto* header = bar.groups().front()->header();
     bar.ensureWidgetVisible(header);

@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
-#include "widgets/pictures.h"
 #include "gui/resources.h"
+#include "widgets/pictures.h"
 
 namespace perimax::testing {
 namespace {
@@ -23,14 +23,17 @@ TEST(Pictures, PreloadedOrNotTheSamePixelsAndEachHandedOutOnce)
     startPicturePreload(firstPaintPictures()); // a second start changes nothing
 
     const QStringList paths{":/pictures/app_button.png", ":/pictures/background.jpg",
-                            ":/pictures/nav/10.png", ":/pictures/large/18.png", ":/pictures/perimax_48.png"};
+                            ":/pictures/nav/10.png", ":/pictures/large/18.png",
+                            ":/pictures/perimax_48.png"};
     // Asked for in an order of their own, the last listed first.
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
         const QImage first = pictureImage(*it);
         ASSERT_FALSE(first.isNull()) << it->toStdString();
-        EXPECT_EQ(first.convertToFormat(QImage::Format_ARGB32_Premultiplied), onTheSpot(*it)) << it->toStdString();
+        EXPECT_EQ(first.convertToFormat(QImage::Format_ARGB32_Premultiplied), onTheSpot(*it))
+            << it->toStdString();
         // The preloaded copy went with the first; the next is decoded anew.
-        EXPECT_EQ(pictureImage(*it).convertToFormat(QImage::Format_ARGB32_Premultiplied), onTheSpot(*it));
+        EXPECT_EQ(pictureImage(*it).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  onTheSpot(*it));
     }
     EXPECT_FALSE(picture(QStringLiteral(":/pictures/nav/00.png")).isNull());
     EXPECT_TRUE(pictureImage(QStringLiteral(":/pictures/nav/99.png")).isNull());

@@ -20,7 +20,10 @@
 #include "widgets/ribbon.h"
 
 // Readable failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace perimax::testing {
 namespace {
@@ -90,8 +93,8 @@ TEST_F(QtTranslations, MessageBoxButtonsAndTheLineEditsMenuSpeakGerman)
     QLineEdit edit(QStringLiteral("Abstandsflächen"));
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     const QStringList texts = plainTexts(*menu);
-    for (const char* expected : {"Rückgängig", "Ausschneiden", "Kopieren", "Einfügen", "Löschen",
-                                 "Alles auswählen"})
+    for (const char* expected :
+         {"Rückgängig", "Ausschneiden", "Kopieren", "Einfügen", "Löschen", "Alles auswählen"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected)))
             << expected << " in " << texts.join(QStringLiteral(", ")).toStdString();
 }
@@ -128,12 +131,14 @@ TEST_F(QtTranslations, TheRibbonsQuickAccessMenuKeepsItsEnglishTexts)
         return all;
     };
 
-    EXPECT_EQ(texts(button), (QStringList{"&Add to Quick Access Toolbar",
-                                          "&Show Quick Access Toolbar Below the Ribbon"}));
+    EXPECT_EQ(texts(button),
+              (QStringList{"&Add to Quick Access Toolbar",
+                           "&Show Quick Access Toolbar Below the Ribbon"}));
     ribbon.addToQuickAccess(QStringLiteral("Button"));
     ribbon.setQuickAccessBelow(true);
-    EXPECT_EQ(texts(button), (QStringList{"&Remove from Quick Access Toolbar",
-                                          "&Show Quick Access Toolbar Above the Ribbon"}));
+    EXPECT_EQ(texts(button),
+              (QStringList{"&Remove from Quick Access Toolbar",
+                           "&Show Quick Access Toolbar Above the Ribbon"}));
     QCoreApplication::removeTranslator(&everything);
 }
 

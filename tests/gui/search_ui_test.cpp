@@ -27,21 +27,24 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "gui/browser_panel.h"
-#include "reader/pdf_pane_widget.h"
 #include "core/documents.h"
+#include "gui/browser_panel.h"
 #include "gui/main_window.h"
+#include "gui/search_view.h"
 #include "reader/pdf_find_bar.h"
 #include "reader/pdf_page_view.h"
-#include "widgets/ribbon.h"
-#include "support/sample_codes.h"
+#include "reader/pdf_pane_widget.h"
 #include "search/search_service.h"
-#include "gui/search_view.h"
 #include "support/fake_main_window_ports.h"
 #include "support/fakes.h"
+#include "support/sample_codes.h"
+#include "widgets/ribbon.h"
 
 // Readable failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace perimax::testing {
 namespace {
@@ -97,19 +100,21 @@ void writeCodes(const QString& folder)
     for (int state = 0; state < static_cast<int>(kStates.size()); ++state) {
         const std::string_view fileName = kStates[static_cast<std::size_t>(state)].fileName;
         const QString file = folder + QLatin1Char('/') +
-                             QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
+            QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
         if (state == kHamburg) {
             QFile damaged(file);
             ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-            damaged.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n% cut off");
+            damaged.write(
+                "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n% cut off");
             continue;
         }
         std::vector<search::SamplePage> pages{
             {"Landesbauordnung " + stateOf(state), "§ 1 Anwendungsbereich",
              "Dieses Gesetz gilt für bauliche Anlagen und Bauprodukte."}};
         if (state <= 2)
-            pages.push_back({"§ 6 Abstandsflächen",
-                             "Vor den Außenwänden von Gebäuden sind Abstandsflächen freizuhalten."});
+            pages.push_back(
+                {"§ 6 Abstandsflächen",
+                 "Vor den Außenwänden von Gebäuden sind Abstandsflächen freizuhalten."});
         if (state == 1) {
             pages.push_back({"§ 7 Stellplätze", "Notwendige Stellplätze sind herzustellen."});
             pages.push_back({"§ 12 Brandschutz",
@@ -190,7 +195,8 @@ protected:
     std::unique_ptr<MainWindow> makeWindow(const QString& indexFile = QString())
     {
         auto form = std::make_unique<MainWindow>(ports());
-        service_ = new SearchService(indexFile.isEmpty() ? indexDir_.filePath("search.sqlite") : indexFile);
+        service_ = new SearchService(indexFile.isEmpty() ? indexDir_.filePath("search.sqlite")
+                                                         : indexFile);
         form->setSearchService(service_);
         return form;
     }
@@ -280,7 +286,8 @@ TEST_F(SearchUi, FieldAtTheRightOfTheTabRowAndCtrlShiftFFocusesIt)
     form->loadSettings();
     form->openStateDocument(1);
     form->browserPanel()->pdfView()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
+                    Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(field->hasFocus());
     EXPECT_TRUE(form->browserPanel()->findBar()->isHidden());
 }
@@ -324,7 +331,8 @@ TEST_F(SearchUi, TypingAWordListsHitsGroupedByStateWithCountsAfterAPause)
     EXPECT_TRUE(bayern->isExpanded());
     QTreeWidgetItem* first = bayern->child(0);
     EXPECT_EQ(first->data(0, SearchResultsPanel::kPageRole), QVariant(1));
-    EXPECT_TRUE(first->text(0).startsWith("S. 2 – § 6 Abstandsflächen – ")) << first->text(0).toStdString();
+    EXPECT_TRUE(first->text(0).startsWith("S. 2 – § 6 Abstandsflächen – "))
+        << first->text(0).toStdString();
     const QString html = first->data(0, SearchResultsPanel::kHtmlRole).toString();
     EXPECT_EQ(first->data(0, SearchResultsPanel::kPageLabelRole), QVariant("S. 2"));
     EXPECT_EQ(first->data(0, SearchResultsPanel::kHeadingRole), QVariant("§ 6 Abstandsflächen"));
@@ -356,7 +364,8 @@ TEST_F(SearchUi, AScreenReaderFindsANameOnEveryCellOfTheResults)
         bool number = false;
         name.toInt(&number);
         EXPECT_FALSE(name.trimmed().isEmpty() || number)
-            << "cell " << i << " (role " << cell->role() << ") is read as '" << name.toStdString() << "'";
+            << "cell " << i << " (role " << cell->role() << ") is read as '" << name.toStdString()
+            << "'";
     }
 
     // Every scroll bar of the window, the list's and those of a code opened
@@ -370,7 +379,9 @@ TEST_F(SearchUi, AScreenReaderFindsANameOnEveryCellOfTheResults)
     for (QScrollBar* bar : form->findChildren<QScrollBar*>()) {
         QWidget* area = bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr;
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name).isEmpty())
-            << (area ? area->metaObject()->className() + std::string(" ") + area->objectName().toStdString() : "");
+            << (area ? area->metaObject()->className() + std::string(" ") +
+                        area->objectName().toStdString()
+                     : "");
     }
 }
 
@@ -422,7 +433,8 @@ TEST_F(SearchUi, ASearchBeforeIndexingEndedSaysMoreIsComingAndFillsInLater)
     QApplication::processEvents();
     EXPECT_EQ(groupTexts(panel->tree()), QStringList{"Bayern (1)"});
     EXPECT_EQ(panel->noticeText(), QString());
-    EXPECT_TRUE(messages.contains("Suchindex: Bayern (2 von 16) …")) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.contains("Suchindex: Bayern (2 von 16) …"))
+        << messages.join('|').toStdString();
     EXPECT_EQ(form->statusBar()->currentMessage(), "Suchindex bereit");
 }
 
@@ -464,7 +476,8 @@ TEST_F(SearchUi, AClickOnAHitShowsTheCodeInsideTheWindowAtThatPageWhateverTheMod
 
         EXPECT_TRUE(browser->isVisible());
         EXPECT_EQ(browser->showing(), BrowserPanel::Showing::Pdf);
-        EXPECT_TRUE(browser->address().endsWith("/Gesetze/By1.pdf")) << browser->address().toStdString();
+        EXPECT_TRUE(browser->address().endsWith("/Gesetze/By1.pdf"))
+            << browser->address().toStdString();
         EXPECT_EQ(browser->pageView()->readingPage(), 1);
         ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
         for (const PdfTextHit& hit : browser->pageView()->highlights())
@@ -508,7 +521,8 @@ TEST_F(SearchUi, AWordBrokenAtALineEndIsMarkedWhenOpenedAndFoundWithCtrlF)
     PdfFindBar* bar = browser->findBar();
     ASSERT_TRUE(bar->isVisible());
     typeKeys(bar->field(), QStringLiteral("Sicherheitslücken"));
-    ASSERT_TRUE(waitUntil([&] { return !browser->finder()->running() && !bar->countText().endsWith(u'…'); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !browser->finder()->running() && !bar->countText().endsWith(u'…'); }));
     EXPECT_EQ(bar->countText(), QStringLiteral("1 von 1 Treffer"));
     EXPECT_EQ(browser->pageView()->highlights()[0].page, 3);
 }
@@ -557,8 +571,9 @@ TEST_F(SearchUi, TheResultsLeaveTheBackgroundCentredInTheFreeArea)
     QWidget* background = form->backgroundPanel();
     QWidget* image = form->backgroundPicture();
     auto centred = [&] {
-        return image->pos() == QPoint((background->width() + form->linksPanel()->width()) / 2 - image->width() / 2,
-                                      background->height() / 2 - image->height() / 2);
+        return image->pos() ==
+            QPoint((background->width() + form->linksPanel()->width()) / 2 - image->width() / 2,
+                   background->height() / 2 - image->height() / 2);
     };
     const int fullWidth = background->width();
     ASSERT_TRUE(centred());
@@ -599,8 +614,10 @@ TEST_F(SearchUi, AHitInACodeReplacedSinceOpensNothingAndTheResultsFollow)
 
     // Saved over by rename, and clicked before the program has looked.
     const QString beside = documents() + QStringLiteral("/neu.tmp");
-    ASSERT_TRUE(search::writeSamplePdf(beside, {{"Hessische Bauordnung", "§ 1 Anwendungsbereich"},
-                                                {"§ 6 Abstandsflächen", "Die Zauneidechse ist zu schützen."}}));
+    ASSERT_TRUE(
+        search::writeSamplePdf(beside,
+                               {{"Hessische Bauordnung", "§ 1 Anwendungsbereich"},
+                                {"§ 6 Abstandsflächen", "Die Zauneidechse ist zu schützen."}}));
     ASSERT_EQ(std::rename(QFile::encodeName(beside).constData(),
                           QFile::encodeName(documents() + QStringLiteral("/Hs1.pdf")).constData()),
               0);
@@ -623,7 +640,8 @@ TEST_F(SearchUi, AHitInACodeReplacedSinceOpensNothingAndTheResultsFollow)
     ASSERT_EQ(hessen->childCount(), 1);
     clickHit(*form, hessen->child(0));
     EXPECT_TRUE(browser->isVisible());
-    EXPECT_TRUE(browser->address().endsWith("/Gesetze/Hs1.pdf")) << browser->address().toStdString();
+    EXPECT_TRUE(browser->address().endsWith("/Gesetze/Hs1.pdf"))
+        << browser->address().toStdString();
     EXPECT_EQ(browser->pageView()->readingPage(), 1);
     EXPECT_EQ(panel->noticeText(), QString());
     ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));

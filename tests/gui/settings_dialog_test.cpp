@@ -23,22 +23,22 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "core/object_names.h"
-#include "support/settings_test_support.h"
-#include "platform/qt/qt_file_dialog.h"
-#include "gui/resources.h"
 #include "core/display_settings.h"
-#include "platform/qt/qsettings_store.h"
+#include "core/object_names.h"
+#include "gui/resources.h"
 #include "gui/settings_dialog.h"
+#include "platform/qt/qsettings_store.h"
+#include "platform/qt/qt_file_dialog.h"
 #include "support/fakes.h"
+#include "support/settings_test_support.h"
 
 namespace perimax {
 namespace {
 
 using testing::ConfigHomeTest;
-using testing::FileSizeLimit;
 using testing::FakeMessages;
 using testing::FakeReader;
+using testing::FileSizeLimit;
 
 const std::string kPlaceholder = "<Pfad auswählen...>";
 
@@ -74,8 +74,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    template <class T>
-    T* find(const char* name) const
+    template <class T> T* find(const char* name) const
     {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -92,7 +91,10 @@ protected:
         QRadioButton* r = radio(name);
         QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->width() / 2, r->height() - 12));
     }
-    void clickOK() const { QTest::mouseClick(find<QPushButton>(perimax::names::kSettingsOk), Qt::LeftButton); }
+    void clickOK() const
+    {
+        QTest::mouseClick(find<QPushButton>(perimax::names::kSettingsOk), Qt::LeftButton);
+    }
     void browse() const
     {
         QTest::mouseClick(find<QToolButton>("ButtonEditPfadButton"), Qt::LeftButton);
@@ -135,7 +137,8 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
     EXPECT_EQ(form->windowTitle(), "Einstellungen");
     EXPECT_EQ(form->size(), QSize(536, 349));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    EXPECT_EQ(find<QGroupBox>(perimax::names::kModeGroup)->title(), "Anzeige der Landesbauordnungen: ");
+    EXPECT_EQ(find<QGroupBox>(perimax::names::kModeGroup)->title(),
+              "Anzeige der Landesbauordnungen: ");
     EXPECT_TRUE(find<QGroupBox>(perimax::names::kModeGroup)->font().bold());
 
     // On Linux the standard choice is the desktop's application for PDF
@@ -168,7 +171,8 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->isVisible(), o.visible) << o.name;
         EXPECT_EQ(r->isChecked(), o.checked) << o.name;
-        EXPECT_EQ(r->text().toStdString(), std::string(o.firstLine) + "\n" + o.explanation) << o.name;
+        EXPECT_EQ(r->text().toStdString(), std::string(o.firstLine) + "\n" + o.explanation)
+            << o.name;
         EXPECT_FALSE(r->font().bold()) << o.name;
         // Read out as the first line, then the explanation.
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(r);
@@ -186,10 +190,14 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
     EXPECT_EQ(readerLabel->text().toStdString(), "Öffnen mit einem PDF-Programm:");
     EXPECT_EQ(readerLabel->accessibleName(), readerLabel->text());
     // Whole, on one line, above the first choice.
-    EXPECT_GE(readerLabel->width(), readerLabel->fontMetrics().horizontalAdvance(readerLabel->text()));
-    EXPECT_TRUE(find<QGroupBox>(perimax::names::kModeGroup)->rect().contains(readerLabel->geometry()));
-    EXPECT_LE(readerLabel->geometry().bottom(), radio(perimax::names::kRadioStandardHandler)->geometry().top());
-    EXPECT_EQ(find<QLabel>(perimax::names::kSettingsHint)->text(), "Allgemeine Programmeinstellungen");
+    EXPECT_GE(readerLabel->width(),
+              readerLabel->fontMetrics().horizontalAdvance(readerLabel->text()));
+    EXPECT_TRUE(
+        find<QGroupBox>(perimax::names::kModeGroup)->rect().contains(readerLabel->geometry()));
+    EXPECT_LE(readerLabel->geometry().bottom(),
+              radio(perimax::names::kRadioStandardHandler)->geometry().top());
+    EXPECT_EQ(find<QLabel>(perimax::names::kSettingsHint)->text(),
+              "Allgemeine Programmeinstellungen");
     EXPECT_FALSE(pathField()->isEnabled());
     EXPECT_EQ(pathText(), kPlaceholder);
     EXPECT_TRUE(pathField()->placeholderText().isEmpty());
@@ -325,7 +333,8 @@ TEST_F(SettingsDialogTest, HiddenModesRoundTripAndGiveWayToAVisibleChoice)
         int mode;
         const char* hidden;
     };
-    for (const Case c : {Case{0, perimax::names::kRadioInsideWindow}, Case{1, perimax::names::kRadioAcrobatCommand}}) {
+    for (const Case c : {Case{0, perimax::names::kRadioInsideWindow},
+                         Case{1, perimax::names::kRadioAcrobatCommand}}) {
         SCOPED_TRACE(c.hidden);
         freshHome();
         writeSettingsText("[Einstellungen]\nAufruf=" + std::to_string(c.mode) + "\n");

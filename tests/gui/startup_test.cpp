@@ -18,8 +18,8 @@
 
 #include "app/program.h"
 #include "core/startup.h"
-#include "support/desktop_sandbox.h"
 #include "gui/main_window.h"
+#include "support/desktop_sandbox.h"
 
 // The environment may only change while the process has one thread:
 // glibc's setenv can free the array a getenv on another thread is reading
@@ -55,8 +55,7 @@ void noteEnvChange(const char* name)
     }
 }
 
-template <typename F>
-F realFunction(const char* name)
+template <typename F> F realFunction(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }

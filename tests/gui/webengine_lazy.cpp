@@ -14,9 +14,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "support/blank_pdf.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
+#include "support/blank_pdf.h"
 #include "support/fakes.h"
 
 namespace perimax::testing {
@@ -33,8 +33,7 @@ std::vector<std::string> librariesMapped(const std::string& prefix)
         if (slash == std::string::npos)
             continue;
         const std::string file = line.substr(slash + 1);
-        if (file.rfind(prefix, 0) == 0 &&
-            (found.empty() || found.back() != file))
+        if (file.rfind(prefix, 0) == 0 && (found.empty() || found.back() != file))
             found.push_back(file);
     }
     return found;
@@ -45,7 +44,10 @@ bool webEngineCoreMapped()
     return !librariesMapped("libQt6WebEngineCore.so").empty();
 }
 
-bool qtPdfMapped() { return !librariesMapped("libQt6Pdf").empty(); }
+bool qtPdfMapped()
+{
+    return !librariesMapped("libQt6Pdf").empty();
+}
 
 TEST(LazyModules, EachLoadedWithItsFirstUse)
 {
@@ -55,7 +57,8 @@ TEST(LazyModules, EachLoadedWithItsFirstUse)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QTemporaryDir programDir;
     ASSERT_TRUE(programDir.isValid());
-    const std::filesystem::path folder = std::filesystem::path(programDir.path().toStdString()) / "";
+    const std::filesystem::path folder =
+        std::filesystem::path(programDir.path().toStdString()) / "";
     perimax::testing::writeBlankPdf(folder / "Gesetze" / "By1.pdf");
 
     EXPECT_FALSE(webEngineCoreMapped()) << "linked into the program, loaded before main()";

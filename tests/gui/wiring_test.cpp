@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,7 +27,10 @@ namespace perimax::testing {
 namespace {
 
 // Web pages go to a plain widget: no web engine in these cases.
-QWidget* plainWebView(QWidget* parent) { return new QWidget(parent); }
+QWidget* plainWebView(QWidget* parent)
+{
+    return new QWidget(parent);
+}
 
 // Runs `act` on the modal dialog once it is shown, then leaves.
 void whenModalShown(const std::function<void(QWidget*)>& act)
@@ -69,7 +72,8 @@ TEST_F(Wiring, ManualProgramChosenInTheDialogOpensTheNextCodeAndSurvivesARestart
         whenModalShown([&](QWidget* dialog) {
             EXPECT_EQ(dialog->objectName(), perimax::names::kSettingsDialog);
             dialog->findChild<QRadioButton*>(perimax::names::kRadioChosenProgram)->click();
-            dialog->findChild<QLineEdit*>(perimax::names::kProgramPathEdit)->setText(QString::fromStdString(program));
+            dialog->findChild<QLineEdit*>(perimax::names::kProgramPathEdit)
+                ->setText(QString::fromStdString(program));
             dialog->findChild<QAbstractButton*>(perimax::names::kSettingsOk)->click();
         });
         form.findChild<QAbstractButton*>(perimax::names::kCommandSettings)->click();
@@ -78,8 +82,9 @@ TEST_F(Wiring, ManualProgramChosenInTheDialogOpensTheNextCodeAndSurvivesARestart
 
         form.findChild<QAbstractButton*>("dxBarLargeButton2")->click(); // Bayern
         ASSERT_EQ(shell.calls.size(), 1u);
-        EXPECT_EQ(shell.calls[0], "program:" + program + "|" +
-                                      utf8FromPath(system.programFolder() / "Gesetze" / "By1.pdf"));
+        EXPECT_EQ(shell.calls[0],
+                  "program:" + program + "|" +
+                      utf8FromPath(system.programFolder() / "Gesetze" / "By1.pdf"));
         EXPECT_TRUE(messages.shown.empty());
     }
     MainWindow restarted(ports);
@@ -128,7 +133,8 @@ TEST_F(Wiring, NavigationItemShowsItsProductPageInTheWindow)
     item->click();
     ASSERT_EQ(shown.count(), 1);
     const QString address = shown.first().first().toString();
-    EXPECT_TRUE(address.startsWith("https://www.tolvane.example/htm/Software_")) << address.toStdString();
+    EXPECT_TRUE(address.startsWith("https://www.tolvane.example/htm/Software_"))
+        << address.toStdString();
     EXPECT_TRUE(browser->isVisible());
     useWebView(nullptr);
 }

@@ -15,8 +15,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfBookmarkModel>
@@ -36,12 +36,12 @@
 #include <gtest/gtest.h>
 
 #include "gui/browser_panel.h"
-#include "reader/pdf_pane_widget.h"
 #include "gui/main_window.h"
 #include "gui/search_view.h"
 #include "reader/outline_panel.h"
 #include "reader/pdf_find_bar.h"
 #include "reader/pdf_page_view.h"
+#include "reader/pdf_pane_widget.h"
 #include "reader/pdf_text_finder.h"
 #include "search/text_rules.h"
 #include "support/fake_main_window_ports.h"
@@ -69,7 +69,8 @@ const std::vector<QStringList> kProbePages{
 };
 // Words broken at line ends with a hyphen.
 const std::vector<QStringList> kBrokenWords{
-    {"Bekannte Sicher-", "heitslücken der Windows-", "Programme in Gewerbe-", "und Industriegebieten."},
+    {"Bekannte Sicher-", "heitslücken der Windows-", "Programme in Gewerbe-",
+     "und Industriegebieten."},
 };
 
 bool writeTextPdf(const QString& file, const std::vector<QStringList>& pages,
@@ -128,7 +129,10 @@ QString code(const char* fileName)
     return QStringLiteral(PERIMAX_SAMPLE_PROGRAM "/Gesetze/") + QLatin1String(fileName);
 }
 
-QString probePdf() { return probeDir->filePath(QStringLiteral("Probe.pdf")); }
+QString probePdf()
+{
+    return probeDir->filePath(QStringLiteral("Probe.pdf"));
+}
 
 void forgetReadingPlaces()
 {
@@ -138,8 +142,7 @@ void forgetReadingPlaces()
 
 // ------------------------------------------------------------------ helpers
 
-template <class T>
-T* child(const QWidget& parent, const char* name)
+template <class T> T* child(const QWidget& parent, const char* name)
 {
     T* found = parent.findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
@@ -195,9 +198,10 @@ void typeFind(BrowserPanel& panel, const QString& text)
 QString countText(const BrowserPanel& panel)
 {
     const QString shown = panel.findBar()->countText();
-    QAccessibleInterface* label =
-        QAccessible::queryAccessibleInterface(panel.findBar()->findChild<QLabel*>(QStringLiteral("PdfFindCount")));
-    EXPECT_TRUE(label && label->text(QAccessible::Name) == shown) << "read aloud: the count " << shown.toStdString();
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(
+        panel.findBar()->findChild<QLabel*>(QStringLiteral("PdfFindCount")));
+    EXPECT_TRUE(label && label->text(QAccessible::Name) == shown)
+        << "read aloud: the count " << shown.toStdString();
     return shown;
 }
 
@@ -222,8 +226,8 @@ const PdfTextHit* currentHit(const BrowserPanel& panel)
     for (const QRectF& rect : rects) {
         const QRectF shown = view->viewportRect(hit->page, rect);
         if (!area.contains(shown))
-            return ::testing::AssertionFailure() << "hit on page " << hit->page << " at y " << shown.top()
-                                                 << " outside the viewport";
+            return ::testing::AssertionFailure() << "hit on page " << hit->page << " at y "
+                                                 << shown.top() << " outside the viewport";
     }
     return ::testing::AssertionSuccess();
 }
@@ -255,7 +259,10 @@ TEST(PdfFindText, CaseBlanksSoftHyphensAndOverlaps)
         {"plain", "Die Abstandsfläche", {"abstandsfläche"}, {{4, 14}}},
         {"capitals with umlauts", "DIE ABSTANDSFLÄCHEN", {"abstandsfläche"}, {{4, 14}}},
         {"fragment of a compound", "Gebäudebrandschutz", {"brandschutz"}, {{7, 11}}},
-        {"phrase across a line end", "Tiefe der\r\nAbstandsfläche", {"der abstandsfläche"}, {{6, 19}}},
+        {"phrase across a line end",
+         "Tiefe der\r\nAbstandsfläche",
+         {"der abstandsfläche"},
+         {{6, 19}}},
         {"runs of blanks", "Tiefe  \t der", {"tiefe der"}, {{0, 12}}},
         {"soft hyphen inside a word", QString::fromUtf8("Ge\u00ADbäude"), {"gebäude"}, {{0, 8}}},
         {"each occurrence once", "aaaa", {"aa"}, {{0, 2}, {2, 2}}},
@@ -431,7 +438,8 @@ TEST_F(PdfViewTest, HitsOnALongCodeAgreeWithPdfgrep)
         for (int page : hitPages(*panel))
             ++ours[page + 1];
         QProcess grep;
-        grep.start(pdfgrep, {"-i", "-o", "--page-number", QString::fromUtf8(word), code("Nw1.pdf")});
+        grep.start(pdfgrep,
+                   {"-i", "-o", "--page-number", QString::fromUtf8(word), code("Nw1.pdf")});
         ASSERT_TRUE(grep.waitForFinished(60000));
         std::map<int, int> theirs;
         for (const QByteArray& line : grep.readAllStandardOutput().split('\n')) {
@@ -473,8 +481,8 @@ TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
     QAbstractItemModel* model = tree->model();
     ASSERT_GT(model->rowCount(), 3);
     const QModelIndexList found =
-        model->match(model->index(0, 0), int(QPdfBookmarkModel::Role::Title), QStringLiteral("§ 6 "),
-                     1, Qt::MatchStartsWith | Qt::MatchRecursive);
+        model->match(model->index(0, 0), int(QPdfBookmarkModel::Role::Title),
+                     QStringLiteral("§ 6 "), 1, Qt::MatchStartsWith | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     const QModelIndex entry = found.first();
     const int page = entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();
@@ -487,11 +495,14 @@ TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
     EXPECT_EQ(view->pageAtTop(), page);
     // The heading itself is near the top of the view.
     const QString heading = entry.data(int(QPdfBookmarkModel::Role::Title)).toString();
-    const std::vector<TextRange> at =
-        findInPageText(panel->pdfDocument()->getAllText(page).text(), {normalisedFindTerm(heading)});
+    const std::vector<TextRange> at = findInPageText(panel->pdfDocument()->getAllText(page).text(),
+                                                     {normalisedFindTerm(heading)});
     ASSERT_EQ(at.size(), 1u) << heading.toStdString();
-    const QRectF shown = view->viewportRect(
-        page, panel->pdfDocument()->getSelectionAtIndex(page, at[0].start, at[0].length).boundingRectangle());
+    const QRectF shown =
+        view->viewportRect(page,
+                           panel->pdfDocument()
+                               ->getSelectionAtIndex(page, at[0].start, at[0].length)
+                               .boundingRectangle());
     EXPECT_GE(shown.top(), 0);
     EXPECT_LT(shown.bottom(), view->viewport()->height() / 3.0);
 
@@ -524,8 +535,10 @@ void expectLayoutMatchesView(const PdfPageView& view, const char* when)
         widest = std::max(widest, view.pageRect(page).width());
     const int height = view.pageRect(last).bottom() + 1 + view.pageSpacing() + m.bottom();
     const int width = widest + m.left() + m.right();
-    EXPECT_EQ(view.verticalScrollBar()->maximum(), std::max(0, height - view.viewport()->height())) << when;
-    EXPECT_EQ(view.horizontalScrollBar()->maximum(), std::max(0, width - view.viewport()->width())) << when;
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), std::max(0, height - view.viewport()->height()))
+        << when;
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), std::max(0, width - view.viewport()->width()))
+        << when;
 }
 
 TEST_F(PdfViewTest, ZoomKeysKeepThePlaceAndTheLayoutKnown)
@@ -610,7 +623,6 @@ protected:
         QTest::mouseClick(child<QToolButton>(form, button), Qt::LeftButton);
         QApplication::processEvents();
     }
-
 };
 
 TEST_F(MainWindowPdfTest, PageAndZoomOfEachCodeSurviveANewWindow)
@@ -653,7 +665,8 @@ TEST_F(MainWindowPdfTest, PageAndZoomOfEachCodeSurviveANewWindow)
     EXPECT_TRUE(text.contains("Bln1.pdf\\Zoom=Ganze Seite")) << text.toStdString();
     {
         QSettings bars(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2012");
-        EXPECT_FALSE(bars.childGroups().contains("Lesepositionen")) << "beside the old keys, not among them";
+        EXPECT_FALSE(bars.childGroups().contains("Lesepositionen"))
+            << "beside the old keys, not among them";
     }
 
     auto form = openWindow();
@@ -710,7 +723,8 @@ TEST_F(MainWindowPdfTest, TheToolbarShowsEveryControlWholeBesideResultsAndOutlin
         const QRect shown(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
         EXPECT_TRUE(form->rect().contains(shown));
         QWidget* results = form->searchView()->dock();
-        EXPECT_FALSE(shown.intersects(QRect(results->mapTo(form.get(), QPoint(0, 0)), results->size())))
+        EXPECT_FALSE(
+            shown.intersects(QRect(results->mapTo(form.get(), QPoint(0, 0)), results->size())))
             << "beside the results, not under them";
 
         const auto parts = toolbarParts(bar);
@@ -733,7 +747,8 @@ TEST_F(MainWindowPdfTest, TheToolbarShowsEveryControlWholeBesideResultsAndOutlin
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->text().toStdString(),
                   "By1.pdf – Seite 1 von " + std::to_string(browser->pageView()->pageCount()));
-        EXPECT_GE(page->contentsRect().width(), page->fontMetrics().horizontalAdvance(page->text()));
+        EXPECT_GE(page->contentsRect().width(),
+                  page->fontMetrics().horizontalAdvance(page->text()));
         EXPECT_GE(page->contentsRect().height(), page->fontMetrics().height());
     }
 }
@@ -761,9 +776,11 @@ TEST_F(PdfViewTest, DamagedReadingPlacesAreIgnored)
         {"", "", 0, Z::FitToWidth, 0},
     };
     for (const Case& c : cases) {
-        const std::string label = c.page.toString().toStdString() + " / " + c.zoom.toString().toStdString();
+        const std::string label =
+            c.page.toString().toStdString() + " / " + c.zoom.toString().toStdString();
         {
-            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2016");
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Tolvane",
+                               "Perimax2016");
             settings.setValue("Lesepositionen/Probe.pdf/Seite", c.page);
             settings.setValue("Lesepositionen/Probe.pdf/Zoom", c.zoom);
         }
@@ -797,7 +814,8 @@ TEST_F(MainWindowPdfTest, ShowPageOpensThePageWithItsHitsMarked)
     for (const PdfTextHit& hit : hits) {
         EXPECT_EQ(hit.page, 20);
         const QString text = normalisedFindTerm(hitText(*panel, hit));
-        EXPECT_TRUE(text == "bauprodukt" || text == "allgemeine bauaufsichtliche") << text.toStdString();
+        EXPECT_TRUE(text == "bauprodukt" || text == "allgemeine bauaufsichtliche")
+            << text.toStdString();
         seen << text;
     }
     EXPECT_TRUE(seen.contains("bauprodukt"));
@@ -868,10 +886,12 @@ TEST_F(MainWindowPdfTest, HitsAreDrawnOverTheWords)
         [&] {
             // The hits in view are located a few at a time, too.
             for (const PdfTextHit& hit : view->highlights())
-                if (!hit.located && hit.page >= view->pageAtTop() && hit.page <= view->pageAtTop() + 1)
+                if (!hit.located && hit.page >= view->pageAtTop() &&
+                    hit.page <= view->pageAtTop() + 1)
                     return false;
             picture = form->grab().toImage();
-            const QRect rect = view->viewportRect(currentHit(*panel)->page, view->hitRects(view->currentHighlight()).first())
+            const QRect rect = view->viewportRect(currentHit(*panel)->page,
+                                                  view->hitRects(view->currentHighlight()).first())
                                    .toAlignedRect()
                                    .translated(offset);
             for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -904,11 +924,16 @@ TEST_F(MainWindowPdfTest, HitsAreDrawnOverTheWords)
                 ++all;
             }
         }
-        return all == 0 || all == strokes ? Shares{}
-                                           : Shares{double(strokes) / all, double(coloured) / (all - strokes)};
+        return all == 0 || all == strokes
+            ? Shares{}
+            : Shares{double(strokes) / all, double(coloured) / (all - strokes)};
     };
-    const auto orange = [](const QColor& c) { return c.red() > 200 && c.green() < 215 && c.blue() < 150; };
-    const auto yellow = [](const QColor& c) { return c.red() > 200 && c.green() > 215 && c.blue() < 200; };
+    const auto orange = [](const QColor& c) {
+        return c.red() > 200 && c.green() < 215 && c.blue() < 150;
+    };
+    const auto yellow = [](const QColor& c) {
+        return c.red() > 200 && c.green() > 215 && c.blue() < 200;
+    };
     const Shares current = measure(view->currentHighlight(), orange);
     EXPECT_GT(current.text, 0.05);
     EXPECT_GT(current.colour, 0.5);

@@ -23,7 +23,10 @@ TEST(ParseQuery, SplitsWordsFoldsCaseAndKeepsPhrases)
         {"Abstandsfl", {"abstandsfl"}},
         {"  Brand\tSCHUTZ \n", {"brand", "schutz"}},
         {"\"der   Gebäude\" Öffnung", {"der gebäude|phrase", "öffnung"}},
-        {"\xE2\x80\x9E" "Tragende W\xC3\x84NDE" "\xE2\x80\x9C", {"tragende wände|phrase"}}, // „…“
+        {"\xE2\x80\x9E"
+         "Tragende W\xC3\x84NDE"
+         "\xE2\x80\x9C",
+         {"tragende wände|phrase"}}, // „…“
         {"\"offen bis zum Ende", {"offen bis zum ende|phrase"}},
         {"Wand\"Decke", {"wand", "decke|phrase"}},
         {"\"\" \"  \" \"", {}},
@@ -70,7 +73,8 @@ TEST(FindMatches, FindsFragmentsRequiresEveryTermAndMergesOverlaps)
     EXPECT_EQ(findMatches(parseQuery("\"für gebäude der\""), page), (std::vector<Range>{{29, 46}}));
     EXPECT_TRUE(findMatches(parseQuery("\"gebäude für\""), page).empty());
     // "brand" and "brandschutz" overlap: one range.
-    EXPECT_EQ(findMatches(parseQuery("brand brandschutz schutz"), page), (std::vector<Range>{{12, 23}}));
+    EXPECT_EQ(findMatches(parseQuery("brand brandschutz schutz"), page),
+              (std::vector<Range>{{12, 23}}));
     EXPECT_TRUE(findMatches(parseQuery(""), page).empty());
 }
 
@@ -90,7 +94,8 @@ TEST(TrigramMatchExpression, CoversEachLongTermByCodePoints)
 TEST(MakeSnippet, MarksHitsAndCutsAtBlanks)
 {
     const std::string before(70, 'x');
-    const std::string text = "Anfang " + before + " Öffnungen in Wänden sind " + std::string(200, 'y') + " Ende";
+    const std::string text =
+        "Anfang " + before + " Öffnungen in Wänden sind " + std::string(200, 'y') + " Ende";
     const std::size_t at = text.find("Wänden");
     // The run of x is cut off whole; the snippet ends before the run of y.
     EXPECT_EQ(makeSnippet(text, {{at, at + std::string("Wänden").size()}}),
@@ -125,7 +130,8 @@ TEST(NormalizePageText, CollapsesBlanksAndFindsSectionHeadings)
                                              std::string("§ 13 ") + std::string(130, 'x'),
                                          4);
     EXPECT_EQ(p.text.find("  "), std::string::npos);
-    EXPECT_EQ(p.text.rfind("Landesbauordnung § 6 Abstandsflächen, Abstände Vor den", 0), 0u) << p.text;
+    EXPECT_EQ(p.text.rfind("Landesbauordnung § 6 Abstandsflächen, Abstände Vor den", 0), 0u)
+        << p.text;
     EXPECT_NE(p.text.find("Außenwänden sind"), std::string::npos);
     std::vector<std::string> titles;
     for (const Heading& h : p.headings) {
@@ -133,9 +139,10 @@ TEST(NormalizePageText, CollapsesBlanksAndFindsSectionHeadings)
         EXPECT_EQ(p.text.compare(h.pos, 3, h.title.substr(0, 3)), 0) << h.title;
         titles.push_back(h.title);
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"§ 6 Abstandsflächen, Abstände", "§ 7 Teilung von Grundstücken",
-                                                "§ 9a Kinderspielplätze", "§ 10 (weggefallen)",
-                                                "§12 Werbeanlagen"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"§ 6 Abstandsflächen, Abstände",
+                                        "§ 7 Teilung von Grundstücken", "§ 9a Kinderspielplätze",
+                                        "§ 10 (weggefallen)", "§12 Werbeanlagen"}));
 }
 
 TEST(NearestHeading, TakesTheLastOneAtOrBeforeThePlace)

@@ -6,9 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,19 +20,23 @@
 #include <sqlite3.h>
 
 #include "core/documents.h"
-#include "support/sample_codes.h"
 #include "search/search_index.h"
 #include "search/search_service.h"
+#include "support/sample_codes.h"
 
 namespace perimax::search {
 namespace {
 
 using Pages = std::set<int>; // 0-based
 
-QString fileOf(int state) { return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName.data()); }
+QString fileOf(int state)
+{
+    return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName.data());
+}
 QString titleOf(int state)
 {
-    return "Landesbauordnung " + QString::fromUtf8(kStates[static_cast<std::size_t>(state)].name.data());
+    return "Landesbauordnung " +
+        QString::fromUtf8(kStates[static_cast<std::size_t>(state)].name.data());
 }
 
 // Pages on which pdfgrep finds the text, case ignored. As a regular
@@ -103,7 +107,8 @@ std::string show(const Pages& pages)
 // (tools/fetch_debian_pdfs.sh puts them into the build folder).
 QString debianPdf(const QString& name, const QString& sub)
 {
-    const QStringList folders = {qEnvironmentVariable("PERIMAX_DEBIAN_PDFS"), PERIMAX_BUILD_DIR "/debian-pdfs",
+    const QStringList folders = {qEnvironmentVariable("PERIMAX_DEBIAN_PDFS"),
+                                 PERIMAX_BUILD_DIR "/debian-pdfs",
                                  "/usr/share/doc/texlive-doc/latex/" + sub};
     for (const QString& f : folders) {
         if (!f.isEmpty() && QFile::exists(f + "/" + name))
@@ -122,7 +127,8 @@ protected:
 
     void writeCode(int state, int seed, int pages = 8, const QString& title = {})
     {
-        ASSERT_TRUE(writeSamplePdf(pathOf(state), sampleCodePages(seed, pages, title.isEmpty() ? titleOf(state) : title)));
+        ASSERT_TRUE(writeSamplePdf(
+            pathOf(state), sampleCodePages(seed, pages, title.isEmpty() ? titleOf(state) : title)));
     }
     QString pathOf(int state) const { return folder + "/" + fileOf(state); }
 
@@ -132,7 +138,9 @@ protected:
     {
         const QString beside = folder + "/neu.tmp";
         ASSERT_TRUE(writeSamplePdf(beside, pages));
-        ASSERT_EQ(std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(pathOf(state)).constData()), 0);
+        ASSERT_EQ(std::rename(QFile::encodeName(beside).constData(),
+                              QFile::encodeName(pathOf(state)).constData()),
+                  0);
     }
 
     // Runs the indexer to its end; the number of documents it stored.
@@ -159,15 +167,18 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnGeneratedCodes)
     SearchService service(indexFile);
     index(service);
 
-    const QStringList words = {"Abstandsfl", "brandschutz", "äussere", "ÖFFNUNGEN", "stellplätze", "Gebäude", "zu"};
+    const QStringList words = {"Abstandsfl",  "brandschutz", "äussere", "ÖFFNUNGEN",
+                               "stellplätze", "Gebäude",     "zu"};
     for (int state = 0; state < 3; ++state) {
         const QString file = pathOf(state);
         for (const QString& w : words)
-            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w))) << w.toStdString();
+            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w)))
+                << w.toStdString();
         EXPECT_EQ(show(pagesOf(service.search("\"tragende WÄNDE\""), state)),
                   show(pdfgrepPages(file, "tragende Wände")));
-        EXPECT_EQ(show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
-                  show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
+        EXPECT_EQ(
+            show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
+            show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
 
         // Where the two differ, by design. Page 2 hyphenates "Gebäude-" /
         // "brandschutz" at a line end: pdfium reports the word joined, poppler
@@ -220,9 +231,11 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
     for (int state : {0, 12}) { // Baden-Württemberg, Sachsen
         const QString file = pathOf(state);
         for (const QString& w : words)
-            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w))) << w.toStdString();
-        EXPECT_EQ(show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
-                  show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
+            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w)))
+                << w.toStdString();
+        EXPECT_EQ(
+            show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
+            show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
         // A phrase is found here on every page pdfgrep finds it on, and also
         // where it runs on over a line end, which pdfgrep does not match.
         for (const QString& p : phrases) {
@@ -234,7 +247,8 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
                 EXPECT_TRUE(ours.count(page)) << p.toStdString() << " missed on page " << page;
             for (int page : ours) {
                 if (!theirs.count(page)) {
-                    EXPECT_TRUE(onlyOverLineEnd(file, page, plain)) << p.toStdString() << " page " << page;
+                    EXPECT_TRUE(onlyOverLineEnd(file, page, plain))
+                        << p.toStdString() << " page " << page;
                 }
             }
         }
@@ -256,7 +270,9 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
         pdf.load(pathOf(state));
         for (int page : ours) {
             if (!theirs.count(page)) {
-                EXPECT_TRUE(pdf.getAllText(page).text().contains(u"Gewerbe\uFFFEund Industriegebieten")) << page;
+                EXPECT_TRUE(
+                    pdf.getAllText(page).text().contains(u"Gewerbe\uFFFEund Industriegebieten"))
+                    << page;
                 ++broken;
             }
         }
@@ -280,7 +296,8 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
     const QString l2kurz = debianPdf("l2kurz.pdf", "lshort-german");
     const QString microtype = debianPdf("microtype-DE.pdf", "microtype-de");
     if (l2kurz.isEmpty() || microtype.isEmpty())
-        GTEST_SKIP() << "l2kurz.pdf / microtype-DE.pdf not here; tools/fetch_debian_pdfs.sh fetches them";
+        GTEST_SKIP()
+            << "l2kurz.pdf / microtype-DE.pdf not here; tools/fetch_debian_pdfs.sh fetches them";
     ASSERT_TRUE(QFile::copy(l2kurz, pathOf(5)));
     ASSERT_TRUE(QFile::copy(microtype, pathOf(6)));
     SearchService service(indexFile);
@@ -292,7 +309,8 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
         {{5, "\"mit dem\""}, {39}},
     };
     // "Definition" is set with a ligature; "ß" is too short for the index.
-    const QStringList words = {"Abschnitt", "befehl", "\"mit dem\"", "zeichen", "Definition", "ÜBER", "ß"};
+    const QStringList words = {"Abschnitt", "befehl", "\"mit dem\"", "zeichen", "Definition",
+                               "ÜBER",      "ß"};
     for (int state : {5, 6}) {
         for (const QString& w : words) {
             QString plain = w;
@@ -318,9 +336,11 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
 // real PDF: found as they are spelt and as a user types them, and shown so.
 TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
 {
-    ASSERT_TRUE(writeSamplePdf(pathOf(0), {{"Bekannte Sicher-", "heitslücken der Windows-", "Programme und die Online-",
-                                            "Dokumentation. Abstände in Gewerbe-", "und Industriegebieten.",
-                                            QString::fromUtf16(u"Verfasst von Herrn Th\u00EA\u0301"), "und anderen."}}));
+    ASSERT_TRUE(writeSamplePdf(
+        pathOf(0),
+        {{"Bekannte Sicher-", "heitslücken der Windows-", "Programme und die Online-",
+          "Dokumentation. Abstände in Gewerbe-", "und Industriegebieten.",
+          QString::fromUtf16(u"Verfasst von Herrn Th\u00EA\u0301"), "und anderen."}}));
     SearchService service(indexFile);
     index(service);
 
@@ -350,9 +370,10 @@ TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
 
 TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
 {
-    ASSERT_TRUE(writeSamplePdf(pathOf(9), {{"Landesbauordnung", "§ 1 Geltungsbereich", "Dieses Gesetz gilt."},
-                                           {"Die Zauneidechse ist", "zu schützen."},
-                                           {"§ 2 Begriffe", "Keine Zauneidechse hier? Doch: ZAUNEIDECHSE."}}));
+    ASSERT_TRUE(writeSamplePdf(pathOf(9),
+                               {{"Landesbauordnung", "§ 1 Geltungsbereich", "Dieses Gesetz gilt."},
+                                {"Die Zauneidechse ist", "zu schützen."},
+                                {"§ 2 Begriffe", "Keine Zauneidechse hier? Doch: ZAUNEIDECHSE."}}));
     writeCode(1, 21, 3);
     ASSERT_TRUE(writeSamplePdf(pathOf(0), {{"Eine Zauneidechse in Baden-Württemberg."}}));
     SearchService service(indexFile);
@@ -373,8 +394,9 @@ TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
     EXPECT_EQ(nw.hits[0].snippet, QStringLiteral("Die \x01Zauneidechse\x02 ist zu schützen."));
     EXPECT_EQ(nw.hits[1].heading, QStringLiteral("§ 2 Begriffe"));
     EXPECT_EQ(nw.hits[1].matches, 2);
-    EXPECT_EQ(snippetToHtml(nw.hits[1].snippet),
-              QStringLiteral("§ 2 Begriffe Keine <b>Zauneidechse</b> hier? Doch: <b>ZAUNEIDECHSE</b>."));
+    EXPECT_EQ(
+        snippetToHtml(nw.hits[1].snippet),
+        QStringLiteral("§ 2 Begriffe Keine <b>Zauneidechse</b> hier? Doch: <b>ZAUNEIDECHSE</b>."));
     EXPECT_EQ(r.states[0].hits[0].heading, QString()); // no heading before it
 
     // The states without a document cannot be searched and say so.
@@ -419,7 +441,8 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
     SearchResults r = service.search("Landesbauordnung");
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(statesOf(r), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(r.unsearchable.mid(0, 4), (QList<int>{3, 4, 5, 6})); // garbage, cut off, no text, missing
+    EXPECT_EQ(r.unsearchable.mid(0, 4),
+              (QList<int>{3, 4, 5, 6})); // garbage, cut off, no text, missing
     EXPECT_FALSE(r.unsearchable.contains(2));
 
     // Nothing changed: nothing is read again.
@@ -464,13 +487,16 @@ TEST_F(Search, ACodeReplacedWhileRunningIsReadAgain)
     EXPECT_FALSE(pagesOf(service.search("Landesbauordnung"), 0).empty());
     for (const QList<QVariant>& step : progress) {
         if (step[0].toInt() < step[1].toInt()) {
-            EXPECT_EQ(step[2].toString(), QStringLiteral("Hessen")) << "only the changed code is read";
+            EXPECT_EQ(step[2].toString(), QStringLiteral("Hessen"))
+                << "only the changed code is read";
         }
     }
 
     // The new file is watched, not the inode that went.
-    ASSERT_TRUE(writeSamplePdf(pathOf(6), {{"Hessische Bauordnung", "Der Feldhamster ist zu schützen."}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.search("Feldhamster").states.isEmpty(); }, 60000));
+    ASSERT_TRUE(
+        writeSamplePdf(pathOf(6), {{"Hessische Bauordnung", "Der Feldhamster ist zu schützen."}}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !service.search("Feldhamster").states.isEmpty(); }, 60000));
     EXPECT_TRUE(service.search("Zauneidechse").states.isEmpty());
 }
 
@@ -492,7 +518,8 @@ TEST_F(Search, RepairedDeletedAndAddedCodesFollowWhileRunning)
 
     // Written over in place: the same file, repaired.
     writeCode(3, 83, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return statesOf(service.search("Landesbauordnung")).contains(3); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return statesOf(service.search("Landesbauordnung")).contains(3); }, 60000));
     r = service.search("Landesbauordnung Brandenburg");
     EXPECT_EQ(statesOf(r), (QList<int>{3}));
     EXPECT_FALSE(r.unsearchable.contains(3));
@@ -522,7 +549,7 @@ TEST_F(Search, DamagedIndexFileIsBuiltAnew)
         EXPECT_EQ(statesOf(r), (QList<int>{0}));
     };
     damage([] {}); // the first build
-    damage([&] {   // garbage over the whole file
+    damage([&] { // garbage over the whole file
         QFile f(indexFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(64 * 1024, 'x'));
@@ -539,7 +566,8 @@ TEST_F(Search, DamagedIndexFileIsBuiltAnew)
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(indexFile.toUtf8().constData(), &db), SQLITE_OK);
         const std::string sql =
-            "CREATE TABLE documents(x); PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+            "CREATE TABLE documents(x); PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+            ";";
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
     });
@@ -569,7 +597,8 @@ TEST_F(Search, IndexLivesInTheUsersCacheFolder)
 {
     const QByteArray old = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", dir.filePath("xdg-cache").toUtf8());
-    EXPECT_EQ(SearchService::defaultIndexFile(), dir.filePath("xdg-cache/Tolvane/Perimax2016/search.sqlite"));
+    EXPECT_EQ(SearchService::defaultIndexFile(),
+              dir.filePath("xdg-cache/Tolvane/Perimax2016/search.sqlite"));
     writeCode(0, 51, 1);
     {
         SearchService service;
@@ -599,7 +628,8 @@ TEST_F(Search, StopsWhenClosedWhileIndexing)
 TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
 {
     QTemporaryDir dir;
-    auto index = SearchIndex::open(dir.filePath("fold.sqlite").toStdString(), SearchIndex::Mode::Write);
+    auto index =
+        SearchIndex::open(dir.filePath("fold.sqlite").toStdString(), SearchIndex::Mode::Write);
     ASSERT_TRUE(index);
     DocumentContent content;
     std::vector<std::string> lower;
@@ -615,17 +645,18 @@ TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
         lower.push_back("1" + folded + "2");
     }
     ASSERT_GT(lower.size(), 100u);
-    ASSERT_TRUE(index->store({0, "Bw1.pdf", 1, 1, static_cast<int>(content.pages.size()), DocumentStatus::Indexed},
-                             content));
+    ASSERT_TRUE(index->store(
+        {0, "Bw1.pdf", 1, 1, static_cast<int>(content.pages.size()), DocumentStatus::Indexed},
+        content));
     for (std::size_t i = 0; i < lower.size(); ++i) {
         const auto r = index->search(parseQuery(lower[i]));
         ASSERT_TRUE(r);
         ASSERT_EQ(r->documents.size(), 1u) << lower[i];
         // Some letters share their small one ("µ" and "Μ": "μ").
         const std::vector<IndexHit>& hits = r->documents[0].hits;
-        EXPECT_TRUE(std::any_of(hits.begin(), hits.end(),
-                                [&](const IndexHit& h) { return h.page == static_cast<int>(i); }))
-            << lower[i];
+        EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [&](const IndexHit& h) {
+            return h.page == static_cast<int>(i);
+        })) << lower[i];
     }
 }
 

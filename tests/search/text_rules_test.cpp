@@ -6,7 +6,10 @@
 #include "search/query.h"
 #include "search/text_rules.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace perimax::search {
 namespace {
@@ -29,55 +32,105 @@ TEST(TextRules, IndexAndReaderShowAndFindTheSame)
     const QString joinedHyphen(QChar(0xFFFE));
     struct Case {
         const char* name;
-        QString raw;             // as QtPdf reports the page
-        QString shown;           // as the index keeps it and snippets show it
-        QStringList found;       // the first one's hit covers `hit` in the raw text
+        QString raw; // as QtPdf reports the page
+        QString shown; // as the index keeps it and snippets show it
+        QStringList found; // the first one's hit covers `hit` in the raw text
         QString hit;
         QStringList notFound = {};
     };
     const std::vector<Case> cases{
         {"U+FFFE, small letter after it: joined, and with the hyphen too",
-         "Sicher" + joinedHyphen + "heitslücken im Netz", "Sicherheitslücken im Netz",
+         "Sicher" + joinedHyphen + "heitslücken im Netz",
+         "Sicherheitslücken im Netz",
          {"Sicherheitslücken", "SICHER-HEITSLÜCKEN", "sicherheitslücken im", "cher-heits"},
          "Sicher" + joinedHyphen + "heitslücken",
          {"Sicher heitslücken"}},
-        {"hyphen and line end, small letter after it", "Der Gebäude-\r\nbrandschutz gilt",
-         "Der Gebäudebrandschutz gilt", {"gebäude-brandschutz", "Gebäudebrandschutz gilt"},
+        {"hyphen and line end, small letter after it",
+         "Der Gebäude-\r\nbrandschutz gilt",
+         "Der Gebäudebrandschutz gilt",
+         {"gebäude-brandschutz", "Gebäudebrandschutz gilt"},
          "Gebäude-\r\nbrandschutz"},
-        {"U+FFFE, capital after it: the hyphen stays", "Windows" + joinedHyphen + "Programme laufen",
-         "Windows-Programme laufen", {"Windows-Programme"}, "Windows" + joinedHyphen + "Programme",
+        {"U+FFFE, capital after it: the hyphen stays",
+         "Windows" + joinedHyphen + "Programme laufen",
+         "Windows-Programme laufen",
+         {"Windows-Programme"},
+         "Windows" + joinedHyphen + "Programme",
          {"WindowsProgramme"}},
-        {"hyphen and line end, capital after it", "die Online-\nDokumentation", "die Online-Dokumentation",
-         {"online-dokumentation"}, "Online-\nDokumentation", {"onlinedokumentation"}},
-        {"capitals on both sides are unclear", "DIS" + joinedHyphen + "TRIBUTE IT", "DISTRIBUTE IT",
-         {"distribute", "dis-tribute"}, "DIS" + joinedHyphen + "TRIBUTE"},
-        {"und after a hyphen at a line end", "in Gewerbe" + joinedHyphen + "und Industriegebieten",
-         "in Gewerbe- und Industriegebieten", {"Gewerbe- und Industriegebieten"},
-         "Gewerbe" + joinedHyphen + "und Industriegebieten", {"Gewerbeund", "gewerbe-und"}},
-        {"oder", "Wohn-\r\n  oder Mischgebiete", "Wohn- oder Mischgebiete", {"wohn- oder"}, "Wohn-\r\n  oder"},
-        {"bzw.", "Bau" + joinedHyphen + "bzw. Abbruchanzeige", "Bau- bzw. Abbruchanzeige", {"Bau- bzw."},
+        {"hyphen and line end, capital after it",
+         "die Online-\nDokumentation",
+         "die Online-Dokumentation",
+         {"online-dokumentation"},
+         "Online-\nDokumentation",
+         {"onlinedokumentation"}},
+        {"capitals on both sides are unclear",
+         "DIS" + joinedHyphen + "TRIBUTE IT",
+         "DISTRIBUTE IT",
+         {"distribute", "dis-tribute"},
+         "DIS" + joinedHyphen + "TRIBUTE"},
+        {"und after a hyphen at a line end",
+         "in Gewerbe" + joinedHyphen + "und Industriegebieten",
+         "in Gewerbe- und Industriegebieten",
+         {"Gewerbe- und Industriegebieten"},
+         "Gewerbe" + joinedHyphen + "und Industriegebieten",
+         {"Gewerbeund", "gewerbe-und"}},
+        {"oder",
+         "Wohn-\r\n  oder Mischgebiete",
+         "Wohn- oder Mischgebiete",
+         {"wohn- oder"},
+         "Wohn-\r\n  oder"},
+        {"bzw.",
+         "Bau" + joinedHyphen + "bzw. Abbruchanzeige",
+         "Bau- bzw. Abbruchanzeige",
+         {"Bau- bzw."},
          "Bau" + joinedHyphen + "bzw."},
-        {"sowie", "Dach" + joinedHyphen + "sowie Wandflächen", "Dach- sowie Wandflächen",
-         {"Dach- sowie Wandflächen"}, "Dach" + joinedHyphen + "sowie Wandflächen"},
-        {"a word that begins like a conjunction is none", "wasser" + joinedHyphen + "undurchlässig",
-         "wasserundurchlässig", {"wasserundurchlässig", "wasser-undurchlässig"},
-         "wasser" + joinedHyphen + "undurchlässig", {"wasser- undurchlässig"}},
-        {"soft hyphen at a line end: one word", QString::fromUtf16(u"Ge\u00AD\r\nbäude"), "Gebäude",
-         {"gebäude"}, QString::fromUtf16(u"Ge\u00AD\r\nbäude"), {"ge-bäude"}},
-        {"digit after a hyphen at a line end", "§§ 12-\r\n14 gelten", "§§ 12-14 gelten", {"12-14"}, "12-\r\n14"},
-        {"a dash at a line end is no break", "Satz -\r\nWort", "Satz - Wort", {"satz - wort"}, "Satz -\r\nWort"},
-        {"hyphen at the end of the page", "Gebäude" + joinedHyphen, "Gebäude-", {"gebäude-"},
+        {"sowie",
+         "Dach" + joinedHyphen + "sowie Wandflächen",
+         "Dach- sowie Wandflächen",
+         {"Dach- sowie Wandflächen"},
+         "Dach" + joinedHyphen + "sowie Wandflächen"},
+        {"a word that begins like a conjunction is none",
+         "wasser" + joinedHyphen + "undurchlässig",
+         "wasserundurchlässig",
+         {"wasserundurchlässig", "wasser-undurchlässig"},
+         "wasser" + joinedHyphen + "undurchlässig",
+         {"wasser- undurchlässig"}},
+        {"soft hyphen at a line end: one word",
+         QString::fromUtf16(u"Ge\u00AD\r\nbäude"),
+         "Gebäude",
+         {"gebäude"},
+         QString::fromUtf16(u"Ge\u00AD\r\nbäude"),
+         {"ge-bäude"}},
+        {"digit after a hyphen at a line end",
+         "§§ 12-\r\n14 gelten",
+         "§§ 12-14 gelten",
+         {"12-14"},
+         "12-\r\n14"},
+        {"a dash at a line end is no break",
+         "Satz -\r\nWort",
+         "Satz - Wort",
+         {"satz - wort"},
+         "Satz -\r\nWort"},
+        {"hyphen at the end of the page",
+         "Gebäude" + joinedHyphen,
+         "Gebäude-",
+         {"gebäude-"},
          "Gebäude" + joinedHyphen},
-        {"decomposed accents compose (NFC)", QString::fromUtf16(u"Herr Th\u00EA\u0301 wohnt"),
+        {"decomposed accents compose (NFC)",
+         QString::fromUtf16(u"Herr Th\u00EA\u0301 wohnt"),
          QString::fromUtf16(u"Herr Th\u1EBF wohnt"),
          {QString::fromUtf16(u"th\u1EBF"), QString::fromUtf16(u"The\u0302\u0301"),
           QString::fromUtf16(u"TH\u1EBE wohnt")},
          QString::fromUtf16(u"Th\u00EA\u0301")},
-        {"blanks of any kind collapse", QString::fromUtf16(u"  Tiefe \t der\r\n\r\nAbstands\u00ADfläche\u00A0und\u2009mehr  "),
-         "Tiefe der Abstandsfläche und mehr", {"der   abstandsfläche", "fläche und mehr"},
+        {"blanks of any kind collapse",
+         QString::fromUtf16(u"  Tiefe \t der\r\n\r\nAbstands\u00ADfläche\u00A0und\u2009mehr  "),
+         "Tiefe der Abstandsfläche und mehr",
+         {"der   abstandsfläche", "fläche und mehr"},
          QString::fromUtf16(u"der\r\n\r\nAbstands\u00ADfläche")},
-        {"folding", "STRAßE, ÄUSSERE Wände, Œuvre", "STRAßE, ÄUSSERE Wände, Œuvre",
-         {"straße", "äussere wände", "œuvre"}, "STRAßE"},
+        {"folding",
+         "STRAßE, ÄUSSERE Wände, Œuvre",
+         "STRAßE, ÄUSSERE Wände, Œuvre",
+         {"straße", "äussere wände", "œuvre"},
+         "STRAßE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,10 +157,12 @@ TEST(TextRules, HitsOnTheOtherSpellingMarkTheShownWord)
     const QString raw = QString::fromUtf16(u"Lücken: Sicher\uFFFEheitslücken, Sicherheit.");
     const std::string page = normalizePageText(raw.toStdString(), 0).text;
     const std::vector<Range> ranges = findMatches(parseQuery("r-h"), foldCase(page));
-    EXPECT_EQ(makeSnippet(page, ranges), "Lücken: Siche\x01rh\x02"
-                                         "eitslücken, Sicherheit.");
+    EXPECT_EQ(makeSnippet(page, ranges),
+              "Lücken: Siche\x01rh\x02"
+              "eitslücken, Sicherheit.");
     // Found both ways, it is one hit.
-    EXPECT_EQ(findMatches(parseQuery("sicherheitslücken sicher-heitslücken"), foldCase(page)).size(), 1u);
+    EXPECT_EQ(
+        findMatches(parseQuery("sicherheitslücken sicher-heitslücken"), foldCase(page)).size(), 1u);
     EXPECT_EQ(readerFinds(raw, "sicher-heitslücken"), readerFinds(raw, "sicherheitslücken"));
 }
 

@@ -22,7 +22,8 @@ public:
         const auto systemData = root_ / "system-data";
         const auto systemConfig = root_ / "system-config";
         const auto runtime = root_ / "runtime";
-        for (const auto& folder : {data / "applications", config, systemData, systemConfig, runtime})
+        for (const auto& folder :
+             {data / "applications", config, systemData, systemConfig, runtime})
             fs::create_directories(folder);
         fs::permissions(runtime, fs::perms::owner_all);
         // The type database stays; the installed applications do not.
@@ -37,8 +38,8 @@ public:
         setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
         // No desktop-specific defaults, and no session bus or display for
         // GIO to look for when it launches.
-        for (const char* name : {"XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY",
-                                 "WAYLAND_DISPLAY"})
+        for (const char* name :
+             {"XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
             unsetenv(name);
 
         if (withPdfHandler) {
@@ -49,9 +50,10 @@ public:
                       "Exec=\"" PERIMAX_ARG_RECORDER "\" %f\n"
                       "MimeType=application/pdf;\n"
                       "NoDisplay=true\n");
-            writeFile(config / "mimeapps.list", std::string("[Default Applications]\n"
-                                                            "application/pdf=") +
-                                                    kHandlerDesktopId + "\n");
+            writeFile(config / "mimeapps.list",
+                      std::string("[Default Applications]\n"
+                                  "application/pdf=") +
+                          kHandlerDesktopId + "\n");
         }
     }
 

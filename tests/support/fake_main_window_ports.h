@@ -11,7 +11,10 @@ struct FakeMainWindowPorts {
     // does every fixture that builds one.
     FakeMainWindowPorts() { perimaxInitResources(); }
 
-    MainWindowPorts ports() { return {system_, shell_, messages_, reader_, store_, records_, fileDialog_}; }
+    MainWindowPorts ports()
+    {
+        return {system_, shell_, messages_, reader_, store_, records_, fileDialog_};
+    }
 
     StubSystem system_;
     FakeShell shell_;

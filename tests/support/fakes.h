@@ -107,7 +107,7 @@ struct StubSystem : SystemPort {
     {
         std::error_code error;
         return std::filesystem::is_regular_file(file, error) &&
-               std::ifstream(file, std::ios::binary).good();
+            std::ifstream(file, std::ios::binary).good();
     }
     bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
     {

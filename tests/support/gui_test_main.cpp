@@ -18,8 +18,8 @@ int main(int argc, char** argv)
     // Screens of known sizes side by side instead of the one 800 x 800 screen.
     setenv("QT_QPA_PLATFORM", "offscreen:configfile=" PERIMAX_TEST_SCREENS, 1);
 #endif
-    const auto runtime = std::filesystem::temp_directory_path() /
-                         ("perimax-runtime-" + std::to_string(getpid()));
+    const auto runtime =
+        std::filesystem::temp_directory_path() / ("perimax-runtime-" + std::to_string(getpid()));
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

@@ -10,20 +10,36 @@
 namespace perimax::search {
 namespace {
 
-const QStringList kCommon = {
-    "die", "der", "und", "sind", "müssen", "werden", "Gebäude", "bei", "mit", "nach", "für",
-    "soweit", "Anlagen", "bauliche", "Vorschriften", "können", "zulässig", "ist", "auf", "des",
-    "Grundstück", "Wände", "Decken", "Bauaufsichtsbehörde", "Anforderungen", "oder", "nicht",
-    "Bauvorhaben", "Genehmigung", "Öffnungen", "Feuerwehr", "Treppenraum", "Nutzung", "den",
-    "einer", "sowie", "Abstand", "Flächen", "Höhe", "Meter", "Geschosse", "zu", "in", "im"};
-const QStringList kRare = {
-    "Abstandsflächen", "Gebäudebrandschutz", "Brandschutz", "Stellplätze", "Rettungsweg",
-    "Aufenthaltsräume", "Barrierefreiheit", "ÄUSSERE WÄNDE", "Abweichungen", "tragende Wände",
-    "Brandwände", "Kinderspielplatz", "Blitzschutzanlagen", "Windenergieanlagen"};
-const QStringList kTitles = {
-    "Abstandsflächen, Abstände", "Brandschutz", "Stellplätze und Garagen", "Rettungswege",
-    "Aufenthaltsräume", "Barrierefreies Bauen", "Treppen", "Tragende Wände", "Decken", "Dächer",
-    "Baugenehmigung", "Abweichungen", "Kinderspielplätze", "(weggefallen)"};
+const QStringList kCommon = {"die",           "der",       "und",          "sind",
+                             "müssen",        "werden",    "Gebäude",      "bei",
+                             "mit",           "nach",      "für",          "soweit",
+                             "Anlagen",       "bauliche",  "Vorschriften", "können",
+                             "zulässig",      "ist",       "auf",          "des",
+                             "Grundstück",    "Wände",     "Decken",       "Bauaufsichtsbehörde",
+                             "Anforderungen", "oder",      "nicht",        "Bauvorhaben",
+                             "Genehmigung",   "Öffnungen", "Feuerwehr",    "Treppenraum",
+                             "Nutzung",       "den",       "einer",        "sowie",
+                             "Abstand",       "Flächen",   "Höhe",         "Meter",
+                             "Geschosse",     "zu",        "in",           "im"};
+const QStringList kRare = {"Abstandsflächen",    "Gebäudebrandschutz", "Brandschutz",
+                           "Stellplätze",        "Rettungsweg",        "Aufenthaltsräume",
+                           "Barrierefreiheit",   "ÄUSSERE WÄNDE",      "Abweichungen",
+                           "tragende Wände",     "Brandwände",         "Kinderspielplatz",
+                           "Blitzschutzanlagen", "Windenergieanlagen"};
+const QStringList kTitles = {"Abstandsflächen, Abstände",
+                             "Brandschutz",
+                             "Stellplätze und Garagen",
+                             "Rettungswege",
+                             "Aufenthaltsräume",
+                             "Barrierefreies Bauen",
+                             "Treppen",
+                             "Tragende Wände",
+                             "Decken",
+                             "Dächer",
+                             "Baugenehmigung",
+                             "Abweichungen",
+                             "Kinderspielplätze",
+                             "(weggefallen)"};
 
 constexpr int kLinesPerPage = 56;
 constexpr int kLineChars = 68;
@@ -98,7 +114,8 @@ std::vector<SamplePage> sampleCodePages(int seed, int pageCount, const QString& 
             page << QStringLiteral("Siehe auch %1.").arg(w);
         if (p == 2) {
             page << QStringLiteral("Für den vorbeugenden Gebäude-");
-            page << QStringLiteral("brandschutz gelten die Vorschriften entsprechend. Rettungswege müssen");
+            page << QStringLiteral(
+                "brandschutz gelten die Vorschriften entsprechend. Rettungswege müssen");
             page << QStringLiteral("jederzeit benutzbar sein.");
         }
         pages.push_back(page);

@@ -33,10 +33,7 @@ protected:
     void freshHome() { useHome(root_.path().toStdString() + "/" + std::to_string(++homes_)); }
 
     std::filesystem::path home() const { return home_; }
-    std::filesystem::path settingsFile() const
-    {
-        return home() / "Tolvane" / "Perimax2012.conf";
-    }
+    std::filesystem::path settingsFile() const { return home() / "Tolvane" / "Perimax2012.conf"; }
 
     // The settings file as a user or an older run left it.
     void writeSettingsText(const std::string& text) const

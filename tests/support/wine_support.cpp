@@ -40,8 +40,7 @@ bool runReg(const std::wstring& arguments)
 std::filesystem::path ownExecutable()
 {
     std::wstring name(32768, L'\0');
-    const DWORD length =
-        GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
     name.resize(length);
     return name;
 }
@@ -49,7 +48,7 @@ std::filesystem::path ownExecutable()
 TempFolder::TempFolder(const std::wstring& name)
 {
     path_ = std::filesystem::temp_directory_path() /
-            (name + L" " + std::to_wstring(GetCurrentProcessId()));
+        (name + L" " + std::to_wstring(GetCurrentProcessId()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
 }

@@ -41,8 +41,8 @@ bool waitForFile(const std::filesystem::path& file,
 } // namespace perimax::testing
 
 // Skips a test that would change the machine it runs on.
-#define PERIMAX_ONLY_UNDER_WINE()                                                         \
-    do {                                                                                   \
-        if (!::perimax::testing::runningUnderWine())                                      \
-            GTEST_SKIP() << "changes the registry: runs in a Wine prefix only";            \
+#define PERIMAX_ONLY_UNDER_WINE()                                                                  \
+    do {                                                                                           \
+        if (!::perimax::testing::runningUnderWine())                                               \
+            GTEST_SKIP() << "changes the registry: runs in a Wine prefix only";                    \
     } while (false)

@@ -66,7 +66,8 @@ RunResult runProgram(const QString& program, const QStringList& arguments)
 
 RunResult Generate(const fs::path& folder)
 {
-    return runProgram(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {QString::fromStdString(folder.string())});
+    return runProgram(QStringLiteral(PERIMAX_MAKE_DOCUMENTS),
+                      {QString::fromStdString(folder.string())});
 }
 
 fs::path FreshFolder(const std::string& name)
@@ -161,8 +162,8 @@ TEST_F(SampleDocuments, EachIsAMarkedSampleOfItsStatesCode)
         // The title page names the code (its lines joined) and the state.
         const QString titlePage = PageText(document, 0);
         EXPECT_TRUE(titlePage.contains(title)) << titlePage.toStdString();
-        EXPECT_TRUE(titlePage.contains(QString::fromUtf8(perimax::kStates[i].name.data(),
-                                                         qsizetype(perimax::kStates[i].name.size()))));
+        EXPECT_TRUE(titlePage.contains(QString::fromUtf8(
+            perimax::kStates[i].name.data(), qsizetype(perimax::kStates[i].name.size()))));
         // Every page is marked as a sample and numbered.
         for (int page = 0; page < pages; ++page) {
             const QString text = PageText(document, page);
@@ -196,10 +197,11 @@ TEST_F(SampleDocuments, OutlineLeadsToTheParagraphs)
 
         // Entries nested below divisions point at the page that carries them,
         // text with umlauts included.
-        for (const QString& heading : {QStringLiteral("§ 6 Abstandsflächen, Abstände"),
-                                      QStringLiteral("§ 33 Erster und zweiter Rettungsweg"),
-                                      QStringLiteral("§ 49 Stellplätze, Garagen und Abstellplätze für Fahrräder"),
-                                      QStringLiteral("§ 71 Baugenehmigung, Baubeginn")}) {
+        for (const QString& heading :
+             {QStringLiteral("§ 6 Abstandsflächen, Abstände"),
+              QStringLiteral("§ 33 Erster und zweiter Rettungsweg"),
+              QStringLiteral("§ 49 Stellplätze, Garagen und Abstellplätze für Fahrräder"),
+              QStringLiteral("§ 71 Baugenehmigung, Baubeginn")}) {
             const QModelIndex entry = FindBookmark(outline, heading);
             ASSERT_TRUE(entry.isValid()) << heading.toStdString();
             const int page = entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();

@@ -72,7 +72,10 @@ struct Bar {
     FlowLayout* layout;
 };
 
-int heightOfRows(int rows) { return rows * kHeight + (rows - 1) * kRowSpacing; }
+int heightOfRows(int rows)
+{
+    return rows * kHeight + (rows - 1) * kRowSpacing;
+}
 
 TEST(FlowLayout, GroupsWrapWholeAndSplitOnlyWhereARowCannotHoldThem)
 {
@@ -82,14 +85,8 @@ TEST(FlowLayout, GroupsWrapWholeAndSplitOnlyWhereARowCannotHoldThem)
         int rowCount;
     };
     const Case cases[] = {
-        {400, "A B C D", 1},
-        {172, "A B C D", 1},
-        {171, "A B C|D", 2},
-        {112, "A B C|D", 2},
-        {111, "A|B C|D", 3},
-        {62, "A|B C|D", 3},
-        {61, "A|B|C|D", 4},
-        {50, "A|B|C|D", 4},
+        {400, "A B C D", 1}, {172, "A B C D", 1}, {171, "A B C|D", 2}, {112, "A B C|D", 2},
+        {111, "A|B C|D", 3}, {62, "A|B C|D", 3},  {61, "A|B|C|D", 4},  {50, "A|B|C|D", 4},
     };
     Bar bar;
     EXPECT_EQ(bar.layout->sizeHint(), QSize(172, kHeight));

@@ -55,8 +55,7 @@ class Bytes {
 public:
     Bytes(const std::vector<unsigned char>& data, bool bigEndian)
         : data_(data.data()), size_(data.size()), big_(bigEndian)
-    {
-    }
+    { }
     const unsigned char* at(std::size_t offset) const { return data_ + offset; }
 
     bool has(std::uint64_t offset, std::uint64_t count) const
@@ -74,7 +73,10 @@ public:
         }
         return v;
     }
-    std::uint32_t u32(std::uint64_t offset) const { return static_cast<std::uint32_t>(get(offset, 4)); }
+    std::uint32_t u32(std::uint64_t offset) const
+    {
+        return static_cast<std::uint32_t>(get(offset, 4));
+    }
 
 private:
     const unsigned char* data_;
@@ -82,7 +84,10 @@ private:
     bool big_;
 };
 
-std::uint64_t alignUp(std::uint64_t v, std::uint64_t a) { return (v + a - 1) / a * a; }
+std::uint64_t alignUp(std::uint64_t v, std::uint64_t a)
+{
+    return (v + a - 1) / a * a;
+}
 
 std::vector<std::pair<std::string, std::string>> parseTexts(const unsigned char* p, std::size_t n)
 {
@@ -141,8 +146,7 @@ struct Area {
 
 // Note areas listed in a header table (sections or segments).
 std::vector<Area> noteAreas(FileBytes& file, bool big, std::uint64_t tableOffset,
-                            std::uint64_t count, std::uint64_t entrySize, bool is64,
-                            bool sections)
+                            std::uint64_t count, std::uint64_t entrySize, bool is64, bool sections)
 {
     std::vector<Area> areas;
     // Smallest entry that holds the fields read below.
@@ -243,7 +247,8 @@ std::optional<ElfVersionNote> readElfVersionNote(const std::filesystem::path& fi
     }
 }
 
-std::optional<FixedFileVersion> ElfVersionRecord::readFixedVersion(const std::filesystem::path& file)
+std::optional<FixedFileVersion>
+ElfVersionRecord::readFixedVersion(const std::filesystem::path& file)
 {
     const auto note = readElfVersionNote(file);
     if (!note)

@@ -17,7 +17,10 @@ FontConfigurationWarmup::FontConfigurationWarmup()
     }
 }
 
-FontConfigurationWarmup::~FontConfigurationWarmup() { wait(); }
+FontConfigurationWarmup::~FontConfigurationWarmup()
+{
+    wait();
+}
 
 void FontConfigurationWarmup::wait()
 {

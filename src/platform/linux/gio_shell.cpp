@@ -27,8 +27,7 @@ struct GObjectUnref {
             g_object_unref(object);
     }
 };
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+template <class T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GFree {
     void operator()(gpointer memory) const { g_free(memory); }
@@ -67,8 +66,7 @@ void reapInBackground(pid_t child)
     try {
         std::thread([child] {
             int status = 0;
-            while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
-            }
+            while (waitpid(child, &status, 0) == -1 && errno == EINTR) { }
         }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the zombie goes when the program ends.
@@ -89,8 +87,8 @@ public:
         posix_spawnattr_setsigdefault(&attributes_, &signals);
         // Its own session: the started program outlives this one and does
         // not get the signals of our terminal.
-        posix_spawnattr_setflags(&attributes_,
-                                 POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+        posix_spawnattr_setflags(
+            &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
         // Keep our descriptors to ourselves; only stdin, stdout and stderr pass.
         posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
     }
@@ -121,8 +119,8 @@ bool spawnDetached(const std::string& program, const std::filesystem::path& docu
     char* argv[] = {argv0.data(), argument.data(), nullptr};
     const SpawnSetup setup;
     pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), setup.actions(), setup.attributes(), argv,
-                     environ) != 0)
+    if (posix_spawnp(&child, program.c_str(), setup.actions(), setup.attributes(), argv, environ) !=
+        0)
         return false;
     reapInBackground(child);
     return true;

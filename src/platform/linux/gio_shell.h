@@ -15,8 +15,7 @@ public:
     bool openWithReaderByName(const std::filesystem::path& document) override;
     // A path (or a bare name looked up in PATH) started with the document
     // as its one argument; false when it cannot be executed.
-    bool startProgram(const std::string& program,
-                      const std::filesystem::path& document) override;
+    bool startProgram(const std::string& program, const std::filesystem::path& document) override;
 };
 
 } // namespace perimax

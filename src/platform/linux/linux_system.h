@@ -18,8 +18,7 @@ public:
     // file, through any links, with this process's rights.
     bool fileReadable(const std::filesystem::path& file) override;
     // rename(2): replaces an existing file of the new name.
-    bool renameFile(const std::filesystem::path& from,
-                    const std::filesystem::path& to) override;
+    bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
 };
 
 } // namespace perimax

@@ -14,8 +14,8 @@ inline constexpr char kSectionName[] = ".note.tolvane.version";
 inline constexpr std::uint32_t kSignature = 0xFEEF04BD;
 inline constexpr std::uint32_t kStrucVersion = 0x00010000;
 inline constexpr std::uint32_t kFileFlagsMask = 0x3F; // VS_FFI_FILEFLAGSMASK
-inline constexpr std::uint32_t kOsWindows32 = 0x4;    // VOS__WINDOWS32
-inline constexpr std::uint32_t kTypeApp = 0x1;        // VFT_APP
+inline constexpr std::uint32_t kOsWindows32 = 0x4; // VOS__WINDOWS32
+inline constexpr std::uint32_t kTypeApp = 0x1; // VFT_APP
 
 // Word positions in the fixed record, as in VS_FIXEDFILEINFO.
 enum FixedWord : unsigned {

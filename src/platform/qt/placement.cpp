@@ -14,7 +14,10 @@
 namespace perimax {
 namespace {
 
-QString group(const QString& name) { return QStringLiteral("Positionen/") + name; }
+QString group(const QString& name)
+{
+    return QStringLiteral("Positionen/") + name;
+}
 
 // The normal placement restore() gave a window that it maximised, for as
 // long as the window stays maximised.
@@ -73,8 +76,10 @@ void fitOnScreen(QWidget* window, QPoint corner, QSize inner)
                     .expandedTo(window->minimumSize())
                     .boundedTo(window->maximumSize());
         frame.setSize(inner.grownBy(margins));
-        frame.moveLeft(std::max(avail.left(), std::min(frame.left(), avail.right() - frame.width() + 1)));
-        frame.moveTop(std::max(avail.top(), std::min(frame.top(), avail.bottom() - frame.height() + 1)));
+        frame.moveLeft(
+            std::max(avail.left(), std::min(frame.left(), avail.right() - frame.width() + 1)));
+        frame.moveTop(
+            std::max(avail.top(), std::min(frame.top(), avail.bottom() - frame.height() + 1)));
     }
     if (window->size() != inner)
         window->resize(inner);
@@ -159,8 +164,7 @@ bool Placement::restore(QWidget* window, const QString& name)
     }
 
     const bool fixed = window->minimumSize() == window->maximumSize();
-    const QSize inner =
-        (fixed || !(okW && okH) || w <= 0 || h <= 0) ? window->size() : QSize(w, h);
+    const QSize inner = (fixed || !(okW && okH) || w <= 0 || h <= 0) ? window->size() : QSize(w, h);
     fitOnScreen(window, QPoint(x, y), inner);
     if (maximized) {
         window->setProperty(kRestoredNormal, QRect(window->pos(), window->size()));
@@ -186,9 +190,9 @@ void Placement::save(const QWidget* window, const QString& name)
             const QVariant offset = window->property(kFrameOffset);
             const QMargins margins = frameMargins(window);
             normal = window->normalGeometry();
-            normal.moveTopLeft(normal.topLeft() - (offset.isValid()
-                                                       ? offset.toPoint()
-                                                       : QPoint(margins.left(), margins.top())));
+            normal.moveTopLeft(
+                normal.topLeft() -
+                (offset.isValid() ? offset.toPoint() : QPoint(margins.left(), margins.top())));
         }
     }
     UserSettings settings(SettingsFile::Windows);

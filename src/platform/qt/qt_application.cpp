@@ -10,8 +10,7 @@ namespace perimax {
 
 QtApplication::QtApplication(std::function<void()> createMainWindow)
     : createMainWindow_(std::move(createMainWindow))
-{
-}
+{ }
 
 void QtApplication::initialize()
 {
@@ -20,8 +19,7 @@ void QtApplication::initialize()
 }
 
 void QtApplication::setMainWindowOnTaskBar(bool)
-{
-}
+{ }
 
 void QtApplication::setTitle(const std::string& title)
 {

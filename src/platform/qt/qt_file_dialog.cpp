@@ -1,5 +1,5 @@
-#include "core/object_names.h"
 #include "platform/qt/qt_file_dialog.h"
+#include "core/object_names.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,7 +20,8 @@ QString QtFileDialog::qtFilter(const std::string& filter)
             filters << name;
             break;
         }
-        const QString patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)
+        const QString patterns = parts.at(i + 1)
+                                     .split(QLatin1Char(';'), Qt::SkipEmptyParts)
                                      .join(QLatin1Char(' '))
                                      .trimmed();
         // Qt takes the patterns from the name's last parentheses; a name

@@ -10,7 +10,7 @@ namespace perimax {
 // QFileDialog for opening one existing file, titled "Öffnen".
 class QtFileDialog : public FileDialogPort {
 public:
-    explicit QtFileDialog(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtFileDialog(QWidget* parent = nullptr) : parent_(parent) { }
     void setParent(QWidget* parent) { parent_ = parent; }
     std::optional<std::string> chooseFile(const std::string& presetFileName,
                                           const std::string& filter) override;

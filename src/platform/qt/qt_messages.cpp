@@ -1,5 +1,5 @@
-#include "core/object_names.h"
 #include "platform/qt/qt_messages.h"
+#include "core/object_names.h"
 
 #include <QAbstractButton>
 #include <QApplication>

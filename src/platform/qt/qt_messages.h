@@ -9,7 +9,7 @@ namespace perimax {
 // QMessageBox with the German title of its kind and one "OK" button.
 class QtMessages : public MessagePort {
 public:
-    explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) { }
     void setParent(QWidget* parent) { parent_ = parent; }
     void showMessage(MessageKind kind, const std::string& text) override;
 

@@ -19,8 +19,8 @@ bool RegistryKey::open(HKEY root, const wchar_t* subKey, REGSAM access)
 
 bool RegistryKey::create(HKEY root, const wchar_t* subKey)
 {
-    return RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                           nullptr, &key_, nullptr) == ERROR_SUCCESS;
+    return RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                           &key_, nullptr) == ERROR_SUCCESS;
 }
 
 ValueLookup readValue(HKEY key, const wchar_t* name, RegistryValue& value)

@@ -26,8 +26,7 @@ constexpr const wchar_t* kAcrobatOpenCommandKey =
 
 // A missing key or value reads as absent; a value that is there but cannot
 // be read, or has the wrong type, as failed.
-template <class T, class Convert>
-StoredValue<T> readSetting(const wchar_t* name, Convert convert)
+template <class T, class Convert> StoredValue<T> readSetting(const wchar_t* name, Convert convert)
 {
     RegistryKey key;
     if (!key.open(HKEY_CURRENT_USER, kSettingsKey, KEY_READ))

@@ -1,7 +1,7 @@
 #include <string>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "platform/windows/win_text.h"
 #include "platform/windows/windows_adapters.h"

@@ -49,9 +49,9 @@ bool Win32System::fileExists(const std::filesystem::path& file)
 bool Win32System::fileReadable(const std::filesystem::path& file)
 {
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
-    const HANDLE handle =
-        CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_SHARING_VIOLATION;
     const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
@@ -64,8 +64,8 @@ bool Win32System::renameFile(const std::filesystem::path& from, const std::files
     return MoveFileW(from.c_str(), to.c_str()) != 0;
 }
 
-std::optional<FixedFileVersion> Win32VersionRecord::readFixedVersion(
-    const std::filesystem::path& file)
+std::optional<FixedFileVersion>
+Win32VersionRecord::readFixedVersion(const std::filesystem::path& file)
 {
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &handle);
@@ -76,8 +76,7 @@ std::optional<FixedFileVersion> Win32VersionRecord::readFixedVersion(
         return std::nullopt;
     void* fixedPart = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(record.data(), L"\\", &fixedPart, &length) || length == 0 ||
-        !fixedPart)
+    if (!VerQueryValueW(record.data(), L"\\", &fixedPart, &length) || length == 0 || !fixedPart)
         return std::nullopt;
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(fixedPart);
     return FixedFileVersion{fixed->dwFileVersionMS, fixed->dwFileVersionLS,

@@ -44,7 +44,8 @@ Bytes readAll(const fs::path& file)
 void writeAll(const fs::path& file, const Bytes& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 template <typename T> void put(Bytes& b, std::size_t at, T value)
@@ -63,7 +64,8 @@ protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path() /
-              ("perimax-elf-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("perimax-elf-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         fixture = readAll(PERIMAX_FIXTURE_WITH_NOTE);
@@ -72,17 +74,15 @@ protected:
         Bytes pattern(vn::kOwner, vn::kOwner + sizeof vn::kOwner);
         for (int i = 0; i < 4; ++i)
             pattern.push_back(static_cast<unsigned char>(vn::kSignature >> (8 * i)));
-        const auto hit = std::search(fixture.begin(), fixture.end(), pattern.begin(), pattern.end());
+        const auto hit =
+            std::search(fixture.begin(), fixture.end(), pattern.begin(), pattern.end());
         ASSERT_NE(hit, fixture.end());
         noteAt = static_cast<std::size_t>(hit - fixture.begin()) - 12;
         noteEnd = noteAt + 12 + 8 + get<std::uint32_t>(fixture, noteAt + 4);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string versionText(const fs::path& file)
-    {
-        return fileVersionText(file, files, records);
-    }
+    std::string versionText(const fs::path& file) { return fileVersionText(file, files, records); }
     std::string versionOf(const Bytes& bytes, const std::string& name = "file")
     {
         const fs::path file = dir / name;
@@ -160,12 +160,12 @@ TEST_F(ElfVersionFiles, TruncatedCopiesReadOnlyWhileTheNoteIsWhole)
         {1, ""},
         {4, ""},
         {16, ""},
-        {63, ""},                              // inside the file header
-        {phoff + 30, ""},                      // inside the program headers
-        {noteAt + 6, ""},                      // inside the note's header
-        {noteAt + 40, ""},                     // inside the fixed record
-        {noteEnd, "10.0.12.300"},              // note whole, section headers gone
-        {fixture.size() - 1, "10.0.12.300"},   // last section header cut
+        {63, ""}, // inside the file header
+        {phoff + 30, ""}, // inside the program headers
+        {noteAt + 6, ""}, // inside the note's header
+        {noteAt + 40, ""}, // inside the fixed record
+        {noteEnd, "10.0.12.300"}, // note whole, section headers gone
+        {fixture.size() - 1, "10.0.12.300"}, // last section header cut
     };
     for (const auto& c : cases) {
         ASSERT_LT(c.length, fixture.size());
@@ -219,14 +219,18 @@ TEST_F(ElfVersionFiles, GarbageNeverCrashes)
     for (auto& b : noise)
         b = static_cast<unsigned char>(random());
     EXPECT_EQ(versionOf(noise), "");
-    std::memcpy(noise.data(), "\x7F" "ELF\x02\x01\x01", 7);
+    std::memcpy(noise.data(),
+                "\x7F"
+                "ELF\x02\x01\x01",
+                7);
     EXPECT_EQ(versionOf(noise), "");
 
     // Random damage anywhere in the headers, header tables and the note:
     // whatever comes out, the reader stays inside its buffers (the sanitizers
     // stop the test otherwise).
     const auto shoff = get<std::uint64_t>(fixture, 40);
-    const std::size_t regions[][2] = {{0, 64}, {64, noteAt}, {noteAt, noteEnd}, {shoff, fixture.size()}};
+    const std::size_t regions[][2] = {
+        {0, 64}, {64, noteAt}, {noteAt, noteEnd}, {shoff, fixture.size()}};
     for (int i = 0; i < 400; ++i) {
         Bytes damaged = fixture;
         const auto& r = regions[i % 4];
@@ -251,7 +255,7 @@ struct Image {
 
 class Writer {
 public:
-    explicit Writer(bool big) : big_(big) {}
+    explicit Writer(bool big) : big_(big) { }
     Bytes bytes;
     void at(std::size_t pos, std::uint64_t v, unsigned width)
     {
@@ -287,7 +291,8 @@ Bytes versionDescription(bool big, std::uint32_t ms, std::uint32_t ls)
     return w.bytes;
 }
 
-void appendNote(Writer& w, const std::string& owner, std::uint32_t type, const Bytes& desc, unsigned a)
+void appendNote(Writer& w, const std::string& owner, std::uint32_t type, const Bytes& desc,
+                unsigned a)
 {
     w.append(owner.size() + 1, 4);
     w.append(desc.size(), 4);
@@ -301,10 +306,14 @@ void appendNote(Writer& w, const std::string& owner, std::uint32_t type, const B
 Bytes makeElf(const Image& img, std::uint32_t ms, std::uint32_t ls)
 {
     Writer w(img.big);
-    const unsigned ehsize = img.is64 ? 64 : 52, phsize = img.is64 ? 56 : 32, shsize = img.is64 ? 64 : 40;
+    const unsigned ehsize = img.is64 ? 64 : 52, phsize = img.is64 ? 56 : 32,
+                   shsize = img.is64 ? 64 : 40;
     const unsigned word = img.is64 ? 8 : 4;
     w.at(ehsize - 1, 0, 1);
-    std::memcpy(w.bytes.data(), "\x7F" "ELF", 4);
+    std::memcpy(w.bytes.data(),
+                "\x7F"
+                "ELF",
+                4);
     w.bytes[4] = img.is64 ? 2 : 1;
     w.bytes[5] = img.big ? 2 : 1;
     w.bytes[6] = 1;

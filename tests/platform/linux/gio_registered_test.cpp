@@ -1,9 +1,9 @@
 // GIO with the helper program registered as the desktop's PDF handler.
 #include <gtest/gtest.h>
 
-#include "support/desktop_sandbox.h"
 #include "platform/linux/gio_reader.h"
 #include "platform/linux/gio_shell.h"
+#include "support/desktop_sandbox.h"
 
 namespace perimax {
 namespace {

@@ -1,9 +1,9 @@
 // GIO on a desktop where no application handles PDF files.
 #include <gtest/gtest.h>
 
-#include "support/desktop_sandbox.h"
 #include "platform/linux/gio_reader.h"
 #include "platform/linux/gio_shell.h"
+#include "support/desktop_sandbox.h"
 
 namespace perimax {
 namespace {

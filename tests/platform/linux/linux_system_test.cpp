@@ -9,9 +9,9 @@
 
 #include "core/documents.h"
 #include "core/startup.h"
-#include "support/linux_test_support.h"
 #include "platform/linux/linux_system.h"
 #include "support/fakes.h"
+#include "support/linux_test_support.h"
 
 namespace perimax {
 namespace {
@@ -74,7 +74,7 @@ private:
 // The program in a temporary folder, with the real file checks.
 class ProgramIn : public LinuxSystem {
 public:
-    explicit ProgramIn(fs::path folder) : folder_(std::move(folder)) {}
+    explicit ProgramIn(fs::path folder) : folder_(std::move(folder)) { }
     fs::path programFolder() override { return folder_ / ""; }
 
 private:
@@ -158,9 +158,10 @@ TEST(LinuxSystem, FileReadableOnlyForFilesThatOpenAndAMissingCodeIsNamed)
         } else {
             EXPECT_TRUE(shell.calls.empty());
             using Shown = std::vector<std::pair<MessageKind, std::string>>;
-            EXPECT_EQ(messages.shown,
-                      (Shown{{MessageKind::Warning,
-                              "Die Bauordnung für Thüringen wurde nicht gefunden: " + code.string()}}));
+            EXPECT_EQ(
+                messages.shown,
+                (Shown{{MessageKind::Warning,
+                        "Die Bauordnung für Thüringen wurde nicht gefunden: " + code.string()}}));
         }
     }
 }
@@ -169,7 +170,7 @@ TEST(LinuxSystem, FileReadableOnlyForFilesThatOpenAndAMissingCodeIsNamed)
 // program in a temporary folder.
 class Windows2000 : public LinuxSystem {
 public:
-    explicit Windows2000(fs::path folder) : folder_(std::move(folder)) {}
+    explicit Windows2000(fs::path folder) : folder_(std::move(folder)) { }
     fs::path programFolder() override { return folder_ / ""; }
     std::optional<SystemVersion> systemVersion() override { return SystemVersion{2, 5, 0}; }
 

@@ -2,8 +2,8 @@
 // writes down what it received.
 #include <gtest/gtest.h>
 
-#include "support/linux_test_support.h"
 #include "platform/linux/gio_shell.h"
+#include "support/linux_test_support.h"
 
 namespace perimax {
 namespace {
@@ -54,8 +54,8 @@ TEST_F(SpawnTest, ProgramThatCannotStartFails)
 {
     const auto notExecutable = folder / "viewer.sh";
     writeFile(notExecutable, "#!/bin/sh\nexit 0\n");
-    std::filesystem::permissions(notExecutable, std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        notExecutable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const struct {
         const char* what;
         std::string program;

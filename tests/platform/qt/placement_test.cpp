@@ -22,8 +22,14 @@ void PrintTo(const QRect& r, std::ostream* out)
 {
     *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
 }
-void PrintTo(const QSize& s, std::ostream* out) { *out << s.width() << "x" << s.height(); }
-void PrintTo(const QPoint& p, std::ostream* out) { *out << p.x() << "," << p.y(); }
+void PrintTo(const QSize& s, std::ostream* out)
+{
+    *out << s.width() << "x" << s.height();
+}
+void PrintTo(const QPoint& p, std::ostream* out)
+{
+    *out << p.x() << "," << p.y();
+}
 
 namespace perimax {
 namespace {
@@ -82,7 +88,7 @@ TEST_F(PlacementTest, StoredPlacementIsFittedWhollyOntoTheScreenItLandsOn)
     struct Case {
         const char* what;
         QRect stored; // Left, Top, Width, Height as in the file
-        QRect frame;  // where the whole window ends up
+        QRect frame; // where the whole window ends up
     } const cases[] = {
         {"fits", {100, 80, 600, 400}, {100, 80, 604, 404}},
         {"larger than any screen", {0, 0, 99999, 99999}, kLeftScreen},

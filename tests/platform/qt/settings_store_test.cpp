@@ -9,17 +9,17 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
-#include "support/settings_test_support.h"
 #include "core/display_settings.h"
 #include "platform/qt/qsettings_store.h"
 #include "support/fakes.h"
+#include "support/settings_test_support.h"
 
 namespace perimax {
 namespace {
 
 using testing::ConfigHomeTest;
-using testing::FileSizeLimit;
 using testing::FakeReader;
+using testing::FileSizeLimit;
 
 // What a program of its own reads from the settings file.
 std::string readInNewProcess(const std::filesystem::path& configHome)
@@ -52,20 +52,32 @@ TEST_F(SettingsFileTest, LoadSettingsFollowsTheFile)
         {"empty store", nullptr, {}, 3, "/bisher"},
         {"empty group", "[Einstellungen]\n", {}, 3, "/bisher"},
         {"mode 2 without a path", "[Einstellungen]\nAufruf=2\n", {}, 2, ""},
-        {"mode 2 with a path", "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n", {},
-         2, "/usr/bin/okular"},
+        {"mode 2 with a path",
+         "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n",
+         {},
+         2,
+         "/usr/bin/okular"},
         {"mode 1 with an acrobat command",
          "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=1\n",
          R"("C:\Programme\Adobe\Reader\AcroRd32.exe" /s "%1")", 1,
          R"("C:\Programme\Adobe\Reader\AcroRd32.exe" )"},
         {"mode 1 without a command", "[Einstellungen]\nAufruf=1\n", {}, 1, "/bisher"},
-        {"mode 7", "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=7\n", {}, 7,
+        {"mode 7",
+         "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=7\n",
+         {},
+         7,
          "/bisher"},
-        {"mode not a whole number", "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=abc\n",
-         {}, 0, "/bisher"},
+        {"mode not a whole number",
+         "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=abc\n",
+         {},
+         0,
+         "/bisher"},
         {"mode with a fraction", "[Einstellungen]\nAufruf=2.5\n", {}, 0, "/bisher"},
         {"mode beyond 32 bits", "[Einstellungen]\nAufruf=4294967298\n", {}, 0, "/bisher"},
-        {"path that is a list", "[Einstellungen]\nAcrobatReaderPfad=/a,b\nAufruf=2\n", {}, 0,
+        {"path that is a list",
+         "[Einstellungen]\nAcrobatReaderPfad=/a,b\nAufruf=2\n",
+         {},
+         0,
          "/bisher"},
         {"other group only", "[MainMenu]\nAufruf=2\n", {}, 3, "/bisher"},
         {"damaged file", "[Einstellungen\n\x01\x02garbage\n", {}, 3, "/bisher"},
@@ -143,8 +155,7 @@ TEST_F(SettingsFileTest, SettingsFileThatIsAFolderFailsTheWrite)
 
 TEST_F(SettingsFileTest, FailedWriteKeepsWhatWasStored)
 {
-    const std::string before =
-        "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n";
+    const std::string before = "[Einstellungen]\nAcrobatReaderPfad=/usr/bin/okular\nAufruf=2\n";
     writeSettingsText(before);
     QSettingsStore store;
     bool written = true;

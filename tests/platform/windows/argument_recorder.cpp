@@ -3,8 +3,8 @@
 // its own path; then one line per argument, UTF-8.
 #include <string>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace {
 
@@ -26,8 +26,8 @@ bool writeAll(const std::wstring& file, const std::string& text)
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const BOOL ok = WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written,
-                              nullptr);
+    const BOOL ok =
+        WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(handle);
     return ok && written == text.size();
 }
@@ -58,8 +58,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // Written aside and then renamed, so a reader never sees half of it.
     const std::wstring target = std::wstring(folder, folderLength) + L"\\" + name + L".txt";
     const std::wstring part = target + L".part";
-    if (!writeAll(part, record) || !MoveFileExW(part.c_str(), target.c_str(),
-                                                MOVEFILE_REPLACE_EXISTING))
+    if (!writeAll(part, record) ||
+        !MoveFileExW(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
         return 1;
     return 0;
 }

@@ -1,15 +1,14 @@
 // Adobe Reader's registration, read from the registry of the Wine prefix.
 #include <gtest/gtest.h>
 
+#include "core/display_settings.h"
 #include "core/startup.h"
 #include "platform/windows/windows_adapters.h"
-#include "core/display_settings.h"
 #include "support/fakes.h"
 #include "support/wine_support.h"
 
 namespace perimax {
 namespace {
-
 
 const std::wstring kReaderClass = L"HKCR\\CLSID\\{CA8A9780-280D-11CF-A24D-444553540000}";
 const std::wstring kAcrobatCommand = L"HKLM\\SOFTWARE\\Classes\\acrobat\\shell\\open\\command";
@@ -52,7 +51,8 @@ TEST_F(RegistryReaderTest, StartUpCheckNeedsTheTypeLibKeyOfTheReaderClass)
 {
     const auto missing = checkReader();
     ASSERT_EQ(missing.shown.size(), 1u);
-    EXPECT_EQ(missing.shown[0], std::make_pair(MessageKind::Warning, std::string(kReaderMissingText)));
+    EXPECT_EQ(missing.shown[0],
+              std::make_pair(MessageKind::Warning, std::string(kReaderMissingText)));
     EXPECT_TRUE(missing.terminated);
 
     // The class alone is not enough.

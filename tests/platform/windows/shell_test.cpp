@@ -5,10 +5,10 @@
 
 #include <windows.h>
 
+#include "core/display_settings.h"
 #include "core/documents.h"
 #include "core/utf8_path.h"
 #include "platform/windows/windows_adapters.h"
-#include "core/display_settings.h"
 #include "support/fakes.h"
 #include "support/wine_support.h"
 
@@ -126,17 +126,19 @@ protected:
 MATCHER_P(EndsWith, suffix, "")
 {
     return arg.size() >= std::string(suffix).size() &&
-           arg.compare(arg.size() - std::string(suffix).size(), std::string::npos, suffix) == 0;
+        arg.compare(arg.size() - std::string(suffix).size(), std::string::npos, suffix) == 0;
 }
 
 TEST_F(ShellTest, ModeThreeOpensWithTheStandardHandlerAndStopsThere)
 {
-    const auto viewer = installRecorder(root_->path() / L"Standard Betrachter" / L"PdfBetrachter.exe");
+    const auto viewer =
+        installRecorder(root_->path() / L"Standard Betrachter" / L"PdfBetrachter.exe");
     installRecorder(root_->path() / L"Reader" / L"AcroRd32.exe");
     putOnPath(root_->path() / L"Reader");
     ASSERT_TRUE(testing::runReg(L"add HKCR\\.pdf /ve /d PerimaxTest.Dokument /f"));
-    ASSERT_TRUE(testing::runReg(L"add HKCR\\PerimaxTest.Dokument\\shell\\open\\command /ve /d \"\\\"" +
-                                viewer.wstring() + L"\\\" \\\"%1\\\"\" /f"));
+    ASSERT_TRUE(
+        testing::runReg(L"add HKCR\\PerimaxTest.Dokument\\shell\\open\\command /ve /d \"\\\"" +
+                        viewer.wstring() + L"\\\" \\\"%1\\\"\" /f"));
 
     open(1, modeCode(DisplayMode::StandardHandler));
 
@@ -195,8 +197,9 @@ TEST_F(ShellTest, MissingCodeIsNamedAndNoProgramStarts)
         open(c.index, c.mode, utf8FromPath(program));
         ASSERT_EQ(messages_.shown.size(), 1u);
         EXPECT_EQ(messages_.shown[0],
-                  std::make_pair(MessageKind::Warning, "Die Bauordnung für " + std::string(c.state) +
-                                                           " wurde nicht gefunden: " + document(c.file)));
+                  std::make_pair(MessageKind::Warning,
+                                 "Die Bauordnung für " + std::string(c.state) +
+                                     " wurde nicht gefunden: " + document(c.file)));
     }
     EXPECT_FALSE(fs::exists(recordOf(L"Betrachter")));
     EXPECT_FALSE(fs::exists(recordOf(L"AcroRd32")));
@@ -226,7 +229,8 @@ TEST_F(ShellTest, ModeOneStartsTheQuotedProgramOfTheAcrobatCommand)
 {
     const auto reader = installRecorder(root_->path() / L"Adobe Reader" / L"AcroRd32.exe");
     ASSERT_TRUE(testing::runReg(L"add HKLM\\SOFTWARE\\Classes\\acrobat\\shell\\open\\command /ve "
-                                L"/d \"\\\"" + reader.wstring() + L"\\\" /u \\\"%1\\\"\" /f"));
+                                L"/d \"\\\"" +
+                                reader.wstring() + L"\\\" /u \\\"%1\\\"\" /f"));
     RegistrySettingsStore store;
     RegistryReader registry;
     ASSERT_TRUE(writeDisplaySettings(store, {modeCode(DisplayMode::AcrobatOpenCommand), ""}));

@@ -4,13 +4,12 @@
 
 #include <windows.h>
 
-#include "platform/windows/windows_adapters.h"
 #include "core/display_settings.h"
+#include "platform/windows/windows_adapters.h"
 #include "support/wine_support.h"
 
 namespace perimax {
 namespace {
-
 
 const std::wstring kKey = L"HKCU\\Software\\Tolvane\\Perimax2012\\Einstellungen";
 
@@ -91,7 +90,7 @@ TEST_F(RegistryStoreTest, WrittenModeAndPathReadBackAsDwordAndString)
 struct PlantedValues {
     const char* name;
     std::vector<std::wstring> regAdds; // arguments after "reg add <key>"
-    std::int32_t mode;                 // after loading at start-up
+    std::int32_t mode; // after loading at start-up
     std::string path;
 };
 
@@ -102,7 +101,7 @@ void PrintTo(const PlantedValues& values, std::ostream* out)
 }
 
 class PlantedValuesTest : public RegistryStoreTest,
-                          public ::testing::WithParamInterface<PlantedValues> {};
+                          public ::testing::WithParamInterface<PlantedValues> { };
 
 TEST_P(PlantedValuesTest, LoadSettingsReadsWhatRegExeStored)
 {
@@ -127,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedValues{"ModeAsText", {L"/v Aufruf /t REG_SZ /d 2"}, 0, ""},
         PlantedValues{"ModeAsFourBinaryBytes", {L"/v Aufruf /t REG_BINARY /d 02000000"}, 0, ""},
         PlantedValues{"PathAsNumber",
-                      {L"/v Aufruf /t REG_DWORD /d 2",
-                       L"/v AcrobatReaderPfad /t REG_DWORD /d 5"},
+                      {L"/v Aufruf /t REG_DWORD /d 2", L"/v AcrobatReaderPfad /t REG_DWORD /d 5"},
                       0,
                       ""}));
 

@@ -26,7 +26,7 @@ void PrintTo(const VersionCase& versionCase, std::ostream* out)
     *out << versionCase.name;
 }
 
-class FileVersionTextTest : public ::testing::TestWithParam<VersionCase> {};
+class FileVersionTextTest : public ::testing::TestWithParam<VersionCase> { };
 
 TEST_P(FileVersionTextTest, IsTheFileVersionOfTheRecord)
 {
@@ -37,12 +37,12 @@ TEST_P(FileVersionTextTest, IsTheFileVersionOfTheRecord)
     EXPECT_EQ(fileVersionText(file, system, records), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Executables, FileVersionTextTest,
-    ::testing::Values(VersionCase{"ProgramRecord", nullptr, "3.2.0.0"},
-                      VersionCase{"OtherVersion", L"version_probe_10.exe", "10.0.12.300"},
-                      VersionCase{"NoRecord", L"version_probe_none.exe", ""},
-                      VersionCase{"MissingFile", L"fehlt.exe", "-1"}));
+INSTANTIATE_TEST_SUITE_P(Executables, FileVersionTextTest,
+                         ::testing::Values(VersionCase{"ProgramRecord", nullptr, "3.2.0.0"},
+                                           VersionCase{"OtherVersion", L"version_probe_10.exe",
+                                                       "10.0.12.300"},
+                                           VersionCase{"NoRecord", L"version_probe_none.exe", ""},
+                                           VersionCase{"MissingFile", L"fehlt.exe", "-1"}));
 
 std::string textEntry(const std::vector<BYTE>& record, const wchar_t* name)
 {
@@ -65,8 +65,8 @@ TEST(ProgramResource, CarriesProductVersionAndTexts)
     DWORD handle = 0;
     std::vector<BYTE> record(GetFileVersionInfoSizeW(self.c_str(), &handle));
     ASSERT_FALSE(record.empty());
-    ASSERT_TRUE(GetFileVersionInfoW(self.c_str(), 0, static_cast<DWORD>(record.size()),
-                                    record.data()));
+    ASSERT_TRUE(
+        GetFileVersionInfoW(self.c_str(), 0, static_cast<DWORD>(record.size()), record.data()));
     EXPECT_EQ(textEntry(record, L"CompanyName"), "Tolvane Software GmbH");
     EXPECT_EQ(textEntry(record, L"FileDescription"), "Perimax 2016 – Landesbauordnungen");
     EXPECT_EQ(textEntry(record, L"FileVersion"), "3.2.0.0");
