@@ -1,7 +1,9 @@
 #include <string>
 
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its types.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "platform/windows/win_text.h"
 #include "platform/windows/windows_adapters.h"

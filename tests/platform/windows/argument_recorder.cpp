@@ -3,8 +3,10 @@
 // its own path; then one line per argument, UTF-8.
 #include <string>
 
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its types.
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace {
 
