@@ -89,12 +89,10 @@ TEST_F(SettingsFileTest, LoadSettingsFollowsTheFile)
         QSettingsStore store;
         FakeReader reader;
         reader.command = c.acrobatCommand;
-        std::int32_t mode = 0;
-        std::string path = "/bisher";
-        DisplaySettings loaded{mode, path};
+        DisplaySettings loaded{0, "/bisher"};
         loadDisplaySettings(store, reader, loaded);
-        mode = loaded.mode;
-        path = loaded.readerProgram;
+        const std::int32_t mode = loaded.mode;
+        const std::string path = loaded.readerProgram;
         EXPECT_EQ(mode, c.expectedMode) << c.name;
         EXPECT_EQ(path, c.expectedPath) << c.name;
     }

@@ -73,12 +73,10 @@ TEST_F(RegistryReaderTest, AcrobatOpenCommandIsAbsentWithoutTheClass)
     // Mode 1 with no registration keeps the path the window already has.
     RegistrySettingsStore store;
     ASSERT_TRUE(writeDisplaySettings(store, {1, ""}));
-    std::int32_t mode = 0;
-    std::string path = "C:\\vorher.exe";
-    DisplaySettings loaded{mode, path};
+    DisplaySettings loaded{0, "C:\\vorher.exe"};
     loadDisplaySettings(store, reader, loaded);
-    mode = loaded.mode;
-    path = loaded.readerProgram;
+    const std::int32_t mode = loaded.mode;
+    const std::string path = loaded.readerProgram;
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(path, "C:\\vorher.exe");
 }
@@ -97,12 +95,10 @@ TEST_F(RegistryReaderTest, ModeOneTakesTheQuotedProgramWithItsTrailingBlank)
 
     RegistrySettingsStore store;
     ASSERT_TRUE(writeDisplaySettings(store, {1, ""}));
-    std::int32_t mode = 0;
-    std::string path;
-    DisplaySettings loaded{mode, path};
+    DisplaySettings loaded{0, ""};
     loadDisplaySettings(store, reader, loaded);
-    mode = loaded.mode;
-    path = loaded.readerProgram;
+    const std::int32_t mode = loaded.mode;
+    const std::string path = loaded.readerProgram;
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(path, program + " ");
 }

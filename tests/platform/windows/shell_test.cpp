@@ -234,12 +234,10 @@ TEST_F(ShellTest, ModeOneStartsTheQuotedProgramOfTheAcrobatCommand)
     RegistrySettingsStore store;
     RegistryReader registry;
     ASSERT_TRUE(writeDisplaySettings(store, {modeCode(DisplayMode::AcrobatOpenCommand), ""}));
-    std::int32_t mode = 0;
-    std::string program;
-    DisplaySettings loaded{mode, program};
+    DisplaySettings loaded{0, ""};
     loadDisplaySettings(store, registry, loaded);
-    mode = loaded.mode;
-    program = loaded.readerProgram;
+    const std::int32_t mode = loaded.mode;
+    const std::string program = loaded.readerProgram;
     ASSERT_EQ(program, "\"" + utf8FromPath(reader) + "\" ");
 
     open(1, mode, program);

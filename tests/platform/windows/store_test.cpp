@@ -30,15 +30,11 @@ protected:
     // Loads as the main window does at start-up (mode 0, no path yet).
     std::pair<std::int32_t, std::string> loadAtStartUp()
     {
-        std::int32_t mode = 0;
-        std::string path;
         RegistrySettingsStore store;
         RegistryReader reader;
-        DisplaySettings loaded{mode, path};
+        DisplaySettings loaded{0, ""};
         loadDisplaySettings(store, reader, loaded);
-        mode = loaded.mode;
-        path = loaded.readerProgram;
-        return {mode, path};
+        return {loaded.mode, loaded.readerProgram};
     }
 };
 
