@@ -330,4 +330,28 @@ SearchResults SearchService::search(const QString& text)
     return results;
 }
 
+std::optional<Comparison> SearchService::compare(const QString& input)
+{
+    Q_UNUSED(input);
+    return std::nullopt;
+}
+
+std::optional<Comparison> SearchService::compareWith(std::int64_t provisionId)
+{
+    Q_UNUSED(provisionId);
+    return std::nullopt;
+}
+
+std::vector<Provision> SearchService::provisions(int state)
+{
+    Q_UNUSED(state);
+    return {};
+}
+
+std::optional<Provision> SearchService::provision(std::int64_t id)
+{
+    Q_UNUSED(id);
+    return std::nullopt;
+}
+
 } // namespace perimax::search

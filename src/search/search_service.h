@@ -6,10 +6,14 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include "search/provisions.h"
 
 class QFileSystemWatcher;
 class QThread;
@@ -86,6 +90,16 @@ public:
     // and time; missing when the index has it missing). True before there
     // is anything to compare with.
     bool isDocumentCurrent(int state);
+
+    // One provision across all sixteen codes, from what is indexed so far:
+    // `input` is a topic ("Abstandsflächen") or a provision of one state
+    // ("Art. 6 BayBO", "§ 5 NBauO"). Nothing when there is no index to ask.
+    std::optional<Comparison> compare(const QString& input);
+    // The same for a provision picked from a code (its id in the index).
+    std::optional<Comparison> compareWith(std::int64_t provisionId);
+    // A state's provisions in the order of the code (for choosing by hand).
+    std::vector<Provision> provisions(int state);
+    std::optional<Provision> provision(std::int64_t id);
     // Reads what changed in the document folder, after the quiet time.
     void refreshSoon();
 
