@@ -119,7 +119,8 @@ SettingsDialog::SettingsDialog(SettingsStorePort& store, MessagePort& messages,
 void SettingsDialog::createComponents()
 {
     constexpr int kWidth = 536;
-    constexpr int kHeight = 349;
+    // Taller than the two-choice form by the third choice's row.
+    constexpr int kHeight = 405;
     constexpr int kHeaderHeight = 74;
     constexpr int kButtonsHeight = 41;
 
@@ -157,7 +158,7 @@ void SettingsDialog::createComponents()
     QFont bold = formFont();
     bold.setBold(true);
     modeGroup_->setFont(bold);
-    modeGroup_->setGeometry(16, 16, 505, 201);
+    modeGroup_->setGeometry(16, 16, 505, 257);
 
     readerLabel_ =
         label(modeGroup_, names::kReaderLabel, QString::fromUtf8(kReaderLabelText), {16, 24});
@@ -185,12 +186,12 @@ void SettingsDialog::createComponents()
         "Systemregistrierungsdatenbank ermittelt wird.",
         {16, 182, 457, 49});
     acrobatCommandRadio_->setVisible(false);
+    // The third choice, below the path field: the reader inside the window.
     insideWindowRadio_ =
         radio(modeGroup_, names::kRadioInsideWindow,
               "Programmoberfläche benutzen\r\nWählen Sie diese Option, wenn Sie die "
               "Bauordnungen innerhalb des Programmfensters anzeigen möchten.",
-              {392, 47, 457, 49});
-    insideWindowRadio_->setVisible(false);
+              {16, 190, 457, 49});
     recommendedLabel_ = label(modeGroup_, names::kRecommendedLabel,
                               QStringLiteral("Empfohlene Methode:"), {392, 24});
     recommendedLabel_->setVisible(false);

@@ -135,7 +135,7 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
     open();
     EXPECT_EQ(form->objectName(), perimax::names::kSettingsDialog);
     EXPECT_EQ(form->windowTitle(), "Einstellungen");
-    EXPECT_EQ(form->size(), QSize(536, 349));
+    EXPECT_EQ(form->size(), QSize(536, 405));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(find<QGroupBox>(perimax::names::kModeGroup)->title(),
               "Anzeige der Landesbauordnungen: ");
@@ -162,7 +162,7 @@ TEST_F(SettingsDialogTest, FirstUseShowsTheStandardChoice)
          "Der Pfad von Adobe Acrobat Reader aus der Registry auslesen.",
          "Wählen Sie diese Option, wenn Sie  möchten, dass der Pfad von Adobe Acrobat Reader aus "
          "der Systemregistrierungsdatenbank ermittelt wird."},
-        {perimax::names::kRadioInsideWindow, 0, false, false, "Programmoberfläche benutzen",
+        {perimax::names::kRadioInsideWindow, 0, true, false, "Programmoberfläche benutzen",
          "Wählen Sie diese Option, wenn Sie die Bauordnungen innerhalb des Programmfensters "
          "anzeigen möchten."},
     };
@@ -327,33 +327,74 @@ TEST_F(SettingsDialogTest, ManualAfterwardsStandardKeepsTheStoredPath)
     EXPECT_EQ(fresh.readAcrobatReaderPfad().value, "/usr/bin/okular");
 }
 
-TEST_F(SettingsDialogTest, HiddenModesRoundTripAndGiveWayToAVisibleChoice)
+// The three visible choices and the path field stand one below the other,
+// whole, inside the group box; Tab and the arrow keys meet them in that order.
+TEST_F(SettingsDialogTest, ThreeVisibleChoicesDoNotOverlap)
 {
-    struct Case {
-        int mode;
-        const char* hidden;
-    };
-    for (const Case c : {Case{0, perimax::names::kRadioInsideWindow},
-                         Case{1, perimax::names::kRadioAcrobatCommand}}) {
-        SCOPED_TRACE(c.hidden);
-        freshHome();
-        writeSettingsText("[Einstellungen]\nAufruf=" + std::to_string(c.mode) + "\n");
-        open();
-        EXPECT_TRUE(radio(c.hidden)->isChecked());
-        EXPECT_FALSE(radio(perimax::names::kRadioStandardHandler)->isChecked());
-        EXPECT_FALSE(radio(perimax::names::kRadioChosenProgram)->isChecked());
-        EXPECT_FALSE(pathField()->isEnabled());
-        clickOK();
-        EXPECT_EQ(form->result(), QDialog::Accepted);
-        EXPECT_EQ(reloaded().first, c.mode);
-
-        // The hidden choice must let go when a visible one is taken.
-        open();
-        choose(perimax::names::kRadioStandardHandler);
-        EXPECT_FALSE(radio(c.hidden)->isChecked());
-        clickOK();
-        EXPECT_EQ(reloaded().first, 3);
+    open();
+    auto* group = find<QGroupBox>(perimax::names::kModeGroup);
+    const QList<QWidget*> shown{find<QLabel>(perimax::names::kReaderLabel),
+                                radio(perimax::names::kRadioStandardHandler),
+                                radio(perimax::names::kRadioChosenProgram), pathField(),
+                                radio(perimax::names::kRadioInsideWindow)};
+    for (int i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i]->objectName().toStdString());
+        EXPECT_TRUE(shown[i]->isVisible());
+        EXPECT_TRUE(group->contentsRect().contains(shown[i]->geometry()));
+        if (i > 0) {
+            EXPECT_LE(shown[i - 1]->geometry().bottom(), shown[i]->geometry().top());
+        }
     }
+    EXPECT_TRUE(group->parentWidget()->rect().contains(group->geometry()));
+    EXPECT_LE(group->parentWidget()->geometry().bottom(),
+              find<QPushButton>(perimax::names::kSettingsOk)->parentWidget()->geometry().top());
+
+    // Down from the first choice walks through the other two.
+    radio(perimax::names::kRadioStandardHandler)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(radio(perimax::names::kRadioChosenProgram)->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(radio(perimax::names::kRadioInsideWindow)->isChecked());
+    EXPECT_FALSE(pathField()->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, InsideWindowRoundTripsAndGivesWayToAnotherChoice)
+{
+    open();
+    choose(perimax::names::kRadioInsideWindow);
+    clickOK();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(reloaded().first, 0);
+
+    open();
+    EXPECT_TRUE(radio(perimax::names::kRadioInsideWindow)->isChecked());
+    EXPECT_FALSE(radio(perimax::names::kRadioStandardHandler)->isChecked());
+    choose(perimax::names::kRadioStandardHandler);
+    EXPECT_FALSE(radio(perimax::names::kRadioInsideWindow)->isChecked());
+    clickOK();
+    EXPECT_EQ(reloaded().first, 3);
+}
+
+TEST_F(SettingsDialogTest, HiddenAcrobatModeRoundTripsAndGivesWayToAVisibleChoice)
+{
+    writeSettingsText("[Einstellungen]\nAufruf=1\n");
+    open();
+    EXPECT_TRUE(radio(perimax::names::kRadioAcrobatCommand)->isChecked());
+    for (const char* visible :
+         {perimax::names::kRadioStandardHandler, perimax::names::kRadioChosenProgram,
+          perimax::names::kRadioInsideWindow})
+        EXPECT_FALSE(radio(visible)->isChecked()) << visible;
+    EXPECT_FALSE(pathField()->isEnabled());
+    clickOK();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(reloaded().first, 1);
+
+    // The hidden choice must let go when a visible one is taken.
+    open();
+    choose(perimax::names::kRadioStandardHandler);
+    EXPECT_FALSE(radio(perimax::names::kRadioAcrobatCommand)->isChecked());
+    clickOK();
+    EXPECT_EQ(reloaded().first, 3);
 }
 
 TEST_F(SettingsDialogTest, CancelWritesNothing)
@@ -447,7 +488,7 @@ TEST_F(SettingsDialogTest, CentredOnTheOwnerUntilAPlacementIsStored)
 
     SettingsDialog second(store, messages, files, &owner);
     EXPECT_EQ(second.pos(), QPoint(40, 60));
-    EXPECT_EQ(second.size(), QSize(536, 349));
+    EXPECT_EQ(second.size(), QSize(536, 405));
 }
 
 // The Qt file dialog behind the port.
