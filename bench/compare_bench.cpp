@@ -1,0 +1,165 @@
+// Comparing one topic across the sixteen codes: the time from the request
+// (the field's Enter) to the sixteen rows painted, the index built, on the
+// real SearchService over the program's sample codes. Beside it, as the
+// baseline, a stock QTreeWidget given the same sixteen rows and painted.
+//
+//   compare_bench [--documents DIR] [--runs N] [--topic TEXT]
+//
+// Without --documents it has make_documents (beside this program) write the
+// sample codes into a temporary folder.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "core/states.h"
+#include "gui/compare_view.h"
+#include "search/search_service.h"
+
+using namespace perimax;
+
+namespace {
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// Notes when a widget has painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// From `request` to the next paint of `viewport`, in ms.
+template <class Request> double untilPainted(QWidget* viewport, Request request)
+{
+    PaintWatch watch(viewport);
+    QElapsedTimer clock;
+    clock.start();
+    request();
+    while (!watch.painted && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QString documents;
+    QString topic = QStringLiteral("Abstandsflächen");
+    int runs = 30;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--documents")
+            documents = args[++i];
+        else if (args[i] == "--runs")
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == "--topic")
+            topic = args[++i];
+    }
+    QTemporaryDir scratch;
+    if (documents.isEmpty()) {
+        documents = scratch.filePath(QStringLiteral("Gesetze"));
+        const QString maker = QCoreApplication::applicationDirPath() + "/make_documents";
+        if (QProcess::execute(maker, {documents}) != 0) {
+            std::fprintf(stderr, "make_documents failed\n");
+            return 2;
+        }
+    }
+
+    search::SearchService service(scratch.filePath(QStringLiteral("compare.sqlite")));
+    QEventLoop indexed;
+    QObject::connect(&service, &search::SearchService::finished, &indexed, &QEventLoop::quit);
+    service.start(documents);
+    indexed.exec();
+
+    CompareView view;
+    view.setService(&service);
+    view.resize(1100, 700);
+    view.show();
+    (void)QTest::qWaitForWindowExposed(&view);
+
+    QTreeWidget baseline;
+    baseline.setColumnCount(3);
+    baseline.resize(1100, 400);
+    baseline.show();
+    (void)QTest::qWaitForWindowExposed(&baseline);
+
+    // Once to warm up; what it found is what every run shows.
+    view.field()->setText(topic);
+    view.compareInput();
+    int found = 0;
+    for (int state = 0; state < kStateCount; ++state)
+        found += view.shownProvision(state) ? 1 : 0;
+    const int rows = view.rows()->topLevelItemCount();
+
+    std::vector<double> ours;
+    std::vector<double> base;
+    for (int run = 0; run < runs; ++run) {
+        // Another text between runs, so that each run fills the rows anew.
+        view.showComparison({});
+        QCoreApplication::processEvents();
+        ours.push_back(untilPainted(view.rows()->viewport(), [&] {
+            view.field()->setText(topic);
+            view.compareInput();
+        }));
+        baseline.clear();
+        QCoreApplication::processEvents();
+        base.push_back(untilPainted(baseline.viewport(), [&] {
+            QList<QTreeWidgetItem*> items;
+            for (int state = 0; state < rows; ++state) {
+                QTreeWidgetItem* source = view.rows()->topLevelItem(state);
+                auto* item = new QTreeWidgetItem;
+                for (int column = 0; column < 3; ++column)
+                    item->setText(column, source->text(column));
+                items.append(item);
+            }
+            baseline.addTopLevelItems(items);
+        }));
+    }
+
+    const double p95 = percentile(ours, 0.95);
+    const double baseP95 = percentile(base, 0.95);
+    std::printf("Comparing \"%s\" across the codes in %s: %d rows, a provision in %d of them\n",
+                qPrintable(topic), qPrintable(QDir::toNativeSeparators(documents)), rows, found);
+    if (found == 0)
+        std::printf("  (the service found no provision: the figure is the empty comparison's)\n");
+    std::printf("| %-50s | %10s | %10s | %8s | %9s | %-4s |\n", "figure", "ours", "baseline",
+                "ratio", "target", "held");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(11, '-').c_str(), std::string(6, '-').c_str());
+    std::printf("| %-50s | %7.1f ms | %7.1f ms | × %6.2f | %9s | %-4s |\n",
+                "comparison: request → 16 rows painted, p95", p95, baseP95,
+                baseP95 > 0 ? p95 / baseP95 : 0.0, "≤ 100 ms", p95 <= 100 ? "yes" : "NO");
+    std::printf("| %-50s | %7.1f ms | %7.1f ms | %8s | %9s | %-4s |\n", "  median",
+                percentile(ours, 0.5), percentile(base, 0.5), "", "", "");
+    return rows == kStateCount && p95 <= 100 ? 0 : 1;
+}
