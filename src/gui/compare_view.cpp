@@ -233,6 +233,8 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     sideBySide_->document()->setDefaultStyleSheet(kDiffStyle);
     sideBySide_->hide();
     lowerColumn->addWidget(sideBySide_, 1);
+    // Keeps the hint under the rows while nothing is side by side.
+    lowerColumn->addStretch(0);
     split_->addWidget(rows_);
     split_->addWidget(lower);
     split_->setStretchFactor(0, 2);
@@ -536,7 +538,7 @@ QString CompareView::sideBySideHtml() const
         const std::optional<search::Provision> p = shownProvision(state);
         texts.append(p ? QString::fromStdString(p->text) : QString());
         html +=
-            QStringLiteral("<th><a href=\"%1:%2\">%3</a><br>%4</th>")
+            QStringLiteral("<th><a href=\"%1:%2\">%3<br>%4</a></th>")
                 .arg(kLinkScheme)
                 .arg(state)
                 .arg(stateName(state).toHtmlEscaped(), p ? titleOf(*p).toHtmlEscaped() : QString());
@@ -565,6 +567,9 @@ QString CompareView::sideBySideHtml() const
 void CompareView::updateSideBySide()
 {
     const bool shown = chosen_.size() >= 2;
+    // The texts get most of the room when they come.
+    if (shown && sideBySide_->isHidden() && split_->height() > 0)
+        split_->setSizes({split_->height() * 2 / 5, split_->height() * 3 / 5});
     sideBySide_->setVisible(shown);
     if (shown)
         sideBySide_->setHtml(sideBySideHtml());
