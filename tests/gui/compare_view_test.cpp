@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -34,6 +37,7 @@
 #include "gui/compare_view.h"
 #include "gui/main_window.h"
 #include "gui/search_view.h"
+#include "reader/outline_panel.h"
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_pane_widget.h"
 #include "support/fake_main_window_ports.h"
@@ -546,19 +550,66 @@ TEST_F(CompareWindowTest, ARowOpensItsCodeAtItsPageWithTheHeadingMarked)
     EXPECT_EQ(textOf(view->rowOf(kBayern)), "Bayern: Art. 6 Abstandsflächen");
 }
 
+// Runs the context menu `open` brings up, choosing its only entry.
+void chooseFromContextMenu(const std::function<void()>& open)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().first()->text(), kCompareAllText);
+        menu->actions().first()->trigger();
+        menu->close();
+        chosen = true;
+    });
+    open();
+    EXPECT_TRUE(chosen);
+}
+
 TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
 {
+    // The sample codes, whose outlines name their provisions.
+    QTemporaryDir program;
+    ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS),
+                                {program.filePath(QStringLiteral("Gesetze"))}),
+              0);
+    system_.folder = std::filesystem::path(program.path().toStdString()) / "";
     MainWindow form(ports());
+    form.resize(1100, 750);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    // The outline names its file; the window knows whose code it is.
-    const QString file = program_.filePath(QStringLiteral("Gesetze/By1.pdf"));
-    form.openSearchHit(kBayern, 1, QString());
-    emit form.browserPanel()->compareRequested(file, 1, QStringLiteral("Art. 6 Abstandsflächen"));
+    // Bayern's outline: an entry of a provision, its menu.
+    form.openSearchHit(kBayern, 0, QString());
+    BrowserPanel* browser = form.browserPanel();
+    ASSERT_EQ(browser->showing(), BrowserPanel::Showing::Pdf);
+    QTest::mouseClick(browser->findChild<QToolButton*>(QStringLiteral("PdfOutlineToggle")),
+                      Qt::LeftButton);
+    ASSERT_NE(browser->outlinePanel(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return browser->outlineRead(); }));
+    QTreeView* outline = browser->outlinePanel()->tree();
+    outline->expandAll();
+    QModelIndex entry;
+    std::function<void(const QModelIndex&)> find = [&](const QModelIndex& parent) {
+        for (int row = 0; row < outline->model()->rowCount(parent) && !entry.isValid(); ++row) {
+            const QModelIndex index = outline->model()->index(row, 0, parent);
+            if (!provisionNumberOf(index.data().toString()).isEmpty())
+                entry = index;
+            find(index);
+        }
+    };
+    find({});
+    ASSERT_TRUE(entry.isValid()) << "a provision in Bayern's outline";
+    const QString number = provisionNumberOf(entry.data().toString());
+    outline->setCurrentIndex(entry);
+    outline->scrollTo(entry);
+    chooseFromContextMenu(
+        [&] { emit outline->customContextMenuRequested(outline->visualRect(entry).center()); });
     ASSERT_NE(form.compareView(), nullptr);
     EXPECT_TRUE(form.compareView()->isVisible());
-    EXPECT_EQ(form.compareView()->field()->text(), "Art. 6 BayBO");
+    EXPECT_TRUE(browser->isHidden());
+    EXPECT_EQ(form.compareView()->field()->text(), number + " BayBO");
 
     // A search hit's menu.
     SearchResultsPanel* panel = form.searchView()->panel();
@@ -577,15 +628,8 @@ TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
     QTreeWidgetItem* hit = panel->groupOf(kNiedersachsen)->child(0);
     tree->setCurrentItem(hit);
     QSignalSpy asked(panel, &SearchResultsPanel::compareRequested);
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 1);
-        EXPECT_EQ(menu->actions().first()->text(), kCompareAllText);
-        menu->actions().first()->trigger();
-        menu->close();
-    });
-    emit tree->customContextMenuRequested(tree->visualItemRect(hit).center());
+    chooseFromContextMenu(
+        [&] { emit tree->customContextMenuRequested(tree->visualItemRect(hit).center()); });
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().at(0).toInt(), kNiedersachsen);
     EXPECT_EQ(asked.first().at(1).toInt(), 4);
