@@ -1,7 +1,8 @@
 // Comparing one topic across the sixteen codes: the time from the request
 // (the field's Enter) to the sixteen rows painted, the index built, on the
 // real SearchService over the program's sample codes. Beside it, as the
-// baseline, a stock QTreeWidget given the same sixteen rows and painted.
+// baseline, a stock QTreeWidget given the same sixteen rows and painted; and
+// the view's own share, a comparison built here shown and painted.
 //
 //   compare_bench [--documents DIR] [--runs N] [--topic TEXT]
 //
@@ -9,6 +10,8 @@
 // sample codes into a temporary folder.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -118,23 +121,51 @@ int main(int argc, char** argv)
     int found = 0;
     for (int state = 0; state < kStateCount; ++state)
         found += view.shownProvision(state) ? 1 : 0;
-    const int rows = view.rows()->topLevelItemCount();
+    const bool answered = view.rows()->topLevelItemCount() == kStateCount;
 
+    // The view's own share: a comparison of sixteen provisions of the
+    // sample codes' size, built here, shown and painted.
+    search::Comparison built;
+    built.topic = "Abstandsflächen";
+    for (int state = 0; state < kStateCount; ++state) {
+        search::Provision p;
+        p.id = state + 1;
+        p.document = state;
+        p.number = "§ 6";
+        p.heading = "Abstandsflächen, Abstände";
+        p.firstPage = 5;
+        p.lastPage = 6;
+        for (int paragraph = 1; paragraph <= 8; ++paragraph)
+            p.text += "(" + std::to_string(paragraph) +
+                ") Vor den Außenwänden von Gebäuden sind Abstandsflächen von oberirdischen "
+                "Gebäuden freizuhalten; sie müssen auf dem Grundstück selbst liegen.\n";
+        built.states.push_back({state, {{p, 0.9}, {p, 0.4}}});
+    }
+
+    // The runs: each time the rows filled anew after other rows.
+    auto measure = [&](const std::function<void()>& request) {
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            view.showComparison({});
+            QCoreApplication::processEvents();
+            times.push_back(untilPainted(view.rows()->viewport(), request));
+        }
+        return times;
+    };
     std::vector<double> ours;
-    std::vector<double> base;
-    for (int run = 0; run < runs; ++run) {
-        // Another text between runs, so that each run fills the rows anew.
-        view.showComparison({});
-        QCoreApplication::processEvents();
-        ours.push_back(untilPainted(view.rows()->viewport(), [&] {
+    if (answered)
+        ours = measure([&] {
             view.field()->setText(topic);
             view.compareInput();
-        }));
+        });
+    const std::vector<double> viewAlone = measure([&] { view.showComparison(built); });
+    std::vector<double> base;
+    for (int run = 0; run < runs; ++run) {
         baseline.clear();
         QCoreApplication::processEvents();
         base.push_back(untilPainted(baseline.viewport(), [&] {
             QList<QTreeWidgetItem*> items;
-            for (int state = 0; state < rows; ++state) {
+            for (int state = 0; state < kStateCount; ++state) {
                 QTreeWidgetItem* source = view.rows()->topLevelItem(state);
                 auto* item = new QTreeWidgetItem;
                 for (int column = 0; column < 3; ++column)
@@ -147,19 +178,26 @@ int main(int argc, char** argv)
 
     const double p95 = percentile(ours, 0.95);
     const double baseP95 = percentile(base, 0.95);
-    std::printf("Comparing \"%s\" across the codes in %s: %d rows, a provision in %d of them\n",
-                qPrintable(topic), qPrintable(QDir::toNativeSeparators(documents)), rows, found);
-    if (found == 0)
-        std::printf("  (the service found no provision: the figure is the empty comparison's)\n");
+    const double viewP95 = percentile(viewAlone, 0.95);
+    std::printf("Comparing \"%s\" across the codes in %s: %s\n", qPrintable(topic),
+                qPrintable(QDir::toNativeSeparators(documents)),
+                answered ? qPrintable(QStringLiteral("a provision in %1 of 16").arg(found))
+                         : "the service answered nothing (no figure for the whole way)");
     std::printf("| %-50s | %10s | %10s | %8s | %9s | %-4s |\n", "figure", "ours", "baseline",
                 "ratio", "target", "held");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(12, '-').c_str(),
                 std::string(12, '-').c_str(), std::string(10, '-').c_str(),
                 std::string(11, '-').c_str(), std::string(6, '-').c_str());
+    if (answered)
+        std::printf("| %-50s | %7.1f ms | %7.1f ms | × %6.2f | %9s | %-4s |\n",
+                    "comparison: request → 16 rows painted, p95", p95, baseP95,
+                    baseP95 > 0 ? p95 / baseP95 : 0.0, "≤ 100 ms", p95 <= 100 ? "yes" : "NO");
+    else
+        std::printf("| %-50s | %10s | %7.1f ms | %8s | %9s | %-4s |\n",
+                    "comparison: request → 16 rows painted, p95", "–", baseP95, "–", "≤ 100 ms",
+                    "–");
     std::printf("| %-50s | %7.1f ms | %7.1f ms | × %6.2f | %9s | %-4s |\n",
-                "comparison: request → 16 rows painted, p95", p95, baseP95,
-                baseP95 > 0 ? p95 / baseP95 : 0.0, "≤ 100 ms", p95 <= 100 ? "yes" : "NO");
-    std::printf("| %-50s | %7.1f ms | %7.1f ms | %8s | %9s | %-4s |\n", "  median",
-                percentile(ours, 0.5), percentile(base, 0.5), "", "", "");
-    return rows == kStateCount && p95 <= 100 ? 0 : 1;
+                "  view alone: built comparison → rows painted", viewP95, baseP95,
+                baseP95 > 0 ? viewP95 / baseP95 : 0.0, "reported", "–");
+    return answered && p95 <= 100 ? 0 : 1;
 }

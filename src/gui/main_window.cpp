@@ -182,7 +182,6 @@ void MainWindow::buildRibbon()
     connect(exit, &QAction::triggered, this, [this] { close(); });
 
     QMenu* menu = ribbon_->applicationMenu();
-    menu->addAction(compare);
     menu->addAction(settings);
     menu->addAction(about);
     menu->addAction(exit);
