@@ -183,21 +183,30 @@ int main(int argc, char** argv)
                 qPrintable(QDir::toNativeSeparators(documents)),
                 answered ? qPrintable(QStringLiteral("a provision in %1 of 16").arg(found))
                          : "the service answered nothing (no figure for the whole way)");
-    std::printf("| %-50s | %10s | %10s | %8s | %9s | %-4s |\n", "figure", "ours", "baseline",
-                "ratio", "target", "held");
+    // One row of the table; widths counted in characters, not bytes.
+    auto row = [](const QString& figure, const QString& ourCell, const QString& baseCell,
+                  const QString& ratio, const QString& target, const QString& held) {
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(figure.leftJustified(50)),
+                    qPrintable(ourCell.rightJustified(10)), qPrintable(baseCell.rightJustified(10)),
+                    qPrintable(ratio.rightJustified(8)), qPrintable(target.rightJustified(9)),
+                    qPrintable(held.leftJustified(4)));
+    };
+    auto ms = [](double v) { return QStringLiteral("%1 ms").arg(v, 0, 'f', 1); };
+    auto times = [](double v) { return QStringLiteral("× %1").arg(v, 0, 'f', 2); };
+    row(QStringLiteral("figure"), QStringLiteral("ours"), QStringLiteral("baseline"),
+        QStringLiteral("ratio"), QStringLiteral("target"), QStringLiteral("held"));
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(12, '-').c_str(),
                 std::string(12, '-').c_str(), std::string(10, '-').c_str(),
                 std::string(11, '-').c_str(), std::string(6, '-').c_str());
+    const QString whole = QStringLiteral("comparison: request → 16 rows painted, p95");
     if (answered)
-        std::printf("| %-50s | %7.1f ms | %7.1f ms | × %6.2f | %9s | %-4s |\n",
-                    "comparison: request → 16 rows painted, p95", p95, baseP95,
-                    baseP95 > 0 ? p95 / baseP95 : 0.0, "≤ 100 ms", p95 <= 100 ? "yes" : "NO");
+        row(whole, ms(p95), ms(baseP95), times(baseP95 > 0 ? p95 / baseP95 : 0),
+            QStringLiteral("≤ 100 ms"), p95 <= 100 ? QStringLiteral("yes") : QStringLiteral("NO"));
     else
-        std::printf("| %-50s | %10s | %7.1f ms | %8s | %9s | %-4s |\n",
-                    "comparison: request → 16 rows painted, p95", "–", baseP95, "–", "≤ 100 ms",
-                    "–");
-    std::printf("| %-50s | %7.1f ms | %7.1f ms | × %6.2f | %9s | %-4s |\n",
-                "  view alone: built comparison → rows painted", viewP95, baseP95,
-                baseP95 > 0 ? viewP95 / baseP95 : 0.0, "reported", "–");
+        row(whole, QStringLiteral("–"), ms(baseP95), QStringLiteral("–"),
+            QStringLiteral("≤ 100 ms"), QStringLiteral("–"));
+    row(QStringLiteral("  view alone: built comparison → rows painted"), ms(viewP95), ms(baseP95),
+        times(baseP95 > 0 ? viewP95 / baseP95 : 0), QStringLiteral("reported"),
+        QStringLiteral("–"));
     return answered && p95 <= 100 ? 0 : 1;
 }
