@@ -295,9 +295,12 @@ TEST_F(CompareViewTest, ListsEveryStateWithItsProvisionOrNone)
     EXPECT_TRUE(view.rowOf(kBayern)->flags() & Qt::ItemIsUserCheckable);
     EXPECT_TRUE(view.messageText().isEmpty());
 
-    // A comparison with nothing found says so, and still names every state.
+    // A comparison with nothing found says so, and still names every state;
+    // states outside the table are passed over.
     Comparison nothing;
     nothing.topic = "Seilbahnen";
+    nothing.states.push_back({-1, {{provision(1, -1, "§ 1", "Irgendwo", 0, ""), 1.0}}});
+    nothing.states.push_back({kStateCount, {{provision(2, 16, "§ 2", "Nirgends", 0, ""), 1.0}}});
     view.showComparison(nothing);
     ASSERT_EQ(rows->topLevelItemCount(), kStateCount);
     EXPECT_EQ(textOf(view.rowOf(kSachsen)), "Sachsen: keine passende Vorschrift");
