@@ -460,8 +460,9 @@ void MainWindow::showInBrowser(const QString& address)
 {
     if (compare_)
         compare_->hide();
-    // Once shown, the panel stays for the rest of the run. It is shown with
-    // its page in place, so that the window paints it once.
+    // Once shown, the panel stays for the rest of the run but while the
+    // comparison takes its place. It is shown with its page in place, so
+    // that the window paints it once.
     browser_->navigate(address);
     if (browser_->isHidden()) {
         browser_->show();
