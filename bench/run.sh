@@ -16,7 +16,8 @@ bash scripts/install-deps.sh bench
 
 echo "Building into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target bench_programs perimax_pdf perimax_web documents search_bench >/dev/null
+cmake --build "$build" --target bench_programs perimax_pdf perimax_web documents search_bench \
+  compare_bench >/dev/null
 if [ ! -x "$build/bench_perimax" ]; then
   echo "bench_perimax was not built: the program's start-up library is missing." >&2
   exit 2
@@ -111,4 +112,15 @@ mkdir -p "$pdfs/flat"
 cp -f "$l2kurz" "$microtype" "$pdfs/flat/"
 QT_QPA_PLATFORM=offscreen "$build/search_bench" --documents "$build/Gesetze" \
   --debian "$pdfs/flat" --runs 20 2>/dev/null | tee "$build/search-table.txt"
+
+# One topic compared across the sixteen codes, the index built: the request
+# to the sixteen rows painted, against a stock tree given the same rows.
+echo
+echo "Comparison across the states (compare_bench):"
+set +e
+"$build/compare_bench" --documents "$build/Gesetze" --runs 30 2>/dev/null |
+  tee "$build/compare-table.txt"
+compare_status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] && status=$compare_status
 exit "$status"

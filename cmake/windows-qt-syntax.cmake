@@ -29,6 +29,12 @@ if(NOT PERIMAX_HOST_SQLITE3_H)
 endif()
 set(_host_headers ${PROJECT_BINARY_DIR}/windows-qt-syntax/include)
 file(COPY ${PERIMAX_HOST_SQLITE3_H} DESTINATION ${_host_headers})
+# Nor do dtl's headers (libdtl-dev), which the comparison view includes.
+find_path(PERIMAX_HOST_DTL dtl/dtl.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT PERIMAX_HOST_DTL)
+  message(FATAL_ERROR "The Windows check of the Qt sources needs dtl's headers (libdtl-dev).")
+endif()
+file(COPY ${PERIMAX_HOST_DTL}/dtl DESTINATION ${_host_headers})
 
 set(_flags ${CMAKE_CXX${CMAKE_CXX_STANDARD}_STANDARD_COMPILE_OPTION} -fsyntax-only)
 get_directory_property(_warnings DIRECTORY ${PROJECT_SOURCE_DIR} COMPILE_OPTIONS)

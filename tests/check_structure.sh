@@ -32,7 +32,9 @@ for folder in "${!allowed[@]}"; do
   done
 done
 
-grep -rln '#include <QtPdf\|#include <QPdf' "$src" | grep -v "^$src/reader/" |
+# QPdfWriter is QtGui's, not QtPdf's.
+grep -rn '#include <QtPdf\|#include <QPdf' "$src" | grep -v '#include <QPdfWriter>' |
+  cut -d: -f1 | sort -u | grep -v "^$src/reader/" |
   while read -r f; do echo "QtPdf outside src/reader: ${f#"$src"/}"; done | grep . && failed=1
 grep -rln '#include <Q\|#include <windows.h>\|#include <unistd.h>\|#include <gio' "$src/core" |
   while read -r f; do echo "Qt or OS header in the core: ${f#"$src"/}"; done | grep . && failed=1

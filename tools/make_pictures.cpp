@@ -222,6 +222,43 @@ QImage ExitImage(int size)
     return image;
 }
 
+// Two pages side by side, their lines joined where they differ: comparing
+// one provision across the states.
+QImage CompareImage(int size)
+{
+    QImage image = Transparent(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double m = size / 16.0;
+    const QColor edge(0x3A, 0x5F, 0x94);
+    const QColor lines(0x7A, 0x93, 0xB8);
+    const QColor marked(0xF2, 0xB1, 0x1C);
+    for (int side = 0; side < 2; ++side) {
+        const QRectF page(side == 0 ? m * 0.8 : m * 8.6, m * (side == 0 ? 1.2 : 2.8), m * 6.6,
+                          m * 12.0);
+        QLinearGradient g(page.topLeft(), page.bottomRight());
+        g.setColorAt(0, Qt::white);
+        g.setColorAt(1, QColor(0xDD, 0xE6, 0xF2));
+        p.setBrush(g);
+        p.setPen(QPen(edge, std::max(1.0, m * 0.5)));
+        p.drawRect(page);
+        p.setPen(Qt::NoPen);
+        for (int line = 0; line < 5; ++line) {
+            const bool differs = line == 2;
+            p.setBrush(differs ? marked : lines);
+            const double width = page.width() - m * (line % 2 == 0 ? 2.0 : 3.0);
+            p.drawRect(QRectF(page.left() + m, page.top() + m * (1.5 + line * 2.0), width,
+                              std::max(1.0, m * 0.9)));
+        }
+    }
+    // The arrow between the marked lines.
+    QPen arrow(QColor(0xC0, 0x5A, 0x00), std::max(1.0, m * 0.9), Qt::SolidLine, Qt::RoundCap);
+    p.setPen(arrow);
+    const double y = m * 7.3;
+    p.drawLine(QPointF(m * 6.2, y), QPointF(m * 9.8, y));
+    return image;
+}
+
 // Eleven pictograms for the maker's other programs, each on its own tile.
 void NavTile(QPainter& p, const QColor& colour)
 {
@@ -677,6 +714,7 @@ int main(int argc, char** argv)
         ok &= Save(InfoImage(size), numbered(folder, 16), "png");
         ok &= Save(GearImage(size), numbered(folder, 17), "png");
         ok &= Save(ExitImage(size), numbered(folder, 18), "png");
+        ok &= Save(CompareImage(size), numbered(folder, 19), "png");
     }
     for (int i = 0; i < 11; ++i)
         ok &= Save(NavImage(i), numbered("nav", i), "png");

@@ -1,6 +1,7 @@
 // Draws the README's pictures from the real windows: the search across all
-// codes with Bayern open at a hit (docs/search.png) and the navigation panel
-// with one link under the mouse (docs/nav_bar.png). Run it by hand after a
+// codes with Bayern open at a hit (docs/search.png), one topic compared
+// across the states with two of them side by side (docs/compare.png) and the
+// navigation panel with one link under the mouse (docs/nav_bar.png). Run it by hand after a
 // change that shows, on a display or Qt's offscreen platform:
 //   cmake --build build --target readme_pictures make_documents
 //   build/readme_pictures docs
@@ -13,18 +14,21 @@
 #include <QEnterEvent>
 #include <QEventLoop>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "core/states.h"
+#include "gui/compare_view.h"
 #include "gui/main_window.h"
 #include "gui/resources.h"
 #include "gui/search_view.h"
 #include "search/search_service.h"
 #include "support/fake_main_window_ports.h"
 #include "widgets/nav_bar.h"
+#include "widgets/ribbon.h"
 
 namespace {
 
@@ -86,6 +90,44 @@ bool searchPicture(const QString& file)
     return window.grab().save(file);
 }
 
+// The comparison as the service gives it over the sample codes: what it
+// finds is what the picture shows.
+bool comparePicture(const QString& file)
+{
+    QTemporaryDir program;
+    QTemporaryDir cache;
+    if (QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {program.filePath("Gesetze")}) !=
+        0)
+        return false;
+    testing::FakeMainWindowPorts fakes;
+    fakes.system_.folder = std::filesystem::path(program.path().toStdString()) / "";
+    MainWindow window(fakes.ports());
+    auto* service = new search::SearchService(cache.filePath(QStringLiteral("search.sqlite")));
+    bool indexed = false;
+    QObject::connect(service, &search::SearchService::finished, [&] { indexed = true; });
+    window.setSearchService(service);
+    window.resize(1280, 800);
+    window.show();
+    if (!waitFor([&] { return indexed; }, 60000))
+        return false;
+
+    // As after a click on "Vergleichen": its tab is the one open.
+    window.ribbon()->setActiveTab(window.ribbon()->tabs().value(1));
+    CompareView* view = window.showComparison();
+    view->field()->setText(QStringLiteral("Abstandsflächen"));
+    view->compareInput();
+    int ticked = 0;
+    for (int state = 0; state < kStateCount && ticked < 2; ++state)
+        if (view->shownProvision(state)) {
+            view->setChosen(state, true);
+            ++ticked;
+        }
+    if (ticked == 0)
+        std::printf("compare.png: the service found no provision; the picture shows that\n");
+    settle(300);
+    return window.grab().save(file);
+}
+
 bool navBarPicture(const QString& file)
 {
     std::unique_ptr<NavBar> bar(createProductNavBar(nullptr));
@@ -108,8 +150,9 @@ int main(int argc, char** argv)
     perimaxInitResources();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     bool ok = true;
-    for (const auto& [name, draw] :
-         {std::pair{"search.png", &searchPicture}, {"nav_bar.png", &navBarPicture}}) {
+    for (const auto& [name, draw] : {std::pair{"search.png", &searchPicture},
+                                     {"compare.png", &comparePicture},
+                                     {"nav_bar.png", &navBarPicture}}) {
         const bool drawn = draw(out.filePath(QLatin1String(name)));
         std::printf("%s: %s\n", name, drawn ? "written" : "FAILED");
         ok &= drawn;

@@ -26,6 +26,17 @@ inline constexpr const char* kSplitter = "cxSplitter1";
 inline constexpr const char* kBrowserPanel = "PanelBrowser";
 inline constexpr const char* kWebBrowser = "WebBrowser1";
 
+// Comparison across the states (the command is on the "Extras" tab)
+inline constexpr const char* kBarCompare = "BarVergleich";
+inline constexpr const char* kCommandCompare = "MenuVergleichen";
+inline constexpr const char* kCompareView = "PanelVergleich";
+inline constexpr const char* kCompareInput = "EditVorschrift";
+inline constexpr const char* kCompareRows = "ListeVorschriften";
+inline constexpr const char* kCompareSideBySide = "ViewerNebeneinander";
+inline constexpr const char* kCompareSwitch = "ButtonAndereVorschrift";
+inline constexpr const char* kComparePrint = "ButtonDrucken";
+inline constexpr const char* kCompareSavePdf = "ButtonPdfSpeichern";
+
 // Navigation panel
 inline constexpr const char* kNavBar = "dxNavBar1";
 inline constexpr const char* kNavGroup = "NavBarGroupProgramme";

@@ -19,6 +19,12 @@ void BackgroundPanel::setDocked(QWidget* left, QWidget* splitter, QWidget* fill)
     relayout();
 }
 
+void BackgroundPanel::addFill(QWidget* fill)
+{
+    moreFills_.append(fill);
+    relayout();
+}
+
 void BackgroundPanel::relayout()
 {
     if (!left_)
@@ -28,7 +34,10 @@ void BackgroundPanel::relayout()
     left_->setGeometry(0, 0, leftWidth, h);
     splitter_->setGeometry(leftWidth, 0, splitter_->width(), h);
     const int fillLeft = leftWidth + splitter_->width();
-    fill_->setGeometry(fillLeft, 0, std::max(0, width() - fillLeft), h);
+    const QRect fillArea(fillLeft, 0, std::max(0, width() - fillLeft), h);
+    fill_->setGeometry(fillArea);
+    for (QWidget* fill : std::as_const(moreFills_))
+        fill->setGeometry(fillArea);
 }
 
 void BackgroundPanel::resizeEvent(QResizeEvent* event)

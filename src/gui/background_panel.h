@@ -2,6 +2,7 @@
 // The content area below the ribbon: a panel docked left, the splitter beside
 // it, and a panel filling the rest, laid out by hand like docked controls.
 // Other children (the background picture) keep the place they are given.
+#include <QList>
 #include <QWidget>
 
 namespace perimax {
@@ -11,6 +12,8 @@ class BackgroundPanel : public QWidget {
 public:
     explicit BackgroundPanel(QWidget* parent = nullptr);
     void setDocked(QWidget* left, QWidget* splitter, QWidget* fill);
+    // Another panel in the fill's place (one of them shows at a time).
+    void addFill(QWidget* fill);
     void relayout();
 
 signals:
@@ -24,6 +27,7 @@ private:
     QWidget* left_ = nullptr;
     QWidget* splitter_ = nullptr;
     QWidget* fill_ = nullptr;
+    QList<QWidget*> moreFills_;
 };
 
 } // namespace perimax

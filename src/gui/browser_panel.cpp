@@ -143,6 +143,9 @@ void BrowserPanel::showPdf(const QString& file)
                 QStringLiteral("Die Anzeige für PDF-Dokumente (perimax_pdf) fehlt beim Programm."));
         pdfPane_ = make(this);
         stack_->addWidget(pdfPane_->widget());
+        pdfPane_->setCompareHandler([this](const QString& pdf, int page, const QString& title) {
+            emit compareRequested(pdf, page, title);
+        });
     }
     QString failure;
     if (!pdfPane_->load(file, &failure))

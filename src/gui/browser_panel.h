@@ -76,6 +76,8 @@ public:
 signals:
     // Every address handed to navigate(), before it is loaded.
     void navigated(const QString& address);
+    // "In allen Ländern vergleichen" in the outline of the PDF `file`.
+    void compareRequested(const QString& file, int page, const QString& title);
 
 private:
     void showPdf(const QString& file);

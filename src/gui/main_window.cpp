@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -23,6 +24,7 @@
 #include "gui/about_box.h"
 #include "gui/background_panel.h"
 #include "gui/browser_panel.h"
+#include "gui/compare_view.h"
 #include "gui/resources.h"
 #include "gui/search_view.h"
 #include "gui/settings_dialog.h"
@@ -49,6 +51,7 @@ const QColor kGripOpen(205, 230, 245);
 constexpr int kPictureAbout = 16;
 constexpr int kPictureSettings = 17;
 constexpr int kPictureExit = 18;
+constexpr int kPictureCompare = 19;
 
 QString fromUtf8(std::string_view text)
 {
@@ -157,11 +160,22 @@ void MainWindow::buildRibbon()
         ribbon_->addLargeButton(extrasBar, name(names::kCommandAbout), QStringLiteral("Über..."),
                                 QStringLiteral("Über"), commandIcon(kPictureAbout), true);
 
+    // A tab of its own would push "Extras" along; on "Landesbauordnungen" it
+    // would take room the sixteen states and "Beenden" need at 958 pixels.
+    RibbonGroup* compareBar =
+        extras->addGroup(name(names::kBarCompare), QStringLiteral("Vergleich"));
+    QAction* compare = ribbon_->addLargeButton(
+        compareBar, name(names::kCommandCompare), QStringLiteral("Vergleichen"),
+        QStringLiteral("Eine Vorschrift in allen Ländern vergleichen"),
+        commandIcon(kPictureCompare));
+    connect(compare, &QAction::triggered, this, [this] { showComparison(); });
+
     codes->setKeyTip(QStringLiteral("L"));
     extras->setKeyTip(QStringLiteral("X"));
     ribbon_->setKeyTip(name(names::kCommandExit), QStringLiteral("Q"));
     ribbon_->setKeyTip(name(names::kCommandSettings), QStringLiteral("E"));
     ribbon_->setKeyTip(name(names::kCommandAbout), QStringLiteral("U"));
+    ribbon_->setKeyTip(name(names::kCommandCompare), QStringLiteral("V"));
 
     connect(settings, &QAction::triggered, this, [this] { openSettingsDialog(); });
     connect(about, &QAction::triggered, this, [this] { openAboutBox(); });
@@ -234,6 +248,15 @@ void MainWindow::buildContent(QImage picture)
     browser_ = new BrowserPanel(backgroundPanel_);
     browser_->hide();
     backgroundPanel_->setDocked(linksPanel_, splitter_, browser_);
+    connect(
+        browser_, &BrowserPanel::compareRequested, this,
+        [this](const QString& file, int page, const QString& title) {
+            const QString fileName = QFileInfo(file).fileName();
+            for (int state = 0; state < kStateCount; ++state)
+                if (fileName.compare(fromUtf8(kStates[static_cast<std::size_t>(state)].fileName),
+                                     Qt::CaseInsensitive) == 0)
+                    return compareProvision(state, page, title);
+        });
 
     connect(splitter_, &Splitter::moved, this, [this] { centerBackground(); });
     connect(splitter_, &Splitter::afterOpen, this, [this] { markSplitter(true); });
@@ -271,6 +294,10 @@ void MainWindow::buildSearch()
     connect(
         search_, &SearchView::hitOpened, this,
         [this](int state, int page, const QString& query) { openSearchHit(state, page, query); });
+    connect(search_, &SearchView::compareRequested, this,
+            [this](int state, int page, const QString& heading) {
+                compareProvision(state, page, heading);
+            });
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
     shortcut->setObjectName(QStringLiteral("SearchShortcut"));
@@ -283,6 +310,8 @@ void MainWindow::setSearchService(search::SearchService* service)
     if (service == searchService_)
         return;
     search_->setService(service);
+    if (compare_)
+        compare_->setService(service);
     delete searchService_;
     searchService_ = service;
     if (!service)
@@ -385,10 +414,55 @@ void MainWindow::openStateDocument(int state)
         [this](const std::string& address) { showInBrowser(QString::fromStdString(address)); });
 }
 
+CompareView* MainWindow::showComparison()
+{
+    if (!compare_) {
+        compare_ = new CompareView(backgroundPanel_);
+        compare_->hide();
+        compare_->setService(searchService_);
+        compare_->setStateNote(stateNote_);
+        compare_->setStateFile([this](int state) {
+            const std::optional<std::filesystem::path> path =
+                stateDocumentPath(ports_.system.programFolder(), state);
+            return path ? QString::fromStdString(utf8FromPath(*path)) : QString();
+        });
+        backgroundPanel_->addFill(compare_);
+        connect(compare_, &CompareView::provisionOpened, this,
+                [this](int state, int page, const QString& heading) {
+                    openSearchHit(state, page, heading);
+                });
+    }
+    if (compare_->isHidden()) {
+        // The browser panel keeps what it shows for when it comes back.
+        browser_->hide();
+        backgroundPicture_->clear();
+        backgroundPicture_->hide();
+        compare_->show();
+        compare_->raise();
+    }
+    compare_->focusField();
+    return compare_;
+}
+
+void MainWindow::compareProvision(int state, int page, const QString& title)
+{
+    showComparison()->compareProvisionAt(state, page, title);
+}
+
+void MainWindow::setStateNote(std::function<QString(int state)> note)
+{
+    stateNote_ = std::move(note);
+    if (compare_)
+        compare_->setStateNote(stateNote_);
+}
+
 void MainWindow::showInBrowser(const QString& address)
 {
-    // Once shown, the panel stays for the rest of the run. It is shown with
-    // its page in place, so that the window paints it once.
+    if (compare_)
+        compare_->hide();
+    // Once shown, the panel stays for the rest of the run but while the
+    // comparison takes its place. It is shown with its page in place, so
+    // that the window paints it once.
     browser_->navigate(address);
     if (browser_->isHidden()) {
         browser_->show();

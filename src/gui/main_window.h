@@ -2,8 +2,10 @@
 // The main window: a ribbon with one button per state, a navigation panel on
 // the left behind a collapsible splitter, a background picture kept centred
 // in the free area, the browser panel that covers it once something is
-// shown inside the window, and the search across all codes (field in the
-// ribbon's tab row, results docked at the right).
+// shown inside the window, the search across all codes (field in the
+// ribbon's tab row, results docked at the right), and the comparison of one
+// provision across the states, shown where the browser panel is.
+#include <functional>
 #include <string>
 
 #include <QFont>
@@ -29,6 +31,7 @@ namespace perimax {
 
 class BackgroundPanel;
 class BrowserPanel;
+class CompareView;
 class NavBar;
 class Ribbon;
 class SearchView;
@@ -69,6 +72,14 @@ public:
     // A search hit: the state's code inside the window, whatever the display
     // mode, at `page` (0-based) with the query's terms marked.
     void openSearchHit(int state, int page, const QString& query);
+    // The comparison across the states inside the window, in place of the
+    // browser panel; made on first use.
+    CompareView* showComparison();
+    // The provision a code's outline entry or a search hit names, compared
+    // across the states (`page` 0-based, `title` as the code has it).
+    void compareProvision(int state, int page, const QString& title);
+    // A note per state in the comparison's printout ("Musterdokument").
+    void setStateNote(std::function<QString(int state)> note);
     // A product page (index in the table of product pages) inside the window.
     void showProductPage(int index);
     // The dialogs, run modally; after the settings dialog closed with OK the
@@ -84,6 +95,8 @@ public:
     Splitter* splitter() const { return splitter_; }
     BrowserPanel* browserPanel() const { return browser_; }
     SearchView* searchView() const { return search_; }
+    // Null until the comparison was first shown.
+    CompareView* compareView() const { return compare_; }
 
     // The search across all codes. The window takes the service over and
     // starts it on the document folder once it has been shown; without one
@@ -114,6 +127,8 @@ private:
     Splitter* splitter_ = nullptr;
     BrowserPanel* browser_ = nullptr;
     SearchView* search_ = nullptr;
+    CompareView* compare_ = nullptr;
+    std::function<QString(int)> stateNote_;
     search::SearchService* searchService_ = nullptr;
     bool shownOnce_ = false;
 };

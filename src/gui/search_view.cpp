@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "core/documents.h"
+#include "gui/compare_view.h"
 #include "search/query.h"
 #include "widgets/scroll_bar_names.h"
 
@@ -248,7 +250,9 @@ SearchResultsPanel::SearchResultsPanel(QWidget* parent) : QWidget(parent)
     tree_->setTextElideMode(Qt::ElideRight);
     tree_->setItemDelegate(new HitDelegate(tree_));
     tree_->installEventFilter(this);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(tree_, 1);
+    connect(tree_, &QWidget::customContextMenuRequested, this, &SearchResultsPanel::showMenu);
 
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         // A click on a group row leaves it to the arrow and a double click.
@@ -424,6 +428,26 @@ void SearchResultsPanel::activate(QTreeWidgetItem* item)
         emit hitActivated(item->data(0, kStateRole).toInt(), page.toInt());
 }
 
+void SearchResultsPanel::showMenu(const QPoint& pos)
+{
+    // The menu key asks for the row with the focus, wherever the mouse is.
+    QTreeWidgetItem* item = tree_->itemAt(pos);
+    if (!item)
+        item = tree_->currentItem();
+    if (!item || !item->data(0, kPageRole).isValid())
+        return;
+    const int state = item->data(0, kStateRole).toInt();
+    const int page = item->data(0, kPageRole).toInt();
+    const QString heading = item->data(0, kHeadingRole).toString();
+    if (heading.isEmpty())
+        return;
+    QMenu menu(this);
+    QAction* compare = menu.addAction(kCompareAllText);
+    connect(compare, &QAction::triggered, this,
+            [this, state, page, heading] { emit compareRequested(state, page, heading); });
+    menu.exec(tree_->viewport()->mapToGlobal(tree_->visualItemRect(item).center()));
+}
+
 bool SearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
@@ -488,6 +512,7 @@ QDockWidget* SearchView::dock()
         close->setToolTip(QStringLiteral("Suchergebnisse schließen (Esc)"));
     }
     connect(panel_, &SearchResultsPanel::hitActivated, this, &SearchView::openHit);
+    connect(panel_, &SearchResultsPanel::compareRequested, this, &SearchView::compareRequested);
     connect(panel_, &SearchResultsPanel::escapePressed, this, [this] {
         closeResults();
         field_->setFocus(Qt::OtherFocusReason);

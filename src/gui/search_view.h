@@ -79,12 +79,15 @@ public:
 signals:
     void hitActivated(int state, int page);
     void escapePressed();
+    // "In allen Ländern vergleichen" on a hit: its heading, as the code has it.
+    void compareRequested(int state, int page, const QString& heading);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void activate(QTreeWidgetItem* item);
+    void showMenu(const QPoint& pos);
 
     QLabel* summary_ = nullptr;
     QLabel* notice_ = nullptr;
@@ -132,6 +135,8 @@ signals:
     // A hit was chosen: open `state`'s code at `page` (0-based), marking
     // the query's terms.
     void hitOpened(int state, int page, const QString& query);
+    // A hit's provision, to be compared across the states.
+    void compareRequested(int state, int page, const QString& heading);
 
 private:
     void textChanged();

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QTreeView>
@@ -47,12 +48,14 @@ OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(pa
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setTextElideMode(Qt::ElideRight);
     tree_->setFrameShape(QFrame::NoFrame);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(tree_, 1);
 
     // A fresh document starts with its top level open.
     connect(model_, &QAbstractItemModel::modelReset, tree_, [this] { tree_->expandToDepth(0); });
     connect(tree_, &QTreeView::clicked, this, &OutlinePanel::choose);
     connect(tree_, &QTreeView::activated, this, &OutlinePanel::choose);
+    connect(tree_, &QWidget::customContextMenuRequested, this, &OutlinePanel::showMenu);
 }
 
 void OutlinePanel::clear()
@@ -82,6 +85,26 @@ void OutlinePanel::choose(const QModelIndex& index)
         return;
     const QVariant location = index.data(int(QPdfBookmarkModel::Role::Location));
     emit bookmarkChosen(page, location.isValid() ? location.toPointF() : QPointF());
+}
+
+void OutlinePanel::showMenu(const QPoint& pos)
+{
+    // The menu key asks for the entry with the focus, wherever the mouse is.
+    QModelIndex index = tree_->indexAt(pos);
+    if (!index.isValid())
+        index = tree_->currentIndex();
+    if (!index.isValid())
+        return;
+    bool ok = false;
+    const int page = index.data(int(QPdfBookmarkModel::Role::Page)).toInt(&ok);
+    const QString title = index.data(Qt::DisplayRole).toString().simplified();
+    if (!ok || page < 0 || title.isEmpty())
+        return;
+    QMenu menu(this);
+    QAction* compare = menu.addAction(QStringLiteral("In allen Ländern vergleichen"));
+    connect(compare, &QAction::triggered, this,
+            [this, page, title] { emit compareRequested(page, title); });
+    menu.exec(tree_->viewport()->mapToGlobal(tree_->visualRect(index).center()));
 }
 
 } // namespace perimax

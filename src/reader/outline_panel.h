@@ -1,6 +1,8 @@
 #pragma once
 // The side panel "Inhalt": the PDF's bookmarks as a tree; a click goes to
-// the bookmark's page (and the place on it the bookmark names).
+// the bookmark's page (and the place on it the bookmark names). Its context
+// menu offers an entry for comparison across the states, which the window
+// carries out (compareRequested).
 #include <QPointF>
 #include <QWidget>
 
@@ -32,9 +34,12 @@ signals:
     // A bookmark was chosen: its page (0-based) and, when it names one, the
     // place on the page in points from the top left corner (else null).
     void bookmarkChosen(int page, QPointF location);
+    // "In allen Ländern vergleichen" on an entry: its title and page (0-based).
+    void compareRequested(int page, const QString& title);
 
 private:
     void choose(const QModelIndex& index);
+    void showMenu(const QPoint& pos);
 
     QPdfDocument* document_ = nullptr;
     QPdfBookmarkModel* model_ = nullptr;

@@ -2,6 +2,8 @@
 // What the browser panel needs of its PDF part. The part lives in a module of
 // its own (perimax_pdf beside the program), loaded with the first code shown
 // inside the window: start-up neither maps QtPdf nor pays for it.
+#include <functional>
+
 #include <QString>
 
 class QPdfDocument;
@@ -51,6 +53,11 @@ public:
     virtual PdfTextFinder* finder() const = 0;
     virtual bool outlinePending() const = 0;
     virtual bool outlineRead() const = 0;
+
+    // An outline entry asked to be compared across the states: the file
+    // shown, the entry's page (0-based) and title.
+    using CompareHandler = std::function<void(const QString& file, int page, const QString& title)>;
+    virtual void setCompareHandler(CompareHandler handler) = 0;
 };
 
 using CreatePdfPane = PdfPane* (*)(QWidget* parent);

@@ -178,6 +178,11 @@ void PdfPaneWidget::ensureOutline()
     pdfSplitter_->setStretchFactor(1, 1);
     pdfSplitter_->setSizes({kOutlineWidth, std::max(1, pdfSplitter_->width() - kOutlineWidth)});
     pdfSplitter_->handle(1)->setAccessibleName(QStringLiteral("Breite des Inhalts"));
+    connect(outlinePanel_, &OutlinePanel::compareRequested, this,
+            [this](int page, const QString& title) {
+                if (compareHandler_ && !pdfFile_.isEmpty())
+                    compareHandler_(pdfFile_, page, title);
+            });
     connect(outlinePanel_, &OutlinePanel::bookmarkChosen, this,
             [this](int target, QPointF location) {
                 const QSizeF size = pdfDocument_->pagePointSize(target);
@@ -195,6 +200,7 @@ bool PdfPaneWidget::load(const QString& file, QString* failure)
 {
     leave();
     pdfFileName_.clear();
+    pdfFile_.clear();
     pdfDocument_->close();
     if (outlinePanel_)
         outlinePanel_->clear();
@@ -209,6 +215,7 @@ bool PdfPaneWidget::load(const QString& file, QString* failure)
         return false;
     }
     pdfFileName_ = QFileInfo(file).fileName();
+    pdfFile_ = file;
     return true;
 }
 

@@ -50,6 +50,10 @@ public:
         return outline_ == Outline::AwaitingPage || outline_ == Outline::AwaitingPaint;
     }
     bool outlineRead() const override { return outline_ == Outline::Read; }
+    void setCompareHandler(CompareHandler handler) override
+    {
+        compareHandler_ = std::move(handler);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +105,9 @@ private:
     PdfPageView* pdfView_ = nullptr;
     // The file name of the PDF shown: the key of its reading place.
     QString pdfFileName_;
+    // Its path, for the comparison its outline asks for.
+    QString pdfFile_;
+    CompareHandler compareHandler_;
     // The reader's choice, kept from code to code.
     bool outlineWanted_ = false;
     // The current hit, by its page and its place in the page's text, so that

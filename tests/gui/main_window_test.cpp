@@ -542,6 +542,7 @@ const KeyTipRow kKeyTips[] = {
     {perimax::names::kTabCodes, perimax::names::kCommandExit, "Q"},
     {perimax::names::kTabExtras, perimax::names::kCommandSettings, "E"},
     {perimax::names::kTabExtras, perimax::names::kCommandAbout, "U"},
+    {perimax::names::kTabExtras, perimax::names::kCommandCompare, "V"},
 };
 
 // The key tips shown, by the name of what each stands over.

@@ -1,0 +1,858 @@
+#include "gui/compare_view.h"
+
+#include <algorithm>
+
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/object_names.h"
+#include "core/states.h"
+#include "gui/compare_text.h"
+#include "platform/qt/settings_files.h"
+#include "search/search_service.h"
+#include "widgets/scroll_bar_names.h"
+
+namespace perimax {
+namespace {
+
+constexpr int kBeginningChars = 180;
+constexpr int kTooltipChars = 600;
+const QColor kMessageBackground(0xFF, 0xF6, 0xD5);
+const QColor kMutedText(0x6D, 0x6D, 0x6D);
+const QString kLinkScheme = QStringLiteral("provision");
+// Kept choices: [Vergleich/<topic>] <state code>=<provision number>.
+const QString kChoicesGroup = QStringLiteral("Vergleich");
+const QString kDiffStyle = QStringLiteral(".diff { background-color: #FFE08A; }"
+                                          "th { background-color: #DFE9F5; text-align: left; }");
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString stateName(int state)
+{
+    const State* s = stateAt(state);
+    return s ? fromUtf8(s->name) : QString();
+}
+
+QString stateCode(int state)
+{
+    const State* s = stateAt(state);
+    return s ? fromUtf8(s->code) : QString();
+}
+
+QString titleOf(const search::Provision& p)
+{
+    return (QString::fromStdString(p.number) + QLatin1Char(' ') + QString::fromStdString(p.heading))
+        .trimmed();
+}
+
+// "§ 5" and "§5" name the same provision.
+QString numberKey(const QString& number)
+{
+    QString key = number;
+    key.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return key.toCaseFolded();
+}
+
+bool sameNumber(const search::Provision& p, const QString& number)
+{
+    return numberKey(QString::fromStdString(p.number)) == numberKey(number);
+}
+
+// The topic as a key of the settings file: a slash would open a group.
+QString topicKey(const QString& topic)
+{
+    QString key = topic.simplified().toCaseFolded();
+    key.replace(QLatin1Char('/'), QLatin1Char(' '));
+    key.replace(QLatin1Char('\\'), QLatin1Char(' '));
+    return key;
+}
+
+QString beginningOf(const search::Provision& p, int chars)
+{
+    QString text = QString::fromStdString(p.text).simplified();
+    if (text.size() > chars) {
+        text.truncate(chars);
+        const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+        if (blank > chars / 2)
+            text.truncate(blank);
+        text += QStringLiteral(" …");
+    }
+    return text;
+}
+
+QString scoreText(double score)
+{
+    return QStringLiteral("%1 %").arg(qRound(std::clamp(score, 0.0, 1.0) * 100));
+}
+
+QString pagesOf(const search::Provision& p)
+{
+    if (p.lastPage > p.firstPage)
+        return QStringLiteral("%1–%2").arg(p.firstPage + 1).arg(p.lastPage + 1);
+    return QString::number(p.firstPage + 1);
+}
+
+// What is marked on the page: the heading, or the number where there is none.
+QString markOf(const search::Provision& p)
+{
+    const QString heading = QString::fromStdString(p.heading).trimmed();
+    return QLatin1Char('"') + (heading.isEmpty() ? QString::fromStdString(p.number) : heading) +
+        QLatin1Char('"');
+}
+
+} // namespace
+
+QString provisionNumberOf(const QString& title)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*(§{1,2}|Art\\.|Artikel)\\s*(\\d+[a-z]?)\\b"));
+    const QRegularExpressionMatch m = number.match(title);
+    if (!m.hasMatch())
+        return {};
+    const QString kind =
+        m.captured(1) == QLatin1String("Artikel") ? QStringLiteral("Art.") : m.captured(1);
+    return kind + QLatin1Char(' ') + m.captured(2);
+}
+
+CompareView::CompareView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QLatin1String(names::kCompareView));
+    setAccessibleName(QStringLiteral("Vergleich in allen Ländern"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF4, 0xF4, 0xF4));
+    setPalette(pal);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+
+    auto* bar = new QHBoxLayout;
+    auto* label = new QLabel(kCompareFieldName + QLatin1Char(':'), this);
+    bar->addWidget(label);
+    field_ = new QLineEdit(this);
+    field_->setObjectName(QLatin1String(names::kCompareInput));
+    field_->setAccessibleName(kCompareFieldName);
+    field_->setPlaceholderText(QStringLiteral("z. B. Abstandsflächen oder Art. 6 BayBO"));
+    field_->setClearButtonEnabled(true);
+    label->setBuddy(field_);
+    bar->addWidget(field_, 1);
+    run_ = new QPushButton(QStringLiteral("Vergleichen"), this);
+    run_->setObjectName(QStringLiteral("CompareRun"));
+    bar->addWidget(run_);
+    switch_ = new QPushButton(QStringLiteral("Andere Vorschrift …"), this);
+    switch_->setObjectName(QLatin1String(names::kCompareSwitch));
+    switch_->setToolTip(QStringLiteral("Für das gewählte Land eine andere Vorschrift zeigen"));
+    bar->addWidget(switch_);
+    print_ = new QPushButton(QStringLiteral("Drucken …"), this);
+    print_->setObjectName(QLatin1String(names::kComparePrint));
+    bar->addWidget(print_);
+    savePdf_ = new QPushButton(QStringLiteral("Als PDF speichern …"), this);
+    savePdf_->setObjectName(QLatin1String(names::kCompareSavePdf));
+    bar->addWidget(savePdf_);
+    column->addLayout(bar);
+
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("CompareMessage"));
+    message_->setAccessibleName(QStringLiteral("Hinweis zum Vergleich"));
+    message_->setWordWrap(true);
+    message_->setMargin(4);
+    message_->setAutoFillBackground(true);
+    QPalette messagePalette = message_->palette();
+    messagePalette.setColor(QPalette::Window, kMessageBackground);
+    message_->setPalette(messagePalette);
+    message_->hide();
+    column->addWidget(message_);
+
+    split_ = new QSplitter(Qt::Vertical, this);
+    split_->setObjectName(QStringLiteral("CompareSplitter"));
+    split_->setChildrenCollapsible(false);
+
+    rows_ = new QTreeWidget(split_);
+    rows_->setObjectName(QLatin1String(names::kCompareRows));
+    rows_->setAccessibleName(QStringLiteral("Vorschriften der Länder"));
+    nameScrollBars(rows_, QStringLiteral("Vorschriften der Länder"));
+    nameScrollBars(rows_->header(), QStringLiteral("Kopfzeile der Vorschriften"));
+    rows_->setColumnCount(3);
+    rows_->setHeaderLabels({QStringLiteral("Land und Vorschrift"), QStringLiteral("Anfang"),
+                            QStringLiteral("Übereinstimmung")});
+    rows_->setRootIsDecorated(false);
+    rows_->setUniformRowHeights(true);
+    rows_->setAllColumnsShowFocus(true);
+    rows_->setTextElideMode(Qt::ElideRight);
+    rows_->setContextMenuPolicy(Qt::CustomContextMenu);
+    rows_->header()->setStretchLastSection(false);
+    rows_->header()->setSectionResizeMode(ProvisionColumn, QHeaderView::Interactive);
+    rows_->header()->setSectionResizeMode(BeginningColumn, QHeaderView::Stretch);
+    rows_->header()->setSectionResizeMode(ScoreColumn, QHeaderView::ResizeToContents);
+    rows_->setColumnWidth(ProvisionColumn, 300);
+
+    auto* lower = new QWidget(split_);
+    auto* lowerColumn = new QVBoxLayout(lower);
+    lowerColumn->setContentsMargins(0, 0, 0, 0);
+    lowerColumn->setSpacing(2);
+    hint_ = new QLabel(
+        QStringLiteral("Zwei bis vier Zeilen ankreuzen, um ihre Texte nebeneinander zu sehen "
+                       "(Leertaste); Eingabetaste oder Doppelklick öffnet die Vorschrift."),
+        lower);
+    hint_->setObjectName(QStringLiteral("CompareHint"));
+    hint_->setWordWrap(true);
+    QPalette hintPalette = hint_->palette();
+    hintPalette.setColor(QPalette::WindowText, kMutedText);
+    hint_->setPalette(hintPalette);
+    lowerColumn->addWidget(hint_);
+    sideBySide_ = new QTextBrowser(lower);
+    sideBySide_->setObjectName(QLatin1String(names::kCompareSideBySide));
+    sideBySide_->setAccessibleName(QStringLiteral("Texte nebeneinander"));
+    nameScrollBars(sideBySide_, QStringLiteral("Texte nebeneinander"));
+    sideBySide_->setOpenLinks(false);
+    sideBySide_->document()->setDefaultStyleSheet(kDiffStyle);
+    sideBySide_->hide();
+    lowerColumn->addWidget(sideBySide_, 1);
+    // Keeps the hint under the rows while nothing is side by side.
+    lowerColumn->addStretch(0);
+    split_->addWidget(rows_);
+    split_->addWidget(lower);
+    split_->setStretchFactor(0, 2);
+    split_->setStretchFactor(1, 3);
+    column->addWidget(split_, 1);
+
+    setTabOrder(field_, run_);
+    setTabOrder(run_, switch_);
+    setTabOrder(switch_, print_);
+    setTabOrder(print_, savePdf_);
+    setTabOrder(savePdf_, rows_);
+    setTabOrder(rows_, sideBySide_);
+
+    connect(field_, &QLineEdit::returnPressed, this, &CompareView::compareInput);
+    connect(run_, &QPushButton::clicked, this, &CompareView::compareInput);
+    connect(switch_, &QPushButton::clicked, this, &CompareView::switchCurrentRow);
+    connect(print_, &QPushButton::clicked, this, &CompareView::print);
+    connect(savePdf_, &QPushButton::clicked, this, &CompareView::saveAsPdfAsked);
+    connect(rows_, &QTreeWidget::itemActivated, this, &CompareView::openRow);
+    connect(rows_, &QTreeWidget::currentItemChanged, this, [this] { updateButtons(); });
+    connect(rows_, &QWidget::customContextMenuRequested, this, &CompareView::showRowMenu);
+    connect(rows_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int changed) {
+        if (changed != ProvisionColumn || !(item->flags() & Qt::ItemIsUserCheckable))
+            return;
+        setChosen(item->data(ProvisionColumn, kStateRole).toInt(),
+                  item->checkState(ProvisionColumn) == Qt::Checked);
+    });
+    connect(sideBySide_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.scheme() != kLinkScheme)
+            return;
+        bool ok = false;
+        const int state = url.path().toInt(&ok);
+        if (ok)
+            openRow(rowOf(state));
+    });
+
+    auto* printKey = new QShortcut(QKeySequence::Print, this);
+    printKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(printKey, &QShortcut::activated, this, &CompareView::print);
+
+    fillRows();
+    updateButtons();
+}
+
+void CompareView::setService(search::SearchService* service)
+{
+    service_ = service;
+}
+
+void CompareView::setStateNote(std::function<QString(int state)> note)
+{
+    note_ = std::move(note);
+}
+
+void CompareView::setStateFile(std::function<QString(int state)> file)
+{
+    file_ = std::move(file);
+}
+
+void CompareView::focusField()
+{
+    field_->setFocus(Qt::OtherFocusReason);
+    field_->selectAll();
+}
+
+QString CompareView::messageText() const
+{
+    return message_->isHidden() ? QString() : message_->text();
+}
+
+void CompareView::showMessage(const QString& text)
+{
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
+}
+
+void CompareView::compareInput()
+{
+    compare(field_->text());
+}
+
+void CompareView::compare(const QString& input)
+{
+    if (field_->text() != input)
+        field_->setText(input);
+    const QString text = input.simplified();
+    if (text.isEmpty()) {
+        showMessage(QStringLiteral("Bitte eine Vorschrift oder ein Thema eingeben."));
+        return;
+    }
+    if (!service_) {
+        showMessage(QStringLiteral("Ohne Suchindex lässt sich nichts vergleichen."));
+        return;
+    }
+    const std::optional<search::Comparison> comparison = service_->compare(text);
+    if (!comparison) {
+        showMessage(service_->isIndexing()
+                        ? QStringLiteral("Die Gesetze werden noch eingelesen – bitte gleich noch "
+                                         "einmal versuchen.")
+                        : QStringLiteral("Der Suchindex ist nicht bereit; der Vergleich ist "
+                                         "nicht möglich."));
+        return;
+    }
+    showComparison(*comparison);
+}
+
+void CompareView::compareProvisionAt(int state, int page, const QString& title)
+{
+    const State* s = stateAt(state);
+    if (!s)
+        return;
+    const QString number = provisionNumberOf(title);
+    const QString named = number.isEmpty() ? title.simplified()
+                                           : number + QLatin1Char(' ') + fromUtf8(s->abbreviation);
+    if (service_) {
+        const std::vector<search::Provision> all = service_->provisions(state);
+        auto found = std::find_if(all.begin(), all.end(), [&](const search::Provision& p) {
+            return !number.isEmpty() && sameNumber(p, number);
+        });
+        if (found == all.end())
+            found = std::find_if(all.begin(), all.end(), [&](const search::Provision& p) {
+                const QString heading = QString::fromStdString(p.heading);
+                return p.firstPage <= page && page <= p.lastPage && !heading.isEmpty() &&
+                    title.contains(heading, Qt::CaseInsensitive);
+            });
+        if (found != all.end()) {
+            field_->setText(named);
+            if (const std::optional<search::Comparison> c = service_->compareWith(found->id)) {
+                showComparison(*c);
+                return;
+            }
+        }
+    }
+    compare(named);
+}
+
+void CompareView::showComparison(const search::Comparison& comparison)
+{
+    const QString topic = QString::fromStdString(comparison.topic);
+    if (topic != topic_)
+        chosen_.clear();
+    topic_ = topic;
+    field_->setText(topic_);
+    rows16_.clear();
+    for (int state = 0; state < kStateCount; ++state)
+        rows16_.push_back(Row{state, {}, std::nullopt, -1});
+    for (const search::StateMatches& matches : comparison.states)
+        if (stateAt(matches.document))
+            rows16_[static_cast<std::size_t>(matches.document)].candidates = matches.candidates;
+    applyStoredChoices();
+    // Ticks stay only on rows that still show a provision.
+    chosen_.removeIf([this](int state) { return !shownProvision(state); });
+
+    fillRows();
+    updateSideBySide();
+    updateButtons();
+    const auto found = std::count_if(rows16_.begin(), rows16_.end(), [this](const Row& row) {
+        return !!shownProvision(row.state);
+    });
+    if (found == 0)
+        showMessage(QStringLiteral("Zu „%1“ passt in keinem Land eine Vorschrift.").arg(topic_));
+    else
+        showMessage({});
+}
+
+CompareView::Row* CompareView::rowFor(int state)
+{
+    for (Row& row : rows16_)
+        if (row.state == state)
+            return &row;
+    return nullptr;
+}
+
+const CompareView::Row* CompareView::rowFor(int state) const
+{
+    for (const Row& row : rows16_)
+        if (row.state == state)
+            return &row;
+    return nullptr;
+}
+
+std::optional<search::Provision> CompareView::shownProvision(int state) const
+{
+    const Row* row = rowFor(state);
+    if (!row)
+        return std::nullopt;
+    if (row->byHand)
+        return row->byHand;
+    if (row->candidates.empty())
+        return std::nullopt;
+    return row->candidates.front().provision;
+}
+
+QTreeWidgetItem* CompareView::rowOf(int state) const
+{
+    for (int i = 0; i < rows_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = rows_->topLevelItem(i);
+        if (item->data(ProvisionColumn, kStateRole).toInt() == state)
+            return item;
+    }
+    return nullptr;
+}
+
+void CompareView::fillRows()
+{
+    const QSignalBlocker quiet(rows_);
+    const int current =
+        rows_->currentItem() ? rows_->currentItem()->data(ProvisionColumn, kStateRole).toInt() : -1;
+    rows_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const Row& row : rows16_) {
+        auto* item = new QTreeWidgetItem;
+        fillRow(item, row);
+        items.append(item);
+    }
+    rows_->addTopLevelItems(items);
+    if (QTreeWidgetItem* item = rowOf(current))
+        rows_->setCurrentItem(item);
+}
+
+void CompareView::fillRow(QTreeWidgetItem* item, const Row& row)
+{
+    const QSignalBlocker quiet(rows_);
+    const QString name = stateName(row.state);
+    item->setData(ProvisionColumn, kStateRole, row.state);
+    const std::optional<search::Provision> shown = shownProvision(row.state);
+    if (!shown) {
+        const QString text = name + QStringLiteral(": ") + kNoProvisionText;
+        item->setText(ProvisionColumn, text);
+        item->setData(ProvisionColumn, Qt::AccessibleTextRole, text);
+        item->setText(BeginningColumn, QString());
+        item->setText(ScoreColumn, QStringLiteral("–"));
+        item->setData(ScoreColumn, Qt::AccessibleTextRole, QStringLiteral("keine Übereinstimmung"));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setData(ProvisionColumn, Qt::CheckStateRole, QVariant());
+        for (int column = 0; column < 3; ++column)
+            item->setForeground(column, kMutedText);
+        return;
+    }
+    const QString title = name + QStringLiteral(": ") + titleOf(*shown);
+    QString score;
+    if (row.byHand)
+        score = row.handScore >= 0
+            ? QStringLiteral("von Hand gewählt (%1)").arg(scoreText(row.handScore))
+            : QStringLiteral("von Hand gewählt");
+    else
+        score = scoreText(row.candidates.front().score);
+    item->setText(ProvisionColumn, title);
+    item->setToolTip(ProvisionColumn,
+                     QStringLiteral("%1, Seite %2 – Eingabetaste oder Doppelklick öffnet sie")
+                         .arg(title, pagesOf(*shown)));
+    item->setData(
+        ProvisionColumn, Qt::AccessibleTextRole,
+        QStringLiteral("%1, Seite %2, Übereinstimmung %3").arg(title, pagesOf(*shown), score));
+    const QString beginning = beginningOf(*shown, kBeginningChars);
+    item->setText(BeginningColumn, beginning);
+    item->setToolTip(BeginningColumn, beginningOf(*shown, kTooltipChars));
+    item->setData(BeginningColumn, Qt::AccessibleTextRole, QStringLiteral("Anfang: ") + beginning);
+    item->setText(ScoreColumn, score);
+    item->setData(ScoreColumn, Qt::AccessibleTextRole, QStringLiteral("Übereinstimmung ") + score);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(ProvisionColumn, chosen_.contains(row.state) ? Qt::Checked : Qt::Unchecked);
+    for (int column = 0; column < 3; ++column)
+        item->setData(column, Qt::ForegroundRole, QVariant());
+}
+
+void CompareView::setChosen(int state, bool chosen)
+{
+    if (chosen == chosen_.contains(state))
+        return;
+    if (chosen && (!shownProvision(state) || chosen_.size() >= kMaxSideBySide)) {
+        if (chosen_.size() >= kMaxSideBySide)
+            showMessage(QStringLiteral("Höchstens vier Vorschriften lassen sich nebeneinander "
+                                       "zeigen."));
+        if (QTreeWidgetItem* item = rowOf(state)) {
+            const QSignalBlocker quiet(rows_);
+            if (item->flags() & Qt::ItemIsUserCheckable)
+                item->setCheckState(ProvisionColumn, Qt::Unchecked);
+        }
+        return;
+    }
+    if (chosen)
+        chosen_.append(state);
+    else
+        chosen_.removeAll(state);
+    if (QTreeWidgetItem* item = rowOf(state)) {
+        const QSignalBlocker quiet(rows_);
+        item->setCheckState(ProvisionColumn, chosen ? Qt::Checked : Qt::Unchecked);
+    }
+    updateSideBySide();
+}
+
+QString CompareView::sideBySideHtml() const
+{
+    if (chosen_.size() < 2)
+        return {};
+    QStringList texts;
+    QString html = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
+                                  "cellpadding=\"4\"><tr><th></th>");
+    for (const int state : chosen_) {
+        const std::optional<search::Provision> p = shownProvision(state);
+        texts.append(p ? QString::fromStdString(p->text) : QString());
+        html +=
+            QStringLiteral("<th><a href=\"%1:%2\">%3<br>%4</a></th>")
+                .arg(kLinkScheme)
+                .arg(state)
+                .arg(stateName(state).toHtmlEscaped(), p ? titleOf(*p).toHtmlEscaped() : QString());
+    }
+    html += QStringLiteral("</tr>");
+    for (const AlignedParagraph& row : alignParagraphs(texts)) {
+        QStringList present;
+        for (const QString& text : row.texts)
+            if (!text.isNull())
+                present.append(text);
+        const QList<QList<MarkedWord>> marked = markDifferences(present);
+        html += QStringLiteral("<tr><td>%1</td>").arg(row.number.toHtmlEscaped());
+        qsizetype next = 0;
+        for (const QString& text : row.texts) {
+            if (text.isNull())
+                html += QStringLiteral("<td>–</td>");
+            else
+                html += QStringLiteral("<td>%1</td>").arg(markedWordsToHtml(marked.at(next++)));
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+void CompareView::updateSideBySide()
+{
+    const bool shown = chosen_.size() >= 2;
+    // The texts get most of the room when they come.
+    if (shown && sideBySide_->isHidden() && split_->height() > 0)
+        split_->setSizes({split_->height() * 2 / 5, split_->height() * 3 / 5});
+    sideBySide_->setVisible(shown);
+    if (shown)
+        sideBySide_->setHtml(sideBySideHtml());
+    else
+        sideBySide_->clear();
+    hint_->setText(
+        shown ? QStringLiteral("Abweichende Wörter sind gelb markiert, jeweils gegenüber der "
+                               "zuerst angekreuzten Vorschrift. Ein Klick auf eine Überschrift "
+                               "öffnet die Vorschrift.")
+              : QStringLiteral("Zwei bis vier Zeilen ankreuzen, um ihre Texte nebeneinander zu "
+                               "sehen (Leertaste); Eingabetaste oder Doppelklick öffnet die "
+                               "Vorschrift."));
+}
+
+void CompareView::updateButtons()
+{
+    const bool any = std::any_of(rows16_.begin(), rows16_.end(),
+                                 [this](const Row& row) { return !!shownProvision(row.state); });
+    print_->setEnabled(any);
+    savePdf_->setEnabled(any);
+    switch_->setEnabled(rows_->currentItem() != nullptr && !rows16_.empty());
+}
+
+void CompareView::openRow(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const int state = item->data(ProvisionColumn, kStateRole).toInt();
+    if (const std::optional<search::Provision> p = shownProvision(state))
+        emit provisionOpened(state, p->firstPage, markOf(*p));
+}
+
+void CompareView::showRowMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* item = rows_->itemAt(pos);
+    if (!item)
+        return;
+    const int state = item->data(ProvisionColumn, kStateRole).toInt();
+    QMenu menu(this);
+    QAction* open = menu.addAction(QStringLiteral("Im Gesetz öffnen"));
+    open->setEnabled(!!shownProvision(state));
+    connect(open, &QAction::triggered, this, [this, item] { openRow(item); });
+    QAction* side = menu.addAction(QStringLiteral("Nebeneinander zeigen"));
+    side->setCheckable(true);
+    side->setChecked(chosen_.contains(state));
+    side->setEnabled(!!shownProvision(state));
+    connect(side, &QAction::toggled, this, [this, state](bool on) { setChosen(state, on); });
+    const std::unique_ptr<QMenu> other(createSwitchMenu(state));
+    other->setTitle(QStringLiteral("Andere Vorschrift wählen"));
+    menu.addMenu(other.get());
+    menu.exec(rows_->viewport()->mapToGlobal(pos));
+}
+
+void CompareView::switchCurrentRow()
+{
+    QTreeWidgetItem* item = rows_->currentItem();
+    if (!item)
+        return;
+    std::unique_ptr<QMenu> menu(createSwitchMenu(item->data(ProvisionColumn, kStateRole).toInt()));
+    menu->exec(switch_->mapToGlobal(QPoint(0, switch_->height())));
+}
+
+QMenu* CompareView::createSwitchMenu(int state)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("CompareSwitchMenu"));
+    menu->setTitle(QStringLiteral("Andere Vorschrift für %1").arg(stateName(state)));
+    const Row* row = rowFor(state);
+    if (!row)
+        return menu;
+    const std::optional<search::Provision> shown = shownProvision(state);
+    if (row->byHand) {
+        QAction* reset = menu->addAction(QStringLiteral("Vorschlag des Programms"));
+        connect(reset, &QAction::triggered, this, [this, state] { forgetChoice(state); });
+    }
+    if (!row->candidates.empty()) {
+        menu->addSection(QStringLiteral("Weitere Treffer"));
+        for (const search::ProvisionMatch& match : row->candidates) {
+            QAction* action = menu->addAction(
+                QStringLiteral("%1 (%2)").arg(titleOf(match.provision), scoreText(match.score)));
+            action->setCheckable(true);
+            action->setChecked(shown && *shown == match.provision);
+            const search::Provision provision = match.provision;
+            connect(action, &QAction::triggered, this,
+                    [this, state, provision] { chooseProvision(state, provision); });
+        }
+    }
+    const std::vector<search::Provision> all =
+        service_ ? service_->provisions(state) : std::vector<search::Provision>();
+    if (!all.empty()) {
+        QMenu* everything = menu->addMenu(QStringLiteral("Alle Vorschriften"));
+        everything->setObjectName(QStringLiteral("CompareAllProvisions"));
+        for (const search::Provision& provision : all) {
+            QAction* action = everything->addAction(titleOf(provision));
+            action->setCheckable(true);
+            action->setChecked(shown && shown->id == provision.id);
+            connect(action, &QAction::triggered, this,
+                    [this, state, provision] { chooseProvision(state, provision); });
+        }
+    }
+    if (menu->isEmpty())
+        menu->addAction(QStringLiteral("Keine weiteren Vorschriften"))->setEnabled(false);
+    return menu;
+}
+
+void CompareView::chooseProvision(int state, const search::Provision& provision)
+{
+    Row* row = rowFor(state);
+    if (!row || topic_.isEmpty())
+        return;
+    row->byHand = provision;
+    row->handScore = -1;
+    for (const search::ProvisionMatch& match : row->candidates)
+        if (match.provision == provision)
+            row->handScore = match.score;
+    storeChoice(state, QString::fromStdString(provision.number));
+    if (QTreeWidgetItem* item = rowOf(state))
+        fillRow(item, *row);
+    updateSideBySide();
+    updateButtons();
+}
+
+void CompareView::forgetChoice(int state)
+{
+    Row* row = rowFor(state);
+    if (!row)
+        return;
+    row->byHand.reset();
+    row->handScore = -1;
+    storeChoice(state, {});
+    if (!shownProvision(state))
+        chosen_.removeAll(state);
+    if (QTreeWidgetItem* item = rowOf(state))
+        fillRow(item, *row);
+    updateSideBySide();
+    updateButtons();
+}
+
+void CompareView::storeChoice(int state, const QString& number)
+{
+    const QString key = topicKey(topic_);
+    if (key.isEmpty())
+        return;
+    UserSettings settings(SettingsFile::Windows);
+    settings.beginGroup(kChoicesGroup);
+    settings.beginGroup(key);
+    if (number.isEmpty())
+        settings.remove(stateCode(state));
+    else
+        settings.setValue(stateCode(state), number);
+}
+
+void CompareView::applyStoredChoices()
+{
+    const QString key = topicKey(topic_);
+    if (key.isEmpty())
+        return;
+    UserSettings settings(SettingsFile::Windows);
+    settings.beginGroup(kChoicesGroup);
+    if (!settings.childGroups().contains(key))
+        return;
+    settings.beginGroup(key);
+    for (Row& row : rows16_) {
+        const QString number = settings.value(stateCode(row.state)).toString();
+        if (number.isEmpty())
+            continue;
+        for (const search::ProvisionMatch& match : row.candidates)
+            if (sameNumber(match.provision, number)) {
+                row.byHand = match.provision;
+                row.handScore = match.score;
+                break;
+            }
+        if (row.byHand || !service_)
+            continue;
+        // Not among the matches: the code's own provision of that number.
+        // A number the code no longer has leaves the row to the service,
+        // and the choice kept for when it has it again.
+        for (const search::Provision& p : service_->provisions(row.state))
+            if (sameNumber(p, number)) {
+                row.byHand = p;
+                break;
+            }
+    }
+}
+
+QString CompareView::fileOf(int state) const
+{
+    if (file_)
+        return file_(state);
+    const State* s = stateAt(state);
+    return s ? fromUtf8(s->fileName) : QString();
+}
+
+std::unique_ptr<QTextDocument> CompareView::printout() const
+{
+    QString html = QStringLiteral("<h2>Vergleich: %1</h2><p>Perimax 2016, %2</p>")
+                       .arg(topic_.toHtmlEscaped(),
+                            QLocale(QLocale::German)
+                                .toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy")));
+    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                           "<tr><th>Land</th><th>Vorschrift</th><th>Seite</th><th>Datei</th>"
+                           "<th>Hinweis</th></tr>");
+    for (const Row& row : rows16_) {
+        const std::optional<search::Provision> p = shownProvision(row.state);
+        QStringList notes;
+        if (note_) {
+            const QString note = note_(row.state);
+            if (!note.isEmpty())
+                notes.append(note);
+        }
+        if (row.byHand)
+            notes.append(QStringLiteral("von Hand gewählt"));
+        else if (p)
+            notes.append(QStringLiteral("Übereinstimmung ") +
+                         scoreText(row.candidates.front().score));
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>")
+                    .arg(stateName(row.state).toHtmlEscaped(),
+                         p ? titleOf(*p).toHtmlEscaped() : kNoProvisionText,
+                         p ? pagesOf(*p) : QString(),
+                         QDir::toNativeSeparators(fileOf(row.state)).toHtmlEscaped(),
+                         notes.join(QStringLiteral("; ")).toHtmlEscaped());
+    }
+    html += QStringLiteral("</table>");
+    if (chosen_.size() >= 2)
+        html += QStringLiteral("<h3>Nebeneinander</h3>") + sideBySideHtml();
+
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultStyleSheet(kDiffStyle);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    document->setDefaultFont(font);
+    document->setHtml(html);
+    document->setMetaInformation(QTextDocument::DocumentTitle,
+                                 QStringLiteral("Vergleich: ") + topic_);
+    return document;
+}
+
+bool CompareView::saveAsPdf(const QString& file)
+{
+    QSaveFile out(file);
+    bool written = out.open(QIODevice::WriteOnly);
+    if (written) {
+        QPdfWriter writer(&out);
+        writer.setTitle(QStringLiteral("Vergleich: ") + topic_);
+        writer.setCreator(QStringLiteral("Perimax 2016"));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                         QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+        printout()->print(&writer);
+    }
+    written = written && out.commit();
+    const QString shown = QDir::toNativeSeparators(file);
+    showMessage(written
+                    ? QStringLiteral("Der Vergleich ist als „%1“ gespeichert.").arg(shown)
+                    : QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.").arg(shown));
+    return written;
+}
+
+void CompareView::saveAsPdfAsked()
+{
+    QString name = topic_.simplified();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
+    QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Vergleich als PDF speichern"),
+        QDir::home().filePath(QStringLiteral("Vergleich %1.pdf").arg(name.simplified())),
+        QStringLiteral("PDF-Dokumente (*.pdf)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        file += QStringLiteral(".pdf");
+    saveAsPdf(file);
+}
+
+void CompareView::print()
+{
+    if (!print_->isEnabled())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Vergleich: ") + topic_);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Vergleich drucken"));
+    if (dialog.exec() == QDialog::Accepted)
+        printout()->print(&printer);
+}
+
+} // namespace perimax

@@ -1,0 +1,643 @@
+// One provision across all sixteen states as the user meets it: the real
+// comparison view and main window on the offscreen platform, fed with
+// comparisons built here (the service's engine is tested on its own), the
+// choices kept in a real settings file in a temporary home, the printout
+// read back with QtPdf.
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "core/object_names.h"
+#include "core/states.h"
+#include "gui/browser_panel.h"
+#include "gui/compare_text.h"
+#include "gui/compare_view.h"
+#include "gui/main_window.h"
+#include "gui/search_view.h"
+#include "reader/outline_panel.h"
+#include "reader/pdf_page_view.h"
+#include "reader/pdf_pane_widget.h"
+#include "support/fake_main_window_ports.h"
+#include "support/sample_codes.h"
+#include "support/settings_test_support.h"
+#include "widgets/ribbon.h"
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace perimax::testing {
+namespace {
+
+// The window's code is looked at inside the pane: the one linked here.
+const bool linkedPane = (usePdfPane(&createPdfPaneWidget), true);
+
+using search::Comparison;
+using search::Provision;
+using search::ProvisionMatch;
+using search::StateMatches;
+
+constexpr int kBayern = 1;
+constexpr int kBerlin = 2;
+constexpr int kHessen = 6;
+constexpr int kNiedersachsen = 8;
+constexpr int kSachsen = 12;
+
+QString stateOf(int state)
+{
+    const std::string_view name = kStates[static_cast<std::size_t>(state)].name;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+Provision provision(std::int64_t id, int state, std::string number, std::string heading, int page,
+                    std::string text)
+{
+    Provision p;
+    p.id = id;
+    p.document = state;
+    p.number = std::move(number);
+    p.heading = std::move(heading);
+    p.firstPage = page;
+    p.lastPage = page;
+    p.text = std::move(text);
+    return p;
+}
+
+// "Abstandsflächen": a provision in every state but Hessen; Bayern with a
+// second candidate, Niedersachsen's own name for it. `idBase` stands for an
+// index read anew (other ids, same numbers).
+Comparison abstandsflaechen(std::int64_t idBase = 100)
+{
+    Comparison c;
+    c.topic = "Abstandsflächen";
+    for (int state = 0; state < kStateCount; ++state) {
+        StateMatches m;
+        m.document = state;
+        const std::int64_t id = idBase + state * 10;
+        if (state == kHessen) {
+            // Nothing fits.
+        } else if (state == kNiedersachsen) {
+            m.candidates.push_back(
+                {provision(id, state, "§ 5", "Grenzabstände", 3,
+                           "(1) Gebäude müssen mit allen Teilen einen Abstand halten.\n"
+                           "(2) Abstandsflächen müssen auf dem Grundstück liegen."),
+                 0.81});
+        } else {
+            m.candidates.push_back(
+                {provision(id, state, state == kBayern ? "Art. 6" : "§ 6", "Abstandsflächen", 1,
+                           "(1) Vor den Außenwänden von Gebäuden sind Abstandsflächen "
+                           "freizuhalten.\n(2) Abstandsflächen müssen auf dem Grundstück selbst "
+                           "liegen.\n(3) Die Tiefe beträgt 0,4 H, mindestens 3 m."),
+                 0.92});
+            if (state == kBayern)
+                m.candidates.push_back({provision(id + 1, state, "Art. 7", "Stellplätze", 2,
+                                                  "(1) Notwendige Stellplätze sind herzustellen."),
+                                        0.35});
+        }
+        c.states.push_back(m);
+    }
+    return c;
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QString textOf(QTreeWidgetItem* item, int column = CompareView::ProvisionColumn)
+{
+    return item ? item->text(column) : QString();
+}
+
+QString accessibleOf(QTreeWidgetItem* item)
+{
+    return item ? item->data(CompareView::ProvisionColumn, Qt::AccessibleTextRole).toString()
+                : QString();
+}
+
+QAction* actionNamed(QMenu* menu, const QString& prefix)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(prefix))
+            return action;
+        if (action->menu())
+            if (QAction* inner = actionNamed(action->menu(), prefix))
+                return inner;
+    }
+    return nullptr;
+}
+
+// ----------------------------------------------------- paragraphs and words
+
+TEST(CompareText, SplitsAndAlignsByParagraphNumber)
+{
+    struct Case {
+        const char* what;
+        QStringList texts;
+        QStringList numbers; // rows, in order
+        QList<QStringList> cells; // per row; "<none>" where a text lacks it
+    };
+    const QString none = QStringLiteral("<none>");
+    const QList<Case> cases{
+        {"same numbers",
+         {"(1) Eins a.\n(2) Zwei a.", "(1) Eins b.\n(2) Zwei b."},
+         {"(1)", "(2)"},
+         {{"Eins a.", "Eins b."}, {"Zwei a.", "Zwei b."}}},
+        {"a paragraph one text lacks",
+         {"(1) A.\n(2) B.\n(3) C.", "(1) A.\n(3) C."},
+         {"(1)", "(2)", "(3)"},
+         {{"A.", "A."}, {"B.", none}, {"C.", "C."}}},
+        {"numbers in their order, not the text's",
+         {"(2) B.\n(10) J.", "(1) A.\n(2a) Ba.\n(2) B."},
+         {"(1)", "(2)", "(2a)", "(10)"},
+         {{none, "A."}, {"B.", "B."}, {none, "Ba."}, {"J.", none}}},
+        {"lines joined, text before the first paragraph first",
+         {"Vorbemerkung\n(1) Satz eins\ngeht weiter.", "(1) Satz."},
+         {"", "(1)"},
+         {{"Vorbemerkung", none}, {"Satz eins geht weiter.", "Satz."}}},
+        {"a bracket inside a line starts nothing",
+         {"(1) Nach Absatz (2) gilt.\n(BGBl. I S. 1) folgt."},
+         {"(1)"},
+         {{"Nach Absatz (2) gilt. (BGBl. I S. 1) folgt."}}},
+        {"no paragraphs at all", {"Nur Text.", ""}, {""}, {{"Nur Text.", none}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<AlignedParagraph> rows = alignParagraphs(c.texts);
+        QStringList numbers;
+        for (const AlignedParagraph& row : rows)
+            numbers << row.number;
+        EXPECT_EQ(numbers, c.numbers);
+        for (qsizetype i = 0; i < std::min(rows.size(), c.cells.size()); ++i) {
+            QStringList cells;
+            for (const QString& cell : rows[i].texts)
+                cells << (cell.isNull() ? none : cell);
+            EXPECT_EQ(cells, c.cells[i]) << "row " << i;
+        }
+    }
+}
+
+TEST(CompareText, MarksTheWordsThatDiffer)
+{
+    struct Case {
+        const char* what;
+        QStringList texts;
+        QList<QStringList> marked; // per text, its words that differ
+    };
+    const QList<Case> cases{
+        {"the same text", {"Die Tiefe beträgt 0,4 H.", "Die Tiefe beträgt 0,4 H."}, {{}, {}}},
+        {"one word changed",
+         {"Die Tiefe beträgt 0,4 H.", "Die Tiefe beträgt 0,5 H."},
+         {{"0,4"}, {"0,5"}}},
+        {"case and punctuation around words do not count",
+         {"Abstandsflächen sind freizuhalten", "abstandsflächen, sind freizuhalten."},
+         {{}, {}}},
+        {"words added and left out",
+         {"mindestens 3 m", "jedoch mindestens 2,5 m"},
+         {{"3"}, {"jedoch", "2,5"}}},
+        {"three texts against the first", {"A B C", "A X C", "A B C D"}, {{"B"}, {"X"}, {"D"}}},
+        {"one text alone marks nothing", {"A B"}, {{}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<QList<MarkedWord>> result = markDifferences(c.texts);
+        ASSERT_EQ(result.size(), c.marked.size());
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            QStringList differing;
+            for (const MarkedWord& word : result[i])
+                if (word.differs)
+                    differing << word.text;
+            EXPECT_EQ(differing, c.marked[i]) << "text " << i;
+        }
+    }
+    EXPECT_EQ(markedWordsToHtml({{"a<b", false}, {"x", true}, {"y", true}, {"z", false}}),
+              QStringLiteral("a&lt;b <span class=\"diff\">x y</span> z"));
+}
+
+TEST(CompareText, ProvisionNumbersOfTitles)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {"§ 6 Abstandsflächen", "§ 6"}, {"Art. 6 Abstandsflächen, Abstände", "Art. 6"},
+        {"§6a Sonstiges", "§ 6a"},      {"Artikel 12 Brandschutz", "Art. 12"},
+        {"Abstandsflächen", ""},        {"Teil 2 Das Grundstück", ""},
+    };
+    for (const auto& [title, number] : cases)
+        EXPECT_EQ(provisionNumberOf(title), number) << title.toStdString();
+}
+
+// ------------------------------------------------------------------- view
+
+class CompareViewTest : public ConfigHomeTest, protected FakeMainWindowPorts {
+protected:
+    std::filesystem::path windowsFile() const { return home() / "Tolvane" / "Perimax2016.conf"; }
+};
+
+TEST_F(CompareViewTest, ListsEveryStateWithItsProvisionOrNone)
+{
+    CompareView view;
+    view.resize(900, 600);
+    view.show();
+    view.showComparison(abstandsflaechen());
+
+    QTreeWidget* rows = view.rows();
+    ASSERT_EQ(rows->topLevelItemCount(), kStateCount);
+    for (int state = 0; state < kStateCount; ++state) {
+        SCOPED_TRACE(stateOf(state).toStdString());
+        QTreeWidgetItem* row = rows->topLevelItem(state);
+        EXPECT_EQ(row->data(CompareView::ProvisionColumn, CompareView::kStateRole).toInt(), state);
+        EXPECT_TRUE(textOf(row).startsWith(stateOf(state) + QStringLiteral(": ")));
+        EXPECT_TRUE(accessibleOf(row).startsWith(textOf(row))) << accessibleOf(row).toStdString();
+    }
+    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen)), "Niedersachsen: § 5 Grenzabstände");
+    EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 6 Abstandsflächen");
+    EXPECT_EQ(textOf(view.rowOf(kHessen)), "Hessen: keine passende Vorschrift");
+    EXPECT_EQ(accessibleOf(view.rowOf(kHessen)), "Hessen: keine passende Vorschrift");
+
+    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen), CompareView::ScoreColumn), "81 %");
+    EXPECT_EQ(textOf(view.rowOf(kBayern), CompareView::ScoreColumn), "92 %");
+    EXPECT_TRUE(textOf(view.rowOf(kNiedersachsen), CompareView::BeginningColumn)
+                    .startsWith("(1) Gebäude müssen mit allen Teilen"));
+    EXPECT_TRUE(accessibleOf(view.rowOf(kNiedersachsen)).contains("Übereinstimmung 81 %"));
+    // Only rows with a provision can be ticked.
+    EXPECT_FALSE(view.rowOf(kHessen)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(view.rowOf(kBayern)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(view.messageText().isEmpty());
+
+    // A comparison with nothing found says so, and still names every state;
+    // states outside the table are passed over.
+    Comparison nothing;
+    nothing.topic = "Seilbahnen";
+    nothing.states.push_back({-1, {{provision(1, -1, "§ 1", "Irgendwo", 0, ""), 1.0}}});
+    nothing.states.push_back({kStateCount, {{provision(2, 16, "§ 2", "Nirgends", 0, ""), 1.0}}});
+    view.showComparison(nothing);
+    ASSERT_EQ(rows->topLevelItemCount(), kStateCount);
+    EXPECT_EQ(textOf(view.rowOf(kSachsen)), "Sachsen: keine passende Vorschrift");
+    EXPECT_TRUE(view.messageText().contains("Seilbahnen"));
+    EXPECT_FALSE(view.findChild<QAbstractButton*>(names::kCompareSavePdf)->isEnabled());
+}
+
+TEST_F(CompareViewTest, ShowsTickedRowsSideBySideAlignedAndMarked)
+{
+    CompareView view;
+    view.resize(900, 700);
+    view.show();
+    view.showComparison(abstandsflaechen());
+    EXPECT_TRUE(view.sideBySide()->isHidden());
+
+    // One tick is not yet a comparison; ticking is Space on the row.
+    view.rows()->setFocus();
+    view.rows()->setCurrentItem(view.rowOf(kBayern));
+    QTest::keyClick(view.rows(), Qt::Key_Space);
+    EXPECT_EQ(view.chosenStates(), QList<int>{kBayern});
+    EXPECT_TRUE(view.sideBySide()->isHidden());
+
+    view.rowOf(kNiedersachsen)->setCheckState(CompareView::ProvisionColumn, Qt::Checked);
+    EXPECT_EQ(view.chosenStates(), (QList<int>{kBayern, kNiedersachsen}));
+    EXPECT_TRUE(view.sideBySide()->isVisible());
+    const QString html = view.sideBySideHtml();
+    // Rows (1), (2), (3): Niedersachsen has no third paragraph.
+    EXPECT_TRUE(html.contains("<td>(1)</td>"));
+    EXPECT_TRUE(html.contains("<td>(3)</td><td>Die Tiefe beträgt 0,4 H, mindestens 3 m.</td>"
+                              "<td>–</td>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<td>(2)</td><td>Abstandsflächen müssen auf dem Grundstück "
+                              "<span class=\"diff\">selbst</span> liegen.</td>"
+                              "<td>Abstandsflächen müssen auf dem Grundstück liegen.</td>"))
+        << html.toStdString();
+    EXPECT_TRUE(view.sideBySide()->toPlainText().contains("Grenzabstände"));
+
+    // At most four; the fifth tick is refused with a word why.
+    for (const int state : {kBerlin, kSachsen, 0})
+        view.rowOf(state)->setCheckState(CompareView::ProvisionColumn, Qt::Checked);
+    EXPECT_EQ(view.chosenStates(), (QList<int>{kBayern, kNiedersachsen, kBerlin, kSachsen}));
+    EXPECT_EQ(view.rowOf(0)->checkState(CompareView::ProvisionColumn), Qt::Unchecked);
+    EXPECT_TRUE(view.messageText().contains("Höchstens vier"));
+
+    view.rowOf(kNiedersachsen)->setCheckState(CompareView::ProvisionColumn, Qt::Unchecked);
+    EXPECT_EQ(view.chosenStates(), (QList<int>{kBayern, kBerlin, kSachsen}));
+}
+
+TEST_F(CompareViewTest, AChoiceByHandIsKeptForTheTopicAcrossRestarts)
+{
+    {
+        CompareView view;
+        view.showComparison(abstandsflaechen());
+        const std::unique_ptr<QMenu> menu(view.createSwitchMenu(kBayern));
+        QAction* other = actionNamed(menu.get(), QStringLiteral("Art. 7 Stellplätze"));
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(other->text().contains("35 %"));
+        other->trigger();
+        EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 7 Stellplätze");
+        EXPECT_TRUE(textOf(view.rowOf(kBayern), CompareView::ScoreColumn).contains("von Hand"));
+    }
+    ASSERT_TRUE(std::filesystem::exists(windowsFile()));
+    {
+        QSettings file(QString::fromStdString(windowsFile().string()), QSettings::IniFormat);
+        EXPECT_EQ(file.value("Vergleich/abstandsflächen/BY").toString(), "Art. 7");
+    }
+
+    // A new view over an index read anew (other ids): chosen by number.
+    {
+        CompareView view;
+        view.showComparison(abstandsflaechen(5000));
+        EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 7 Stellplätze");
+        EXPECT_EQ(view.shownProvision(kBayern)->id, 5000 + kBayern * 10 + 1);
+        // Other topics and states are not touched.
+        EXPECT_EQ(textOf(view.rowOf(kBerlin)), "Berlin: § 6 Abstandsflächen");
+        Comparison other = abstandsflaechen();
+        other.topic = "Grenzabstand";
+        view.showComparison(other);
+        EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 6 Abstandsflächen");
+
+        // Back to the program's match: forgotten for good.
+        view.showComparison(abstandsflaechen());
+        const std::unique_ptr<QMenu> menu(view.createSwitchMenu(kBayern));
+        QAction* reset = actionNamed(menu.get(), QStringLiteral("Vorschlag des Programms"));
+        ASSERT_NE(reset, nullptr);
+        reset->trigger();
+        EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 6 Abstandsflächen");
+    }
+    CompareView view;
+    view.showComparison(abstandsflaechen());
+    EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 6 Abstandsflächen");
+}
+
+TEST_F(CompareViewTest, AKeptChoiceSurvivesADamagedSettingsFile)
+{
+    // A file Qt cannot fully read: the choice is made all the same, and the
+    // file's old bytes are kept aside, as for every settings file.
+    std::filesystem::create_directories(windowsFile().parent_path());
+    {
+        QFile broken(QString::fromStdString(windowsFile().string()));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("[Positionen/MainForm]\nLeft=10\n[Vergleich\n\xff\xfe=");
+    }
+    CompareView view;
+    view.showComparison(abstandsflaechen());
+    EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 6 Abstandsflächen");
+    const std::unique_ptr<QMenu> menu(view.createSwitchMenu(kBayern));
+    actionNamed(menu.get(), QStringLiteral("Art. 7"))->trigger();
+    CompareView again;
+    again.showComparison(abstandsflaechen());
+    EXPECT_EQ(textOf(again.rowOf(kBayern)), "Bayern: Art. 7 Stellplätze");
+}
+
+TEST_F(CompareViewTest, SavesThePrintoutAsPdf)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    CompareView view;
+    view.setStateNote(
+        [](int state) { return state == kBerlin ? QStringLiteral("Musterdokument") : QString(); });
+    view.showComparison(abstandsflaechen());
+    view.setChosen(kBayern, true);
+    view.setChosen(kNiedersachsen, true);
+
+    const QString file = out.filePath(QStringLiteral("Vergleich.pdf"));
+    ASSERT_TRUE(view.saveAsPdf(file));
+    EXPECT_TRUE(view.messageText().contains("gespeichert"));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None);
+    ASSERT_GE(pdf.pageCount(), 1);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text() + QLatin1Char('\n');
+    text = text.simplified();
+    for (const char* expected :
+         {"Vergleich: Abstandsflächen", "Bayern", "Art. 6 Abstandsflächen", "Niedersachsen",
+          "§ 5 Grenzabstände", "keine passende Vorschrift", "By1.pdf", "Ns1.pdf", "Musterdokument",
+          "Seite", "Nebeneinander", "Die Tiefe beträgt"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+
+    // A folder that is not there: a clear message, nothing left behind.
+    const QString nowhere = out.filePath(QStringLiteral("fehlt/Vergleich.pdf"));
+    EXPECT_FALSE(view.saveAsPdf(nowhere));
+    EXPECT_TRUE(view.messageText().contains("konnte nicht geschrieben werden"));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// ------------------------------------------------------------ main window
+
+class CompareWindowTest : public CompareViewTest {
+protected:
+    void SetUp() override
+    {
+        CompareViewTest::SetUp();
+        ASSERT_TRUE(program_.isValid());
+        const QString documents = program_.filePath(QStringLiteral("Gesetze"));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        // Bayern's code: a title page, then its Art. 6 on page 2 (index 1).
+        ASSERT_TRUE(search::writeSamplePdf(
+            documents + QStringLiteral("/By1.pdf"),
+            {{"Bayerische Bauordnung", "Art. 1 Anwendungsbereich"},
+             {"Art. 6 Abstandsflächen", "(1) Vor den Außenwänden von Gebäuden sind",
+              "Abstandsflächen freizuhalten."}}));
+        system_.folder = std::filesystem::path(program_.path().toStdString()) / "";
+    }
+
+    QTemporaryDir program_;
+};
+
+TEST_F(CompareWindowTest, TheCommandFitsBesideTheStatesAndOpensTheComparisonInside)
+{
+    MainWindow form(ports());
+    form.resize(958, 641);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.size(), QSize(958, 641));
+    Ribbon* ribbon = form.ribbon();
+
+    // Every state and "Beenden" whole on the first tab.
+    const QRect inside = form.rect();
+    for (int tag = 1; tag <= kStateCount + 1; ++tag) {
+        const QString name = tag <= kStateCount
+            ? QLatin1String(names::kStateButtonPrefix) + QString::number(tag)
+            : QLatin1String(names::kCommandExit);
+        QToolButton* button = ribbon->largeButton(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        EXPECT_TRUE(button->isVisible()) << name.toStdString();
+        const QRect onForm(button->mapTo(&form, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(inside.contains(onForm)) << name.toStdString();
+        EXPECT_EQ(button->visibleRegion().boundingRect().size(), button->size())
+            << name.toStdString();
+    }
+    EXPECT_FALSE(ribbon->scrollRightButton()->isVisible());
+
+    // The command on "Extras", whole too, with its key tip.
+    QToolButton* compare = ribbon->largeButton(QLatin1String(names::kCommandCompare));
+    ASSERT_NE(compare, nullptr);
+    EXPECT_EQ(ribbon->keyTip(QLatin1String(names::kCommandCompare)), "V");
+    ribbon->tabBar()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(compare->isVisible());
+    EXPECT_TRUE(inside.contains(QRect(compare->mapTo(&form, QPoint(0, 0)), compare->size())));
+    EXPECT_FALSE(compare->icon().isNull());
+
+    QTest::mouseClick(compare, Qt::LeftButton);
+    CompareView* view = form.compareView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(form.browserPanel()->isHidden());
+    EXPECT_EQ(view->geometry(), form.browserPanel()->geometry());
+    EXPECT_TRUE(view->field()->hasFocus());
+    EXPECT_EQ(view->field()->accessibleName(), kCompareFieldName);
+
+    // Without an index: a word why, no crash.
+    QTest::keyClicks(view->field(), "Rettungsweg");
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    EXPECT_FALSE(view->messageText().isEmpty());
+}
+
+TEST_F(CompareWindowTest, ARowOpensItsCodeAtItsPageWithTheHeadingMarked)
+{
+    MainWindow form(ports());
+    form.resize(1100, 750);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    CompareView* view = form.showComparison();
+    view->showComparison(abstandsflaechen());
+
+    QTreeWidget* rows = view->rows();
+    QTreeWidgetItem* bayern = view->rowOf(kBayern);
+    rows->scrollToItem(bayern);
+    QApplication::processEvents();
+    const QRect rect = rows->visualItemRect(bayern);
+    ASSERT_FALSE(rect.isEmpty());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_TRUE(view->isVisible()) << "a click only chooses the row";
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, rect.center());
+
+    BrowserPanel* browser = form.browserPanel();
+    EXPECT_TRUE(view->isHidden());
+    ASSERT_TRUE(browser->isVisible());
+    ASSERT_EQ(browser->showing(), BrowserPanel::Showing::Pdf) << browser->errorText().toStdString();
+    EXPECT_TRUE(browser->address().endsWith("/Gesetze/By1.pdf"));
+    EXPECT_EQ(browser->pageView()->readingPage(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+
+    // The comparison comes back as it was left.
+    form.showComparison();
+    EXPECT_TRUE(browser->isHidden());
+    EXPECT_EQ(textOf(view->rowOf(kBayern)), "Bayern: Art. 6 Abstandsflächen");
+}
+
+// Runs the context menu `open` brings up, choosing its only entry.
+void chooseFromContextMenu(const std::function<void()>& open)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().first()->text(), kCompareAllText);
+        menu->actions().first()->trigger();
+        menu->close();
+        chosen = true;
+    });
+    open();
+    EXPECT_TRUE(chosen);
+}
+
+TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
+{
+    // The sample codes, whose outlines name their provisions.
+    QTemporaryDir program;
+    ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS),
+                                {program.filePath(QStringLiteral("Gesetze"))}),
+              0);
+    system_.folder = std::filesystem::path(program.path().toStdString()) / "";
+    MainWindow form(ports());
+    form.resize(1100, 750);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    // Bayern's outline: an entry of a provision, its menu.
+    form.openSearchHit(kBayern, 0, QString());
+    BrowserPanel* browser = form.browserPanel();
+    ASSERT_EQ(browser->showing(), BrowserPanel::Showing::Pdf);
+    QTest::mouseClick(browser->findChild<QToolButton*>(QStringLiteral("PdfOutlineToggle")),
+                      Qt::LeftButton);
+    ASSERT_NE(browser->outlinePanel(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return browser->outlineRead(); }));
+    QTreeView* outline = browser->outlinePanel()->tree();
+    outline->expandAll();
+    QModelIndex entry;
+    std::function<void(const QModelIndex&)> find = [&](const QModelIndex& parent) {
+        for (int row = 0; row < outline->model()->rowCount(parent) && !entry.isValid(); ++row) {
+            const QModelIndex index = outline->model()->index(row, 0, parent);
+            if (!provisionNumberOf(index.data().toString()).isEmpty())
+                entry = index;
+            find(index);
+        }
+    };
+    find({});
+    ASSERT_TRUE(entry.isValid()) << "a provision in Bayern's outline";
+    const QString number = provisionNumberOf(entry.data().toString());
+    outline->setCurrentIndex(entry);
+    outline->scrollTo(entry);
+    chooseFromContextMenu(
+        [&] { emit outline->customContextMenuRequested(outline->visualRect(entry).center()); });
+    ASSERT_NE(form.compareView(), nullptr);
+    EXPECT_TRUE(form.compareView()->isVisible());
+    EXPECT_TRUE(browser->isHidden());
+    EXPECT_EQ(form.compareView()->field()->text(), number + " BayBO");
+
+    // A search hit's menu.
+    SearchResultsPanel* panel = form.searchView()->panel();
+    search::SearchResults results;
+    results.query = QStringLiteral("Grenz");
+    results.complete = true;
+    search::StateResults lower;
+    lower.state = kNiedersachsen;
+    lower.stateName = stateOf(kNiedersachsen);
+    lower.count = 1;
+    lower.hits.append({kNiedersachsen, 4, QStringLiteral("§ 5 Grenzabstände"),
+                       QStringLiteral("Der \001Grenz\002abstand"), 1});
+    results.states.append(lower);
+    panel->showResults(results);
+    QTreeWidget* tree = panel->tree();
+    QTreeWidgetItem* hit = panel->groupOf(kNiedersachsen)->child(0);
+    tree->setCurrentItem(hit);
+    QSignalSpy asked(panel, &SearchResultsPanel::compareRequested);
+    chooseFromContextMenu(
+        [&] { emit tree->customContextMenuRequested(tree->visualItemRect(hit).center()); });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().at(0).toInt(), kNiedersachsen);
+    EXPECT_EQ(asked.first().at(1).toInt(), 4);
+    EXPECT_EQ(form.compareView()->field()->text(), "§ 5 NBauO");
+}
+
+} // namespace
+} // namespace perimax::testing
