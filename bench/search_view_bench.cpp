@@ -187,10 +187,9 @@ int main(int argc, char** argv)
 
     std::printf("| %-44s | %8s | %8s | %8s | %8s | %s |\n", "query (pages)", "first", "p95",
                 "complete", "p95", "target held");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(),
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(10, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(13, '-').c_str());
+                std::string(10, '-').c_str(), std::string(13, '-').c_str());
     bool held = true;
     const QStringList queries = {QStringLiteral("der"), QStringLiteral("zu"),
                                  QStringLiteral("\"die Bauaufsichtsbehörde\"")};
