@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -664,14 +665,17 @@ void SearchView::fillMore()
 {
     if (!service_ || !panel_)
         return;
-    int next = 0;
-    const search::SearchResults results =
-        service_->searchPart(query_, nextState_, kMoreHits, &next);
-    if (!results.indexAvailable) {
-        panel_->showUnavailable();
-        return;
+    QElapsedTimer slice;
+    slice.start();
+    int next = nextState_;
+    while (next < kStateCount && slice.elapsed() < kFillSliceMs) {
+        const search::SearchResults results = service_->searchPart(query_, next, 1, &next);
+        if (!results.indexAvailable) {
+            panel_->showUnavailable();
+            return;
+        }
+        panel_->showResults(results, true);
     }
-    panel_->showResults(results, true);
     fillFrom(next);
 }
 

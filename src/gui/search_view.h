@@ -105,10 +105,11 @@ public:
     static constexpr int kTypingPauseMs = 150;
     // Shorter text is searched on Enter only.
     static constexpr int kMinTypedLength = 2;
-    // Hits shown at once; the rest follow through the event loop in parts
-    // of about this many, so that typing on is never held up for long.
+    // Hits shown at once; the other states follow through the event loop,
+    // as many at a time as fit in a slice, so that typing on is never held
+    // up for long and few repaints come in between.
     static constexpr int kFirstHits = 30;
-    static constexpr int kMoreHits = 100;
+    static constexpr int kFillSliceMs = 16;
 
     // Makes the field with `window` as parent; the window puts it in place.
     // The results dock is made with the first results (or the first ask for
