@@ -17,7 +17,7 @@ bash scripts/install-deps.sh bench
 echo "Building into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target bench_programs perimax_pdf perimax_web documents search_bench \
-  compare_bench >/dev/null
+  compare_bench search_view_bench >/dev/null
 if [ ! -x "$build/bench_perimax" ]; then
   echo "bench_perimax was not built: the program's start-up library is missing." >&2
   exit 2
@@ -112,6 +112,16 @@ mkdir -p "$pdfs/flat"
 cp -f "$l2kurz" "$microtype" "$pdfs/flat/"
 QT_QPA_PLATFORM=offscreen "$build/search_bench" --documents "$build/Gesetze" \
   --debian "$pdfs/flat" --runs 20 2>/dev/null | tee "$build/search-table.txt"
+
+# A query that hits more than 1000 pages, in the search field and results
+# list on the same display as above: first results and complete list, from
+# Enter and as you type.
+echo
+echo "Search field and results list ($display):"
+"$build/search_view_bench" --documents "$build/Gesetze" --runs 11 2>/dev/null \
+  | tee "$build/search-view-table.txt"
+view_status=${PIPESTATUS[0]}
+if [ "$status" -eq 0 ]; then status=$view_status; fi
 
 # One topic compared across the sixteen codes, the index built: the request
 # to the sixteen rows painted, against a stock tree given the same rows.

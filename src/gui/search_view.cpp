@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kRowMargin = 3;
 constexpr int kSnippetLines = 2;
+constexpr int kHitRowChars = 40; // the width a hit row asks for
 constexpr int kDockMinWidth = 260;
 constexpr int kDockMaxWidth = 360;
 constexpr int kReadyMessageMs = 5000;
@@ -147,12 +149,15 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // A hit row is never measured: laying out its long text for each of
+        // thousands of rows was most of a large search's time.
+        if (index.data(SearchResultsPanel::kPageRole).isValid()) {
+            const QFontMetrics metrics(option.font);
+            return {metrics.averageCharWidth() * kHitRowChars,
+                    metrics.lineSpacing() * (1 + kSnippetLines) + 2 * kRowMargin + 1};
+        }
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (!index.data(SearchResultsPanel::kHtmlRole).toString().isEmpty())
-            size.setHeight(QFontMetrics(option.font).lineSpacing() * (1 + kSnippetLines) +
-                           2 * kRowMargin + 1);
-        else
-            size.setHeight(size.height() + 4);
+        size.setHeight(size.height() + 4);
         return size;
     }
 };
@@ -268,6 +273,8 @@ SearchResultsPanel::SearchResultsPanel(QWidget* parent) : QWidget(parent)
 void SearchResultsPanel::clear()
 {
     tree_->clear();
+    groupCount_ = 0;
+    total_ = 0;
     summary_->clear();
     notice_->clear();
     notice_->hide();
@@ -281,7 +288,7 @@ void SearchResultsPanel::showUnavailable()
     summary_->setText(QStringLiteral("Der Suchindex ist nicht verfügbar."));
 }
 
-void SearchResultsPanel::showResults(const search::SearchResults& results)
+void SearchResultsPanel::showResults(const search::SearchResults& results, bool append)
 {
     // The same query refreshed while indexing goes on keeps the reader's
     // place; a new one starts at the top.
@@ -289,7 +296,9 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
     int keptState = -1;
     int keptPage = -1;
     int keptScroll = 0;
-    if (sameQuery) {
+    if (append) {
+        keptScroll = tree_->verticalScrollBar()->value();
+    } else if (sameQuery) {
         if (QTreeWidgetItem* current = tree_->currentItem()) {
             keptState = current->data(0, kStateRole).toInt();
             keptPage =
@@ -303,7 +312,11 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
 
     const QSignalBlocker quiet(tree_);
     tree_->setUpdatesEnabled(false);
-    tree_->clear();
+    if (!append) {
+        tree_->clear();
+        groupCount_ = 0;
+        total_ = 0;
+    }
     QTreeWidgetItem* restored = nullptr;
     QFont groupFont = tree_->font();
     groupFont.setBold(true);
@@ -339,10 +352,14 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
         if (state.state == keptState && keptPage < 0)
             restored = group;
         groups << group;
+        total_ += state.count;
     }
+    // The codes that could not be searched stay below the groups.
+    const int groupsAt = groupCount_;
+    groupCount_ += static_cast<int>(groups.size());
     QFont mutedFont = tree_->font();
     mutedFont.setItalic(true);
-    for (int state : results.unsearchable) {
+    for (int state : append ? QList<int>() : results.unsearchable) {
         auto* row = new QTreeWidgetItem;
         row->setText(0,
                      QStringLiteral("%1 – %2").arg(stateName(state), search::kNotSearchableText));
@@ -352,7 +369,7 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
         row->setForeground(0, kMutedText);
         groups << row;
     }
-    tree_->addTopLevelItems(groups);
+    tree_->insertTopLevelItems(groupsAt, groups);
     for (QTreeWidgetItem* group : groups)
         if (group->childCount() > 0)
             group->setExpanded(!folded_.contains(group->data(0, kStateRole).toInt()));
@@ -361,8 +378,8 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
     tree_->setUpdatesEnabled(true);
     tree_->verticalScrollBar()->setValue(sameQuery ? keptScroll : 0);
 
-    const int total = results.totalCount();
-    const int codes = static_cast<int>(results.states.size());
+    const int total = total_;
+    const int codes = groupCount_;
     if (total == 0)
         summary_->setText(kNoHitsText);
     else
@@ -371,6 +388,8 @@ void SearchResultsPanel::showResults(const search::SearchResults& results)
                 .arg(total)
                 .arg(codes)
                 .arg(codes == 1 ? QStringLiteral("Bauordnung") : QStringLiteral("Bauordnungen")));
+    if (append)
+        return;
     notice_->setText(results.complete ? QString() : kStillIndexingText);
     notice_->setVisible(!results.complete);
 }
@@ -477,6 +496,11 @@ SearchView::SearchView(QWidget* window) : QObject(window), window_(window)
     typing_->setInterval(kTypingPauseMs);
 
     connect(typing_, &QTimer::timeout, this, &SearchView::searchNow);
+    filling_ = new QTimer(this);
+    filling_->setObjectName(QStringLiteral("SearchFilling"));
+    filling_->setSingleShot(true);
+    filling_->setInterval(0);
+    connect(filling_, &QTimer::timeout, this, &SearchView::fillMore);
     connect(field_, &QLineEdit::textChanged, this, &SearchView::textChanged);
     connect(field_, &QLineEdit::returnPressed, this, &SearchView::searchNow);
     connect(field_, &SearchField::escapePressed, this, &SearchView::closeResults);
@@ -572,6 +596,8 @@ void SearchView::focusField()
 
 void SearchView::textChanged()
 {
+    // The query shown is no longer the one typed: nothing more of it.
+    filling_->stop();
     const QString text = field_->text().trimmed();
     if (text.isEmpty()) {
         typing_->stop();
@@ -593,6 +619,7 @@ void SearchView::textChanged()
 void SearchView::searchNow()
 {
     typing_->stop();
+    filling_->stop();
     const QString text = field_->text().trimmed();
     if (text.isEmpty()) {
         closeResults();
@@ -605,12 +632,16 @@ void SearchView::searchNow()
         complete_ = true;
         panel_->showUnavailable();
     } else {
-        const search::SearchResults results = service_->search(text);
+        // The first hits now, the other states through the event loop.
+        int next = 0;
+        const search::SearchResults results = service_->searchPart(text, 0, kFirstHits, &next);
         complete_ = results.complete;
-        if (results.indexAvailable)
+        if (results.indexAvailable) {
             panel_->showResults(results);
-        else
+            fillFrom(next);
+        } else {
             panel_->showUnavailable();
+        }
     }
     if (dock_->isHidden()) {
         dock_->show();
@@ -639,12 +670,38 @@ void SearchView::indexChanged()
     }
     if (query_.isEmpty() || !resultsShown() || typing_->isActive())
         return;
+    filling_->stop();
     const search::SearchResults results = service_->search(query_);
     complete_ = results.complete;
     if (results.indexAvailable)
         panel_->showResults(results);
     else
         panel_->showUnavailable();
+}
+
+void SearchView::fillFrom(int state)
+{
+    nextState_ = state;
+    if (state < kStateCount)
+        filling_->start();
+}
+
+void SearchView::fillMore()
+{
+    if (!service_ || !panel_)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    int next = nextState_;
+    while (next < kStateCount && slice.elapsed() < kFillSliceMs) {
+        const search::SearchResults results = service_->searchPart(query_, next, 1, &next);
+        if (!results.indexAvailable) {
+            panel_->showUnavailable();
+            return;
+        }
+        panel_->showResults(results, true);
+    }
+    fillFrom(next);
 }
 
 // A hit points into the file as it was indexed: in a file replaced since,

@@ -60,7 +60,8 @@ public:
 
     explicit SearchResultsPanel(QWidget* parent = nullptr);
 
-    void showResults(const search::SearchResults& results);
+    // `append`: the next states of the results shown, added below them.
+    void showResults(const search::SearchResults& results, bool append = false);
     // No index to search (none given, or its file cannot be opened).
     void showUnavailable();
     void clear();
@@ -95,6 +96,9 @@ private:
     QString query_;
     // Groups the user folded, kept while the same query is refreshed.
     QSet<int> folded_;
+    // What the list holds so far: state groups, pages with hits.
+    int groupCount_ = 0;
+    int total_ = 0;
 };
 
 class SearchView : public QObject {
@@ -104,6 +108,11 @@ public:
     static constexpr int kTypingPauseMs = 150;
     // Shorter text is searched on Enter only.
     static constexpr int kMinTypedLength = 2;
+    // Hits shown at once; the other states follow through the event loop,
+    // as many at a time as fit in a slice, so that typing on is never held
+    // up for long and few repaints come in between.
+    static constexpr int kFirstHits = 30;
+    static constexpr int kFillSliceMs = 16;
 
     // Makes the field with `window` as parent; the window puts it in place.
     // The results dock is made with the first results (or the first ask for
@@ -143,12 +152,17 @@ private:
     void showProgress(int done, int total, const QString& stateName);
     void indexChanged();
     void openHit(int state, int page);
+    void fillFrom(int state);
+    void fillMore();
 
     SearchField* field_ = nullptr;
     QWidget* window_ = nullptr;
     QDockWidget* dock_ = nullptr;
     SearchResultsPanel* panel_ = nullptr;
     QTimer* typing_ = nullptr;
+    // Adds the next states of the results shown; stopped by a new query.
+    QTimer* filling_ = nullptr;
+    int nextState_ = 0;
     QPointer<search::SearchService> service_;
     QPointer<QStatusBar> statusBar_;
     QString query_;

@@ -1,5 +1,6 @@
 #include "search/search_index.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -365,24 +366,29 @@ bool SearchIndex::optimize()
 }
 
 std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
-                                                     std::size_t maxHitsPerDocument) const
+                                                     std::size_t maxHitsPerDocument,
+                                                     int firstDocument, int lastDocument) const
 {
     IndexSearchResult result;
-    if (query.empty())
+    if (query.empty() || firstDocument > lastDocument)
         return result;
 
     // Candidates from the trigram index, each checked against its text:
     // trigrams say nothing of order, and terms under three characters have
-    // none.
+    // none. The documents' pages are one range of rows.
     const std::string expression = trigramMatchExpression(query);
     Statement s(db_,
-                expression.empty()
-                    ? "SELECT id, text FROM pages ORDER BY id"
-                    : "SELECT rowid, text FROM pages_fts WHERE pages_fts MATCH ? ORDER BY rowid");
+                expression.empty() ? "SELECT id, text FROM pages WHERE id BETWEEN ?2 AND ?3 "
+                                     "ORDER BY id"
+                                   : "SELECT rowid, text FROM pages_fts WHERE pages_fts MATCH ?1 "
+                                     "AND rowid BETWEEN ?2 AND ?3 ORDER BY rowid");
     if (!s)
         return std::nullopt;
     if (!expression.empty())
         s.bind(1, expression);
+    constexpr int kMaxDocument = std::numeric_limits<int>::max() >> kPageBits;
+    s.bind(2, pageRow(std::clamp(firstDocument, 0, kMaxDocument), 0));
+    s.bind(3, pageRow(std::clamp(lastDocument, 0, kMaxDocument), kMaxPages - 1));
 
     struct Pending {
         std::size_t documentIndex;

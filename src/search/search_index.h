@@ -105,11 +105,13 @@ public:
     bool optimize();
 
     // Pages on which every term occurs. Counts cover all pages; hits are
-    // kept for the first `maxHitsPerDocument` of each document. Nothing
+    // kept for the first `maxHitsPerDocument` of each document. Only the
+    // documents from `firstDocument` to `lastDocument` are searched. Nothing
     // when the index could not be read (damaged).
     std::optional<IndexSearchResult>
     search(const Query& query,
-           std::size_t maxHitsPerDocument = std::numeric_limits<std::size_t>::max()) const;
+           std::size_t maxHitsPerDocument = std::numeric_limits<std::size_t>::max(),
+           int firstDocument = 0, int lastDocument = std::numeric_limits<int>::max()) const;
 
     // Bytes of page text stored.
     std::int64_t textBytes() const;

@@ -1,6 +1,7 @@
 #include "search/search_service.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QDir>
 #include <QFileInfo>
@@ -293,6 +294,14 @@ bool SearchService::isDocumentCurrent(int state)
 
 SearchResults SearchService::search(const QString& text)
 {
+    int next = 0;
+    return searchPart(text, 0, std::numeric_limits<int>::max(), &next);
+}
+
+SearchResults SearchService::searchPart(const QString& text, int firstState, int enoughHits,
+                                        int* nextState)
+{
+    *nextState = kStateCount;
     SearchResults results;
     results.query = text;
     results.complete = complete_;
@@ -305,28 +314,41 @@ SearchResults SearchService::search(const QString& text)
             results.unsearchable.append(r.id);
     }
     const Query query = parseQuery(text.toStdString());
-    const std::optional<IndexSearchResult> found = reader_->search(query, kMaxHitsPerState);
-    if (!found) {
-        // A damaged file: the next start() builds a new one.
-        reader_.reset();
-        damaged_ = true;
-        results.complete = false;
-        if (!isIndexing())
-            start(folder_);
-        return results;
+    // The whole search is one pass over the index; a part goes state by
+    // state until it has enough.
+    const bool whole = firstState <= 0 && enoughHits == std::numeric_limits<int>::max();
+    int state = std::max(firstState, 0);
+    int hits = 0;
+    while (state < kStateCount && hits < enoughHits) {
+        const int last = whole ? kStateCount - 1 : state;
+        const std::optional<IndexSearchResult> found =
+            reader_->search(query, kMaxHitsPerState, state, last);
+        if (!found) {
+            // A damaged file: the next start() builds a new one.
+            reader_.reset();
+            damaged_ = true;
+            results.complete = false;
+            results.states.clear();
+            if (!isIndexing())
+                start(folder_);
+            return results;
+        }
+        for (const IndexDocumentHits& d : found->documents) {
+            if (d.document < 0 || d.document >= kStateCount)
+                continue;
+            StateResults part;
+            part.state = d.document;
+            part.stateName = fromUtf8(kStates[static_cast<std::size_t>(d.document)].name);
+            part.count = d.pageCount;
+            for (const IndexHit& h : d.hits)
+                part.hits.append(
+                    {d.document, h.page, fromUtf8(h.heading), fromUtf8(h.snippet), h.matches});
+            hits += static_cast<int>(part.hits.size());
+            results.states.append(std::move(part));
+        }
+        state = last + 1;
     }
-    for (const IndexDocumentHits& d : found->documents) {
-        if (d.document < 0 || d.document >= kStateCount)
-            continue;
-        StateResults state;
-        state.state = d.document;
-        state.stateName = fromUtf8(kStates[static_cast<std::size_t>(d.document)].name);
-        state.count = d.pageCount;
-        for (const IndexHit& h : d.hits)
-            state.hits.append(
-                {d.document, h.page, fromUtf8(h.heading), fromUtf8(h.snippet), h.matches});
-        results.states.append(std::move(state));
-    }
+    *nextState = state;
     return results;
 }
 

@@ -85,6 +85,11 @@ public:
     // in double quotes is one phrase; case does not matter; any fragment of
     // a word matches. Never throws; an empty or blank query finds nothing.
     SearchResults search(const QString& text);
+    // The same in parts, so that the first hits show at once: the states
+    // from `firstState` on, in table order, up to the first at which
+    // `enoughHits` hits are gathered. `nextState` gets the state to go on
+    // with; kStateCount once every state is searched.
+    SearchResults searchPart(const QString& text, int firstState, int enoughHits, int* nextState);
 
     // Whether `state`'s file is still the one the index holds (same size
     // and time; missing when the index has it missing). True before there

@@ -455,6 +455,80 @@ TEST_F(SearchUi, WithoutAnIndexTheResultsSaySo)
     EXPECT_EQ(bare.searchView()->panel()->summaryText(), "Der Suchindex ist nicht verfügbar.");
 }
 
+// A search over many pages shows its first states at once and adds the
+// others through the event loop, ending as the whole search; a query entered
+// or typed over it never shows the old one's hits.
+TEST_F(SearchUi, ALargeSearchShowsItsFirstStatesAtOnceAndTheRestFollow)
+{
+    useOwnProgramFolder();
+    // Four codes with distances on each of 20 pages: more than is shown at once.
+    for (const int state : {0, 2, 3, 4}) {
+        std::vector<search::SamplePage> pages;
+        for (int page = 1; page <= 20; ++page)
+            pages.push_back({QStringLiteral("§ %1 Abstandsflächen").arg(page),
+                             QStringLiteral("Abstandsflächen sind freizuhalten.")});
+        const std::string_view file = kStates[static_cast<std::size_t>(state)].fileName;
+        ASSERT_TRUE(search::writeSamplePdf(
+            documents() + QLatin1Char('/') +
+                QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())),
+            pages));
+    }
+    auto form = openWindow();
+    SearchView* view = form->searchView();
+    SearchResultsPanel* panel = view->panel();
+    QTreeWidget* tree = panel->tree();
+    auto* filling = view->findChild<QTimer*>("SearchFilling");
+    ASSERT_NE(filling, nullptr);
+    const QStringList hamburg{"Hamburg – nicht durchsuchbar"};
+
+    enter(*form, QStringLiteral("abstandsfl"));
+    EXPECT_EQ(groupTexts(tree),
+              (QStringList{"Baden-Württemberg (20)", "Bayern (2)", "Berlin (20)"}));
+    EXPECT_EQ(unsearchableTexts(tree), hamburg);
+    EXPECT_TRUE(filling->isActive());
+    ASSERT_TRUE(waitUntil([&] { return !filling->isActive(); }));
+    EXPECT_EQ(groupTexts(tree),
+              (QStringList{"Baden-Württemberg (20)", "Bayern (2)", "Berlin (20)",
+                           "Brandenburg (20)", "Bremen (20)"}));
+    EXPECT_EQ(unsearchableTexts(tree), hamburg) << "below the groups";
+    EXPECT_EQ(panel->summaryText(), "82 Treffer in 5 Bauordnungen");
+    QTreeWidgetItem* bremen = panel->groupOf(4);
+    ASSERT_NE(bremen, nullptr);
+    ASSERT_EQ(bremen->childCount(), 20);
+    EXPECT_TRUE(bremen->isExpanded());
+    EXPECT_TRUE(bremen->child(19)->text(0).startsWith("S. 20 – § 20 Abstandsflächen – "))
+        << bremen->child(19)->text(0).toStdString();
+
+    // Rows added to the list from here on.
+    QStringList added;
+    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex& parent, int first, int last) {
+                         for (int row = first; row <= last && !parent.isValid(); ++row)
+                             added << tree->topLevelItem(row)->text(0);
+                     });
+
+    // Another query entered while the first fills in.
+    enter(*form, QStringLiteral("abstandsfl"));
+    added.clear();
+    enter(*form, QStringLiteral("Stellplätze"));
+    ASSERT_TRUE(waitUntil([&] { return !filling->isActive(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(added, (QStringList{"Bayern (1)", "Hamburg – nicht durchsuchbar"}));
+    EXPECT_EQ(groupTexts(tree), QStringList{"Bayern (1)"});
+    EXPECT_EQ(panel->summaryText(), "1 Treffer in 1 Bauordnung");
+
+    // Typed on: the first query adds nothing more, the new one follows.
+    enter(*form, QStringLiteral("abstandsfl"));
+    added.clear();
+    typeKeys(view->field(), QStringLiteral("x"));
+    EXPECT_FALSE(filling->isActive());
+    ASSERT_TRUE(waitUntil([&] { return view->query() == "abstandsflx"; }));
+    QTest::qWait(50);
+    EXPECT_EQ(added, hamburg);
+    EXPECT_EQ(groupTexts(tree), QStringList());
+    EXPECT_EQ(panel->summaryText(), "Keine Treffer");
+}
+
 // ---------------------------------------------------------------- opening
 
 TEST_F(SearchUi, AClickOnAHitShowsTheCodeInsideTheWindowAtThatPageWhateverTheMode)

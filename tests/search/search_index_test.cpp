@@ -401,6 +401,34 @@ TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
 
     // The states without a document cannot be searched and say so.
     EXPECT_EQ(r.unsearchable, (QList<int>{2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}));
+
+    // In parts, state by state until enough hits are gathered: the same.
+    struct Part {
+        int from;
+        int enough;
+        QList<int> states;
+        int next;
+    };
+    const Part parts[] = {{0, 1, {0}, 1},
+                          {1, 1, {9}, 10},
+                          {10, 1, {}, kStateCount},
+                          {0, 3, {0, 9}, 10},
+                          {0, 100, {0, 9}, kStateCount}};
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.from);
+        int next = -1;
+        const SearchResults part = service.searchPart("zauneidechse", p.from, p.enough, &next);
+        EXPECT_EQ(statesOf(part), p.states);
+        EXPECT_EQ(next, p.next);
+        EXPECT_EQ(part.unsearchable, r.unsearchable);
+        for (const StateResults& s : part.states) {
+            const StateResults& whole = s.state == 0 ? r.states[0] : r.states[1];
+            EXPECT_EQ(s.count, whole.count);
+            ASSERT_EQ(s.hits.size(), whole.hits.size());
+            for (qsizetype k = 0; k < s.hits.size(); ++k)
+                EXPECT_EQ(s.hits[k].snippet, whole.hits[k].snippet);
+        }
+    }
     EXPECT_TRUE(service.search("   ").states.isEmpty());
     EXPECT_TRUE(service.search("\"").states.isEmpty());
 }
