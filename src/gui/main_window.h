@@ -4,6 +4,7 @@
 // in the free area, the browser panel that covers it once something is
 // shown inside the window, and the search across all codes (field in the
 // ribbon's tab row, results docked at the right).
+#include <optional>
 #include <string>
 
 #include <QFont>
@@ -18,6 +19,7 @@
 #include "core/shell_port.h"
 #include "core/system_port.h"
 #include "core/version_record_port.h"
+#include "gui/official_texts.h"
 
 class QLabel;
 
@@ -76,6 +78,21 @@ public:
     void openSettingsDialog();
     void openAboutBox();
 
+    // "Amtliche Fassung einlesen …": asks for the state (the code shown
+    // preselected) and the PDF file, then reads it in.
+    void readInOfficialDocument();
+    // The same for a state and file already chosen; true when taken.
+    bool readInOfficialDocument(int state, const QString& file);
+    // "Musterfassung wiederherstellen": asks for the state, then goes back
+    // to its sample.
+    void restoreSampleDocument();
+    bool restoreSampleDocument(int state);
+    // "Musterdokument" / "amtliche Fassung, eingelesen am …" (see
+    // OfficialTexts::documentNote); empty while nothing is known.
+    QString documentNote(int state) { return officialTexts_.documentNote(state); }
+    // The state whose code is shown inside the window; -1 for none.
+    int shownState() const { return shownState_; }
+
     Ribbon* ribbon() const { return ribbon_; }
     NavBar* navBar() const { return navBar_; }
     QWidget* linksPanel() const { return linksPanel_; }
@@ -103,6 +120,11 @@ private:
     void startSearchIndex();
     void centerBackground();
     void markSplitter(bool open);
+    // The state buttons' tooltips and the status bar's note, from what is
+    // known of each code now.
+    void updateDocumentNotes();
+    void showState(int state, const QString& address);
+    std::optional<int> chooseState(const QString& title);
 
     MainWindowPorts ports_;
     DisplaySettings settings_;
@@ -116,6 +138,9 @@ private:
     SearchView* search_ = nullptr;
     search::SearchService* searchService_ = nullptr;
     bool shownOnce_ = false;
+    OfficialTexts officialTexts_;
+    QLabel* documentNote_ = nullptr;
+    int shownState_ = -1;
 };
 
 } // namespace perimax
