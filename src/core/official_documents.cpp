@@ -23,6 +23,16 @@ fs::path temporaryPath(const fs::path& document)
     return document.parent_path() / (utf8FromPath(document.filename()).insert(0, ".") + ".neu");
 }
 
+// Copies over an existing file. Not copy_options::overwrite_existing: the
+// MinGW library takes any two files for the same one (no inode numbers) and
+// refuses.
+bool copyOver(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    fs::remove(to, ec);
+    ec.clear();
+    return fs::copy_file(from, to, ec);
+}
+
 // Letters (any UTF-8 byte past ASCII counts as one), digits and the hyphen
 // that joins "Sachsen-Anhalt": a name is found only where none of them
 // touches it.
@@ -219,7 +229,7 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
         const fs::path target = folder / name;
         const fs::path temporary = temporaryPath(target);
         std::error_code ec;
-        if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec)) {
+        if (!copyOver(source, temporary, ec)) {
             fs::remove(temporary, ec);
             result.error =
                 "Die Datei konnte nicht nach " + utf8FromPath(folder) + " kopiert werden.";
@@ -227,15 +237,13 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
         }
         // A copy, not a rename: the state keeps a whole file until the new
         // one takes its place.
-        if (isRegularFile(target) &&
-            !fs::copy_file(target, backupPath(target), fs::copy_options::overwrite_existing, ec)) {
+        if (isRegularFile(target) && !copyOver(target, backupPath(target), ec)) {
             fs::remove(temporary, ec);
             result.error = "Die bisherige Fassung konnte nicht gesichert werden.";
             return result;
         }
         if (!toUser && besideIsSample && isRegularFile(target) &&
-            !fs::copy_file(target, sampleCopyPath(target), fs::copy_options::overwrite_existing,
-                           ec)) {
+            !copyOver(target, sampleCopyPath(target), ec)) {
             fs::remove(temporary, ec);
             result.error = "Das Musterdokument konnte nicht gesichert werden.";
             return result;
