@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 #include "core/object_names.h"
@@ -30,6 +31,7 @@
 #include "core/utf8_path.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
+#include "gui/search_view.h"
 #include "search/search_service.h"
 #include "support/blank_pdf.h"
 #include "support/fake_main_window_ports.h"
@@ -215,12 +217,17 @@ TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverything
     const search::SearchResults found = service->search(QStringLiteral("Kurzbeschreibung"));
     ASSERT_EQ(found.states.size(), 1);
     EXPECT_EQ(found.states[0].state, kBayern);
-    // The tooltip and the window's note say what it is.
-    // Its title page gives its date of issue.
+    // The tooltip, the window's note and the search's group say what it
+    // is; its title page gives its date of issue.
     const std::string note =
         "amtliche Fassung, eingelesen am " + today() + ", in der Fassung vom Juni 2001";
     EXPECT_EQ(settledTooltip(kBayern, "Bayern – " + note), "Bayern – " + note);
     EXPECT_EQ(window->documentNote(kBayern).toStdString(), note);
+    window->searchView()->field()->setText(QStringLiteral("Kurzbeschreibung"));
+    window->searchView()->searchNow();
+    QTreeWidgetItem* group = window->searchView()->panel()->groupOf(kBayern);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->toolTip(0).toStdString(), "Bayern – " + note);
     // Opening takes it from there.
     window->openStateDocument(kBayern);
     EXPECT_EQ(window->browserPanel()->address().toStdString(), utf8FromPath(own));
