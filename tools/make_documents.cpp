@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "core/documents.h"
+#include "core/official_documents.h"
 
 namespace fs = std::filesystem;
 
@@ -1004,6 +1005,8 @@ bool WriteDocument(FILE* file, std::size_t index)
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT,
                                    "Musterdokument – wird durch den amtlichen Text ersetzt");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Perimax 2016");
+    // What the program tells a sample by; the page text may change.
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_KEYWORDS, perimax::kSampleKeyword);
     // Fixed dates keep the files the same from run to run.
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "2016-01-01T00:00:00Z");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, "2016-01-01T00:00:00Z");

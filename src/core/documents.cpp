@@ -1,5 +1,6 @@
 #include "core/documents.h"
 
+#include "core/official_documents.h"
 #include "core/utf8_path.h"
 
 namespace perimax {
@@ -48,7 +49,7 @@ void openStateDocument(std::int64_t state, const DisplaySettings& settings, Syst
         const State* entry = stateAt(state);
         if (!entry)
             return;
-        const auto document = stateDocumentPath(system.programFolder(), state);
+        const auto document = resolveStateDocument(system, state);
         if (!document)
             return;
         if (settings.mode == modeCode(DisplayMode::InsideWindow)) {

@@ -49,7 +49,9 @@ std::string documentMissingText(const State& state, const std::filesystem::path&
 // The document folder beside the program.
 std::filesystem::path documentFolder(const std::filesystem::path& programFolder);
 
-// Path of a state's document; nothing for an index outside the table.
+// Path of a state's document beside the program; nothing for an index
+// outside the table. The file in use may be the user's own instead:
+// resolveStateDocument (core/official_documents.h) says which.
 std::optional<std::filesystem::path> stateDocumentPath(const std::filesystem::path& programFolder,
                                                        std::int64_t state);
 
@@ -61,8 +63,9 @@ void openExternal(const std::filesystem::path& document, const DisplaySettings& 
 using ShowInBrowserFn = std::function<void(const std::string& address)>;
 
 // What a click on a state button does: inside the window in mode 0, else
-// by an external program, once the code is found readable in the document
-// folder beside the program (warns which file is missing otherwise). An
+// by an external program, once the code is found readable (the user's own
+// file first, then the one beside the program; warns which file is missing
+// otherwise). An
 // index outside the table does nothing.
 void openStateDocument(std::int64_t state, const DisplaySettings& settings, SystemPort& system,
                        ShellPort& shell, MessagePort& messages,

@@ -11,6 +11,8 @@ class MessagePort {
 public:
     virtual ~MessagePort() = default;
     virtual void showMessage(MessageKind kind, const std::string& text) = 0;
+    // A question with "Ja" and "Nein" ("Nein" the default); true for "Ja".
+    virtual bool askQuestion(const std::string& text) = 0;
 };
 
 } // namespace perimax

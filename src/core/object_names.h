@@ -18,6 +18,12 @@ inline constexpr const char* kStateButtonPrefix = "dxBarLargeButton";
 inline constexpr const char* kCommandExit = "MenuProgrammEnde";
 inline constexpr const char* kCommandSettings = "MenuEinstellungen";
 inline constexpr const char* kCommandAbout = "MenuAbout";
+inline constexpr const char* kCommandReadIn = "MenuAmtlicheFassung";
+inline constexpr const char* kCommandRestoreSample = "MenuMusterfassung";
+// The status bar's note on the code shown (sample or official text).
+inline constexpr const char* kDocumentNote = "LabelDokumentHinweis";
+// The question for the state a command is for.
+inline constexpr const char* kStateChoice = "DialogBundesland";
 inline constexpr const char* kStatusBar = "dxRibbonStatusBar1";
 inline constexpr const char* kBackgroundPanel = "PanelHintergrund";
 inline constexpr const char* kBackgroundPicture = "Image1";
@@ -67,6 +73,7 @@ inline constexpr const char* kAboutVersion = "LabelExeVersion";
 
 // Standard dialogs
 inline constexpr const char* kMessageBox = "MessageDlg";
+inline constexpr const char* kQuestionBox = "QuestionDlg";
 inline constexpr const char* kOpenDialog = "OpenDialog1";
 
 } // namespace perimax::names

@@ -21,6 +21,10 @@ public:
     virtual ~SystemPort() = default;
     // Folder of the running program file, ending with a separator.
     virtual std::filesystem::path programFolder() = 0;
+    // The user's own folder for official texts read in
+    // (.../Tolvane/Perimax2016/Gesetze/), ending with a separator; empty
+    // when the system names no place for the user's data. Not created here.
+    virtual std::filesystem::path userDocumentFolder() = 0;
     // Nothing when the system does not report one of the listed versions.
     virtual std::optional<SystemVersion> systemVersion() = 0;
     virtual bool fileExists(const std::filesystem::path& file) = 0;

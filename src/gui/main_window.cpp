@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -18,6 +19,7 @@
 
 #include "core/display_settings.h"
 #include "core/object_names.h"
+#include "core/official_documents.h"
 #include "core/product_pages.h"
 #include "core/states.h"
 #include "core/utf8_path.h"
@@ -92,7 +94,7 @@ QFont mainWindowFont()
 }
 
 MainWindow::MainWindow(const MainWindowPorts& ports, QWidget* parent)
-    : QMainWindow(parent), ports_(ports)
+    : QMainWindow(parent), ports_(ports), officialTexts_(ports.system, ports.messages)
 {
     setObjectName(name(names::kMainWindow));
     setWindowTitle(QStringLiteral("Perimax 2016"));
@@ -156,6 +158,15 @@ void MainWindow::buildRibbon()
     QAction* settings = ribbon_->addLargeButton(
         extrasBar, name(names::kCommandSettings), QStringLiteral("Einstellungen"),
         QStringLiteral("Einstellungen"), commandIcon(kPictureSettings));
+    QAction* readIn = ribbon_->addLargeButton(
+        extrasBar, name(names::kCommandReadIn), QStringLiteral("Amtliche Fassung einlesen …"),
+        QStringLiteral("Die amtliche Fassung einer Bauordnung als PDF-Datei einlesen"),
+        commandIcon(kPictureSettings), true);
+    QAction* restore = ribbon_->addLargeButton(
+        extrasBar, name(names::kCommandRestoreSample),
+        QStringLiteral("Musterfassung wiederherstellen"),
+        QStringLiteral("Statt der eingelesenen Fassung wieder das Musterdokument verwenden"),
+        commandIcon(kPictureSettings));
     QAction* about =
         ribbon_->addLargeButton(extrasBar, name(names::kCommandAbout), QStringLiteral("Über..."),
                                 QStringLiteral("Über"), commandIcon(kPictureAbout), true);
@@ -176,13 +187,19 @@ void MainWindow::buildRibbon()
     ribbon_->setKeyTip(name(names::kCommandSettings), QStringLiteral("E"));
     ribbon_->setKeyTip(name(names::kCommandAbout), QStringLiteral("U"));
     ribbon_->setKeyTip(name(names::kCommandCompare), QStringLiteral("V"));
+    ribbon_->setKeyTip(name(names::kCommandReadIn), QStringLiteral("A"));
+    ribbon_->setKeyTip(name(names::kCommandRestoreSample), QStringLiteral("M"));
 
     connect(settings, &QAction::triggered, this, [this] { openSettingsDialog(); });
     connect(about, &QAction::triggered, this, [this] { openAboutBox(); });
     connect(exit, &QAction::triggered, this, [this] { close(); });
+    connect(readIn, &QAction::triggered, this, [this] { readInOfficialDocument(); });
+    connect(restore, &QAction::triggered, this, [this] { restoreSampleDocument(); });
 
     QMenu* menu = ribbon_->applicationMenu();
     menu->addAction(settings);
+    menu->addAction(readIn);
+    menu->addAction(restore);
     menu->addAction(about);
     menu->addAction(exit);
 
@@ -199,6 +216,10 @@ void MainWindow::buildContent(QImage picture)
         QStringLiteral("QStatusBar { border-top: 1px solid #9AB5DA; background: qlineargradient("
                        "  x1:0, y1:0, x2:0, y2:1, stop:0 #DFE9F6, stop:1 #C3D5ED); }"));
     setStatusBar(status);
+    // On the right, apart from the messages the search shows on the left.
+    documentNote_ = new QLabel(status);
+    documentNote_->setObjectName(name(names::kDocumentNote));
+    status->addPermanentWidget(documentNote_);
 
     backgroundPanel_ = new BackgroundPanel(this);
     backgroundPanel_->setObjectName(name(names::kBackgroundPanel));
@@ -291,6 +312,7 @@ void MainWindow::buildSearch()
     search_ = new SearchView(this);
     ribbon_->setTabRowCorner(search_->field());
     search_->setStatusBar(statusBar());
+    search_->setDocumentNotes([this](int state) { return officialTexts_.stateNote(state); });
     connect(
         search_, &SearchView::hitOpened, this,
         [this](int state, int page, const QString& query) { openSearchHit(state, page, query); });
@@ -314,18 +336,24 @@ void MainWindow::setSearchService(search::SearchService* service)
         compare_->setService(service);
     delete searchService_;
     searchService_ = service;
+    officialTexts_.setService(service);
     if (!service)
         return;
     service->setParent(this);
+    // What the index learns of each file tells samples from official texts.
+    connect(service, &search::SearchService::updated, this, [this] { updateDocumentNotes(); });
+    connect(service, &search::SearchService::finished, this, [this] { updateDocumentNotes(); });
     if (shownOnce_)
         QTimer::singleShot(0, this, [this] { startSearchIndex(); });
 }
 
 void MainWindow::startSearchIndex()
 {
-    if (searchService_)
-        search_->startIndexing(
-            QString::fromStdString(utf8FromPath(documentFolder(ports_.system.programFolder()))));
+    if (!searchService_)
+        return;
+    const DocumentFolders folders = documentFolders(ports_.system);
+    search_->startIndexing(QString::fromStdString(utf8FromPath(folders.program)),
+                           QString::fromStdString(utf8FromPath(folders.user)));
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -409,9 +437,92 @@ void MainWindow::showProductPage(int index)
 
 void MainWindow::openStateDocument(int state)
 {
-    perimax::openStateDocument(
-        state, settings_, ports_.system, ports_.shell, ports_.messages,
-        [this](const std::string& address) { showInBrowser(QString::fromStdString(address)); });
+    perimax::openStateDocument(state, settings_, ports_.system, ports_.shell, ports_.messages,
+                               [this, state](const std::string& address) {
+                                   showState(state, QString::fromStdString(address));
+                               });
+}
+
+void MainWindow::showState(int state, const QString& address)
+{
+    showInBrowser(address);
+    shownState_ = state;
+    documentNote_->setText(officialTexts_.stateNote(state));
+}
+
+void MainWindow::updateDocumentNotes()
+{
+    for (int state = 0; state < kStateCount; ++state) {
+        QAction* action =
+            ribbon_->item(name(names::kStateButtonPrefix) + QString::number(state + 1));
+        const QString note = officialTexts_.documentNote(state);
+        if (action)
+            action->setToolTip(note.isEmpty()
+                                   ? fromUtf8(kStates[static_cast<std::size_t>(state)].hint)
+                                   : officialTexts_.stateNote(state));
+    }
+    if (shownState_ >= 0)
+        documentNote_->setText(officialTexts_.stateNote(shownState_));
+}
+
+std::optional<int> MainWindow::chooseState(const QString& title)
+{
+    QStringList stateNames;
+    for (const State& state : kStates)
+        stateNames << fromUtf8(state.name);
+    QInputDialog dialog(this);
+    dialog.setObjectName(name(names::kStateChoice));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(QStringLiteral("Bundesland:"));
+    dialog.setComboBoxItems(stateNames);
+    dialog.setComboBoxEditable(false);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (shownState_ >= 0)
+        dialog.setTextValue(stateNames.at(shownState_));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const int state = static_cast<int>(stateNames.indexOf(dialog.textValue()));
+    return state >= 0 ? std::optional<int>(state) : std::nullopt;
+}
+
+void MainWindow::readInOfficialDocument()
+{
+    const std::optional<int> state = chooseState(QStringLiteral("Amtliche Fassung einlesen"));
+    if (!state)
+        return;
+    const std::optional<std::string> file =
+        ports_.fileDialog.chooseFile(std::string(), "PDF-Dokumente (*.pdf)|*.pdf");
+    if (file)
+        readInOfficialDocument(*state, QString::fromStdString(*file));
+}
+
+bool MainWindow::readInOfficialDocument(int state, const QString& file)
+{
+    if (!officialTexts_.readIn(state, file))
+        return false;
+    updateDocumentNotes();
+    // The code shown is shown again from where it now is.
+    if (shownState_ == state && !browser_->isHidden())
+        showState(state, officialTexts_.documentFile(state));
+    return true;
+}
+
+void MainWindow::restoreSampleDocument()
+{
+    if (const std::optional<int> state =
+            chooseState(QStringLiteral("Musterfassung wiederherstellen")))
+        restoreSampleDocument(*state);
+}
+
+bool MainWindow::restoreSampleDocument(int state)
+{
+    if (!officialTexts_.restoreSample(state))
+        return false;
+    updateDocumentNotes();
+    if (shownState_ == state && !browser_->isHidden())
+        showState(state, officialTexts_.documentFile(state));
+    return true;
 }
 
 CompareView* MainWindow::showComparison()
@@ -420,12 +531,8 @@ CompareView* MainWindow::showComparison()
         compare_ = new CompareView(backgroundPanel_);
         compare_->hide();
         compare_->setService(searchService_);
-        compare_->setStateNote(stateNote_);
-        compare_->setStateFile([this](int state) {
-            const std::optional<std::filesystem::path> path =
-                stateDocumentPath(ports_.system.programFolder(), state);
-            return path ? QString::fromStdString(utf8FromPath(*path)) : QString();
-        });
+        compare_->setStateNote([this](int state) { return officialTexts_.documentNote(state); });
+        compare_->setStateFile([this](int state) { return officialTexts_.documentFile(state); });
         backgroundPanel_->addFill(compare_);
         connect(compare_, &CompareView::provisionOpened, this,
                 [this](int state, int page, const QString& heading) {
@@ -449,13 +556,6 @@ void MainWindow::compareProvision(int state, int page, const QString& title)
     showComparison()->compareProvisionAt(state, page, title);
 }
 
-void MainWindow::setStateNote(std::function<QString(int state)> note)
-{
-    stateNote_ = std::move(note);
-    if (compare_)
-        compare_->setStateNote(stateNote_);
-}
-
 void MainWindow::showInBrowser(const QString& address)
 {
     if (compare_)
@@ -475,15 +575,14 @@ void MainWindow::showInBrowser(const QString& address)
 
 void MainWindow::openSearchHit(int state, int page, const QString& query)
 {
-    const std::optional<std::filesystem::path> path =
-        stateDocumentPath(ports_.system.programFolder(), state);
+    const std::optional<std::filesystem::path> path = resolveStateDocument(ports_.system, state);
     if (!path)
         return;
     const QString address = QString::fromStdString(utf8FromPath(*path));
     // Another hit in the code shown: no need to load it again.
     if (browser_->isHidden() || browser_->showing() != BrowserPanel::Showing::Pdf ||
         browser_->address() != address)
-        showInBrowser(address);
+        showState(state, address);
     browser_->showPage(page, query);
 }
 

@@ -5,7 +5,7 @@
 // shown inside the window, the search across all codes (field in the
 // ribbon's tab row, results docked at the right), and the comparison of one
 // provision across the states, shown where the browser panel is.
-#include <functional>
+#include <optional>
 #include <string>
 
 #include <QFont>
@@ -20,6 +20,7 @@
 #include "core/shell_port.h"
 #include "core/system_port.h"
 #include "core/version_record_port.h"
+#include "gui/official_texts.h"
 
 class QLabel;
 
@@ -78,14 +79,27 @@ public:
     // The provision a code's outline entry or a search hit names, compared
     // across the states (`page` 0-based, `title` as the code has it).
     void compareProvision(int state, int page, const QString& title);
-    // A note per state in the comparison's printout ("Musterdokument").
-    void setStateNote(std::function<QString(int state)> note);
     // A product page (index in the table of product pages) inside the window.
     void showProductPage(int index);
     // The dialogs, run modally; after the settings dialog closed with OK the
     // settings are loaded again.
     void openSettingsDialog();
     void openAboutBox();
+
+    // "Amtliche Fassung einlesen …": asks for the state (the code shown
+    // preselected) and the PDF file, then reads it in.
+    void readInOfficialDocument();
+    // The same for a state and file already chosen; true when taken.
+    bool readInOfficialDocument(int state, const QString& file);
+    // "Musterfassung wiederherstellen": asks for the state, then goes back
+    // to its sample.
+    void restoreSampleDocument();
+    bool restoreSampleDocument(int state);
+    // "Musterdokument" / "amtliche Fassung, eingelesen am …" (see
+    // OfficialTexts::documentNote); empty while nothing is known.
+    QString documentNote(int state) { return officialTexts_.documentNote(state); }
+    // The state whose code is shown inside the window; -1 for none.
+    int shownState() const { return shownState_; }
 
     Ribbon* ribbon() const { return ribbon_; }
     NavBar* navBar() const { return navBar_; }
@@ -116,6 +130,11 @@ private:
     void startSearchIndex();
     void centerBackground();
     void markSplitter(bool open);
+    // The state buttons' tooltips and the status bar's note, from what is
+    // known of each code now.
+    void updateDocumentNotes();
+    void showState(int state, const QString& address);
+    std::optional<int> chooseState(const QString& title);
 
     MainWindowPorts ports_;
     DisplaySettings settings_;
@@ -128,9 +147,11 @@ private:
     BrowserPanel* browser_ = nullptr;
     SearchView* search_ = nullptr;
     CompareView* compare_ = nullptr;
-    std::function<QString(int)> stateNote_;
     search::SearchService* searchService_ = nullptr;
     bool shownOnce_ = false;
+    OfficialTexts officialTexts_;
+    QLabel* documentNote_ = nullptr;
+    int shownState_ = -1;
 };
 
 } // namespace perimax

@@ -326,6 +326,8 @@ void SearchResultsPanel::showResults(const search::SearchResults& results, bool 
         auto* group = new QTreeWidgetItem;
         group->setText(0, QStringLiteral("%1 (%2)").arg(state.stateName).arg(state.count));
         group->setData(0, kStateRole, state.state);
+        if (notes_)
+            group->setToolTip(0, notes_(state.state));
         group->setFont(0, groupFont);
         group->setForeground(0, kGroupText);
         group->setBackground(0, kGroupBackground);
@@ -522,6 +524,7 @@ QDockWidget* SearchView::dock()
     dock_->setFeatures(QDockWidget::DockWidgetClosable);
     dock_->setAllowedAreas(Qt::RightDockWidgetArea);
     panel_ = new SearchResultsPanel(dock_);
+    panel_->setDocumentNotes(notes_);
     panel_->setMinimumWidth(200);
     dock_->setWidget(panel_);
     dock_->hide();
@@ -575,10 +578,17 @@ void SearchView::setStatusBar(QStatusBar* statusBar)
     statusBar_ = statusBar;
 }
 
-void SearchView::startIndexing(const QString& documentFolder)
+void SearchView::setDocumentNotes(std::function<QString(int)> notes)
+{
+    notes_ = std::move(notes);
+    if (panel_)
+        panel_->setDocumentNotes(notes_);
+}
+
+void SearchView::startIndexing(const QString& documentFolder, const QString& userFolder)
 {
     if (service_)
-        service_->start(documentFolder);
+        service_->start(documentFolder, userFolder);
 }
 
 void SearchView::showProgress(int done, int total, const QString& stateName)

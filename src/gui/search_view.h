@@ -3,6 +3,8 @@
 // tab row, a results panel docked at the right of the main window, and the
 // index's progress in the status bar. Where a hit is opened is the window's
 // matter (hitOpened).
+#include <functional>
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
@@ -76,6 +78,8 @@ public:
     QTreeWidgetItem* groupOf(int state) const;
     // Moves the keyboard into the list, on its first hit.
     void focusFirstHit();
+    // What each state's group row tells on hover ("Bayern – Musterdokument").
+    void setDocumentNotes(std::function<QString(int)> notes) { notes_ = std::move(notes); }
 
 signals:
     void hitActivated(int state, int page);
@@ -93,6 +97,7 @@ private:
     QLabel* summary_ = nullptr;
     QLabel* notice_ = nullptr;
     QTreeWidget* tree_ = nullptr;
+    std::function<QString(int)> notes_;
     QString query_;
     // Groups the user folded, kept while the same query is refreshed.
     QSet<int> folded_;
@@ -128,8 +133,10 @@ public:
     search::SearchService* service() const { return service_; }
     // Where the index's progress is shown.
     void setStatusBar(QStatusBar* statusBar);
-    // Brings the index up to date in the background.
-    void startIndexing(const QString& documentFolder);
+    // Which kind of text each state's hits come from (see SearchResultsPanel).
+    void setDocumentNotes(std::function<QString(int)> notes);
+    // Brings the index up to date in the background (see SearchService::start).
+    void startIndexing(const QString& documentFolder, const QString& userFolder = QString());
 
     // Ctrl+Shift+F: the field, its text selected.
     void focusField();
@@ -165,6 +172,7 @@ private:
     int nextState_ = 0;
     QPointer<search::SearchService> service_;
     QPointer<QStatusBar> statusBar_;
+    std::function<QString(int)> notes_;
     QString query_;
     bool complete_ = true;
     bool sized_ = false;

@@ -20,3 +20,10 @@ extern "C" Q_DECL_EXPORT bool perimaxExtractDocumentText(const QString& file,
     *content = std::move(*read);
     return true;
 }
+
+extern "C" Q_DECL_EXPORT bool perimaxCheckDocument(const QString& file,
+                                                   perimax::search::DocumentCheck* check)
+{
+    *check = perimax::search::checkDocument(file);
+    return true;
+}

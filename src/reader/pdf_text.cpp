@@ -7,6 +7,8 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 
+#include "core/official_documents.h"
+
 namespace perimax::search {
 namespace {
 
@@ -30,7 +32,62 @@ void collectBookmarks(const QPdfBookmarkModel& model, const QModelIndex& parent,
     }
 }
 
+bool isSample(const QPdfDocument& pdf)
+{
+    const QString keywords = pdf.metaData(QPdfDocument::MetaDataField::Keywords).toString();
+    if (keywords.contains(QLatin1String(kSampleKeyword)))
+        return true;
+    // Samples written before they carried the keyword.
+    return pdf.metaData(QPdfDocument::MetaDataField::Creator).toString() ==
+        QLatin1String("Perimax 2016") &&
+        pdf.metaData(QPdfDocument::MetaDataField::Subject)
+            .toString()
+            .startsWith(QStringLiteral("Musterdokument"));
+}
+
+// The title page and the one after it: where a code says of when it is.
+std::string issueDate(QPdfDocument& pdf)
+{
+    std::string front;
+    for (int page = 0; page < std::min(2, pdf.pageCount()); ++page)
+        front += pdf.getAllText(page).text().toStdString() + "\n";
+    return issueDateIn(front);
+}
+
 } // namespace
+
+DocumentCheck checkDocument(const QString& file)
+{
+    DocumentCheck check;
+    QPdfDocument pdf;
+    const QPdfDocument::Error error = pdf.load(file);
+    if (error == QPdfDocument::Error::IncorrectPassword) {
+        check.problem = DocumentProblem::Locked;
+        return check;
+    }
+    // A file without pages loads without an error, but not as ready.
+    if (error == QPdfDocument::Error::None && pdf.pageCount() <= 0) {
+        check.problem = DocumentProblem::NoPages;
+        return check;
+    }
+    if (error != QPdfDocument::Error::None || pdf.status() != QPdfDocument::Status::Ready) {
+        check.problem = DocumentProblem::NotPdf;
+        return check;
+    }
+    if (pdf.pageCount() <= 0) {
+        check.problem = DocumentProblem::NoPages;
+        return check;
+    }
+    check.title = pdf.metaData(QPdfDocument::MetaDataField::Title).toString();
+    check.firstPage = pdf.getAllText(0).text();
+    check.sample = isSample(pdf);
+    check.issued = QString::fromStdString(issueDate(pdf));
+    bool text = !check.firstPage.trimmed().isEmpty();
+    for (int page = 1; !text && page < pdf.pageCount(); ++page)
+        text = !pdf.getAllText(page).text().trimmed().isEmpty();
+    check.problem = text ? DocumentProblem::None : DocumentProblem::NoText;
+    return check;
+}
 
 std::optional<DocumentContent> extractDocumentText(const QString& file,
                                                    const std::atomic<bool>* stop)
@@ -52,6 +109,10 @@ std::optional<DocumentContent> extractDocumentText(const QString& file,
         content.pages.push_back(std::move(text.text));
         textHeadings.insert(textHeadings.end(), text.headings.begin(), text.headings.end());
     }
+
+    content.sample = isSample(pdf);
+    content.issued =
+        issueDateIn(content.pages[0] + "\n" + (pageCount > 1 ? content.pages[1] : std::string()));
 
     QPdfBookmarkModel bookmarks;
     bookmarks.setDocument(&pdf);

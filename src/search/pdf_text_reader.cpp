@@ -17,7 +17,25 @@ ReadInto moduleReader()
     return reader;
 }
 
+using CheckInto = bool (*)(const QString& file, DocumentCheck* check);
+
+CheckInto moduleChecker()
+{
+    static const auto checker = reinterpret_cast<CheckInto>(
+        programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxCheckDocument"));
+    return checker;
+}
+
 } // namespace
+
+DocumentCheck checkOfficialDocument(const QString& file)
+{
+    DocumentCheck check;
+    const CheckInto checker = moduleChecker();
+    if (!checker || !checker(file, &check))
+        check.problem = DocumentProblem::ReaderMissing;
+    return check;
+}
 
 bool documentTextReaderAvailable()
 {

@@ -104,7 +104,9 @@ CREATE TABLE documents(
   size INTEGER NOT NULL,
   mtime INTEGER NOT NULL,
   pages INTEGER NOT NULL,
-  status INTEGER NOT NULL);
+  status INTEGER NOT NULL,
+  sample INTEGER NOT NULL DEFAULT 0,
+  issued TEXT NOT NULL DEFAULT '');
 CREATE TABLE pages(id INTEGER PRIMARY KEY, text TEXT NOT NULL);
 CREATE VIRTUAL TABLE pages_fts USING fts5(
   text, content='pages', content_rowid='id', tokenize='trigram', detail='none');
@@ -169,6 +171,8 @@ DocumentRecord readRecord(const Statement& s)
     r.mtime = s.integer(3);
     r.pageCount = static_cast<int>(s.integer(4));
     r.status = static_cast<DocumentStatus>(s.integer(5));
+    r.sample = s.integer(6) != 0;
+    r.issued = std::string(s.text(7));
     return r;
 }
 
@@ -272,7 +276,9 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
 std::vector<DocumentRecord> SearchIndex::documents() const
 {
     std::vector<DocumentRecord> out;
-    Statement s(db_, "SELECT id, file, size, mtime, pages, status FROM documents ORDER BY id");
+    Statement s(
+        db_,
+        "SELECT id, file, size, mtime, pages, status, sample, issued FROM documents ORDER BY id");
     while (s.step() == SQLITE_ROW)
         out.push_back(readRecord(s));
     return out;
@@ -280,7 +286,9 @@ std::vector<DocumentRecord> SearchIndex::documents() const
 
 std::optional<DocumentRecord> SearchIndex::document(int id) const
 {
-    Statement s(db_, "SELECT id, file, size, mtime, pages, status FROM documents WHERE id = ?");
+    Statement s(
+        db_,
+        "SELECT id, file, size, mtime, pages, status, sample, issued FROM documents WHERE id = ?");
     s.bind(1, id);
     if (s.step() != SQLITE_ROW)
         return std::nullopt;
@@ -306,14 +314,16 @@ bool dropPages(sqlite3* db, int id)
 bool putRecord(sqlite3* db, const DocumentRecord& r)
 {
     Statement s(db,
-                "INSERT OR REPLACE INTO documents(id, file, size, mtime, pages, status) "
-                "VALUES(?, ?, ?, ?, ?, ?)");
+                "INSERT OR REPLACE INTO documents(id, file, size, mtime, pages, status, sample, "
+                "issued) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     return s.bind(1, r.id)
         .bind(2, r.fileName)
         .bind(3, r.size)
         .bind(4, r.mtime)
         .bind(5, r.pageCount)
         .bind(6, static_cast<std::int64_t>(r.status))
+        .bind(7, std::int64_t{r.sample ? 1 : 0})
+        .bind(8, r.issued)
         .run();
 }
 

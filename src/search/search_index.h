@@ -19,8 +19,9 @@ namespace perimax::search {
 
 // Raised whenever the tables change meaning; an index of another version is
 // deleted and built anew. 2: page texts by search/text_rules (hyphens at line
-// ends, NFC, variants after the text).
-inline constexpr int kSchemaVersion = 2;
+// ends, NFC, variants after the text). 3: what each document is (sample or
+// not, its date of issue).
+inline constexpr int kSchemaVersion = 3;
 
 enum class DocumentStatus : int {
     Indexed = 0,
@@ -36,6 +37,8 @@ struct DocumentRecord {
     std::int64_t mtime = 0; // file time, as the file system counts it
     int pageCount = 0;
     DocumentStatus status = DocumentStatus::Missing;
+    bool sample = false; // marked as the program's sample in its metadata
+    std::string issued; // "Stand …" of its title page; may be empty
     bool operator==(const DocumentRecord&) const = default;
 };
 
@@ -55,6 +58,8 @@ bool needsIndexing(const std::optional<DocumentRecord>& stored, const std::strin
 struct DocumentContent {
     std::vector<std::string> pages; // normalised text of each page
     std::vector<Heading> headings; // sorted by page and position
+    bool sample = false; // see DocumentRecord
+    std::string issued;
 };
 
 struct IndexHit {

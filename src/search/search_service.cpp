@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/documents.h"
+#include "core/official_documents.h"
 #include "core/utf8_path.h"
 #include "search/pdf_text.h"
 #include "search/query.h"
@@ -24,14 +25,22 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString stateFile(const QString& folder, int state)
-{
-    return QDir(folder).filePath(fromUtf8(kStates[static_cast<std::size_t>(state)].fileName));
-}
-
 std::filesystem::path toPath(const QString& file)
 {
     return pathFromUtf8(file.toStdString());
+}
+
+// The state's file as opening finds it: the user's own first.
+QString stateFile(const QString& folder, const QString& userFolder, int state)
+{
+    const DocumentFolders folders{
+        toPath(folder), userFolder.isEmpty() ? std::filesystem::path() : toPath(userFolder)};
+    const std::optional<std::filesystem::path> file =
+        resolveStateDocument(folders, state, [](const std::filesystem::path& candidate) {
+            std::error_code ec;
+            return std::filesystem::is_regular_file(candidate, ec);
+        });
+    return file ? QString::fromStdString(utf8FromPath(*file)) : QString();
 }
 
 void removeIndexFiles(const QString& file)
@@ -76,10 +85,11 @@ QString SearchService::defaultIndexFile()
         QLatin1String("/Tolvane/Perimax2016/search.sqlite");
 }
 
-void SearchService::start(const QString& documentFolder)
+void SearchService::start(const QString& documentFolder, const QString& userFolder)
 {
     stop();
     folder_ = documentFolder;
+    userFolder_ = userFolder;
     refreshPending_ = false;
     watchFolder();
     launch(false);
@@ -99,10 +109,11 @@ void SearchService::launch(bool refresh)
         ready_ = false;
     }
     const QString folder = folder_;
+    const QString userFolder = userFolder_;
     const int generation = ++generation_;
     running_ = true;
-    thread_ = QThread::create([this, folder, rebuild, refresh, generation] {
-        run(folder, rebuild, refresh, generation);
+    thread_ = QThread::create([this, folder, userFolder, rebuild, refresh, generation] {
+        run(folder, userFolder, rebuild, refresh, generation);
     });
     thread_->start(QThread::LowPriority);
 }
@@ -124,22 +135,26 @@ void SearchService::watchFolder()
     const QStringList watched = watcher_->files() + watcher_->directories();
     if (!watched.isEmpty())
         watcher_->removePaths(watched);
-    // The folder tells of files added, removed or renamed over; the files
-    // themselves of writes in place.
-    if (QFileInfo(folder_).isDir())
-        watcher_->addPath(folder_);
     watchFiles();
 }
 
 void SearchService::watchFiles()
 {
+    // The folders tell of files added, removed or renamed over; the files
+    // themselves of writes in place. The user's folder may come only with
+    // the first code read in.
+    for (const QString& folder : {folder_, userFolder_}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() &&
+            !watcher_->directories().contains(folder))
+            watcher_->addPath(folder);
+    }
     // A file replaced by rename is a new inode, and the old one's watch
     // went with it: watch what is there now.
     if (!watcher_->files().isEmpty())
         watcher_->removePaths(watcher_->files());
     QStringList files;
     for (int i = 0; i < kStateCount; ++i) {
-        const QString file = stateFile(folder_, i);
+        const QString file = stateFile(folder_, userFolder_, i);
         if (QFileInfo(file).isFile())
             files << file;
     }
@@ -151,6 +166,13 @@ void SearchService::refreshSoon()
 {
     if (settle_ && !settle_->isActive())
         settle_->start();
+}
+
+void SearchService::refreshNow()
+{
+    if (settle_)
+        settle_->stop();
+    refresh();
 }
 
 void SearchService::refresh()
@@ -201,7 +223,8 @@ void SearchService::post(std::function<void()> fn)
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
-void SearchService::run(const QString& folder, bool rebuild, bool refresh, int generation)
+void SearchService::run(const QString& folder, const QString& userFolder, bool rebuild,
+                        bool refresh, int generation)
 {
     if (rebuild)
         removeIndexFiles(indexFile_);
@@ -222,8 +245,9 @@ void SearchService::run(const QString& folder, bool rebuild, bool refresh, int g
         if (!refresh)
             post([this, i, name] { emit progress(i, kStateCount, name); });
 
-        const std::string fileName(doc.fileName);
-        const QString file = stateFile(folder, i);
+        // The whole path: a code that moves between the two folders is read anew.
+        const QString file = stateFile(folder, userFolder, i);
+        const std::string fileName = file.toStdString();
         const std::optional<FileFacts> facts = readFileFacts(toPath(file));
         if (!needsIndexing(index->document(i), fileName, facts))
             continue;
@@ -234,7 +258,9 @@ void SearchService::run(const QString& folder, bool rebuild, bool refresh, int g
         // does not load the module.
         if (facts && !documentTextReaderAvailable())
             continue;
-        DocumentRecord record{i, fileName, 0, 0, 0, DocumentStatus::Missing};
+        DocumentRecord record;
+        record.id = i;
+        record.fileName = fileName;
         bool stored = false;
         if (facts) {
             record.size = facts->size;
@@ -243,6 +269,8 @@ void SearchService::run(const QString& folder, bool rebuild, bool refresh, int g
             if (stop_)
                 break;
             if (content) {
+                record.sample = content->sample;
+                record.issued = content->issued;
                 const bool hasText = std::any_of(content->pages.begin(), content->pages.end(),
                                                  [](const std::string& p) { return !p.empty(); });
                 record.status = hasText ? DocumentStatus::Indexed : DocumentStatus::NoText;
@@ -287,9 +315,31 @@ bool SearchService::isDocumentCurrent(int state)
     SearchIndex* index = reader();
     if (!index)
         return true;
-    const std::string fileName(kStates[static_cast<std::size_t>(state)].fileName);
-    return !needsIndexing(index->document(state), fileName,
-                          readFileFacts(toPath(stateFile(folder_, state))));
+    const QString file = stateFile(folder_, userFolder_, state);
+    return !needsIndexing(index->document(state), file.toStdString(), readFileFacts(toPath(file)));
+}
+
+std::optional<DocumentRecord> SearchService::documentRecord(int state)
+{
+    if (state < 0 || state >= kStateCount)
+        return std::nullopt;
+    SearchIndex* index = reader();
+    if (!index)
+        return std::nullopt;
+    std::optional<DocumentRecord> record = index->document(state);
+    // An entry of another file, or of this one before it changed, says
+    // nothing of the file in use.
+    const QString file = documentFile(state);
+    if (needsIndexing(record, file.toStdString(), readFileFacts(toPath(file))))
+        return std::nullopt;
+    return record;
+}
+
+QString SearchService::documentFile(int state) const
+{
+    if (state < 0 || state >= kStateCount || folder_.isEmpty())
+        return {};
+    return stateFile(folder_, userFolder_, state);
 }
 
 SearchResults SearchService::search(const QString& text)

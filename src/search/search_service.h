@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "search/provisions.h"
+#include "search/search_index.h"
 
 class QFileSystemWatcher;
 class QThread;
@@ -71,12 +72,14 @@ public:
     static QString defaultIndexFile();
     QString indexFile() const { return indexFile_; }
 
-    // Brings the index up to date with the documents of `documentFolder` (the
-    // program's "Gesetze" folder) in a background thread and returns at once.
-    // Call after the window is shown. Calling again restarts. From then on
-    // the folder is watched: a code changed, added or removed is read again
-    // (only that one) a moment after the last change.
-    void start(const QString& documentFolder);
+    // Brings the index up to date with the codes in a background thread and
+    // returns at once: each state's file as resolveStateDocument finds it,
+    // the one in `userFolder` (official texts the user read in) before the
+    // one in `documentFolder` (the program's "Gesetze" folder). Call after
+    // the window is shown. Calling again restarts. From then on both folders
+    // are watched: a code changed, added or removed is read again (only that
+    // one) a moment after the last change.
+    void start(const QString& documentFolder, const QString& userFolder = QString());
     bool isIndexing() const;
     // Stops indexing and waits for the thread; what was stored stays.
     void stop();
@@ -107,6 +110,14 @@ public:
     std::optional<Provision> provision(std::int64_t id);
     // Reads what changed in the document folder, after the quiet time.
     void refreshSoon();
+    // The same at once: the program itself has just put a code in place.
+    void refreshNow();
+
+    // What the index holds of a state's file: its status, whether it is
+    // the sample, its date of issue. Nothing before it has been read.
+    std::optional<DocumentRecord> documentRecord(int state);
+    // The file a state's code is read from now.
+    QString documentFile(int state) const;
 
 signals:
     // Before each document, and once more at the end with done == total.
@@ -118,7 +129,8 @@ signals:
 
 private:
     void launch(bool refresh);
-    void run(const QString& folder, bool rebuild, bool refresh, int generation);
+    void run(const QString& folder, const QString& userFolder, bool rebuild, bool refresh,
+             int generation);
     void post(std::function<void()> fn);
     void indexingEnded(int generation);
     void watchFolder();
@@ -128,6 +140,7 @@ private:
 
     QString indexFile_;
     QString folder_;
+    QString userFolder_;
     QThread* thread_ = nullptr;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ready_{false}; // the writer has checked the file

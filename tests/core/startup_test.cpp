@@ -37,6 +37,7 @@ TEST(CountsAsSystemWithoutGdiPlus, FollowsTheTableOfSystems)
 // A system port that throws, to show the GDI+ step swallows everything.
 struct ThrowingSystem : SystemPort {
     std::filesystem::path programFolder() override { throw std::runtime_error("folder"); }
+    std::filesystem::path userDocumentFolder() override { return {}; }
     std::optional<SystemVersion> systemVersion() override { return SystemVersion{2, 5, 0}; }
     bool fileExists(const std::filesystem::path&) override { return true; }
     bool fileReadable(const std::filesystem::path&) override { return true; }
@@ -51,6 +52,7 @@ struct ScriptedSystem : SystemPort {
     std::set<std::string> files;
     std::vector<std::string> renames;
     std::filesystem::path programFolder() override { return "/opt/perimax/"; }
+    std::filesystem::path userDocumentFolder() override { return {}; }
     std::optional<SystemVersion> systemVersion() override { return version; }
     bool fileExists(const std::filesystem::path& f) override
     {

@@ -8,6 +8,7 @@ namespace {
 struct Files : SystemPort {
     bool exists = true;
     std::filesystem::path programFolder() override { return "/"; }
+    std::filesystem::path userDocumentFolder() override { return {}; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const std::filesystem::path&) override { return exists; }
     bool fileReadable(const std::filesystem::path&) override { return exists; }

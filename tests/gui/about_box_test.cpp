@@ -28,6 +28,7 @@ namespace {
 
 struct RealFiles : perimax::SystemPort {
     fs::path programFolder() override { return {}; }
+    fs::path userDocumentFolder() override { return {}; }
     std::optional<perimax::SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const fs::path& file) override { return fs::is_regular_file(file); }
     bool fileReadable(const fs::path& file) override { return fs::is_regular_file(file); }

@@ -266,6 +266,12 @@ const RibbonRow kRibbon[] = {
      "Beenden", "Beenden", 0, 18, false},
     {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandSettings,
      "Einstellungen", "Einstellungen", 0, 17, false},
+    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandReadIn,
+     "Amtliche Fassung einlesen …", "Die amtliche Fassung einer Bauordnung als PDF-Datei einlesen",
+     0, 17, true},
+    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandRestoreSample,
+     "Musterfassung wiederherstellen",
+     "Statt der eingelesenen Fassung wieder das Musterdokument verwenden", 0, 17, false},
     {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandAbout,
      "Über...", "Über", 0, 16, true},
 };
@@ -340,12 +346,18 @@ TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
     EXPECT_FALSE(button->accessibleName().isEmpty());
     auto* menu = find<QMenu>(*form, perimax::names::kApplicationMenu);
     ASSERT_EQ(button->menu(), menu);
-    EXPECT_EQ(menuTexts(menu), (QStringList{"Einstellungen", "Über...", "Beenden"}));
+    EXPECT_EQ(menuTexts(menu),
+              (QStringList{"Einstellungen", "Amtliche Fassung einlesen …",
+                           "Musterfassung wiederherstellen", "Über...", "Beenden"}));
 
     EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[0]->trigger(); }),
               perimax::names::kSettingsDialog);
-    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[1]->trigger(); }), perimax::names::kAboutBox);
-    menu->actions()[2]->trigger();
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[1]->trigger(); }),
+              perimax::names::kStateChoice);
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[2]->trigger(); }),
+              perimax::names::kStateChoice);
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[3]->trigger(); }), perimax::names::kAboutBox);
+    menu->actions()[4]->trigger();
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -387,7 +399,7 @@ TEST_F(MainWindowTest, ARightClickOnAnApplicationMenuItemRunsNoCommand)
     EXPECT_EQ(dialogs.join(',').toStdString(), "");
 
     // The left button still does.
-    QAction* about = menu->actions()[1];
+    QAction* about = menu->actions()[3];
     ASSERT_TRUE(popUp());
     QSignalSpy ran(about, &QAction::triggered);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(about).center());
@@ -543,6 +555,8 @@ const KeyTipRow kKeyTips[] = {
     {perimax::names::kTabExtras, perimax::names::kCommandSettings, "E"},
     {perimax::names::kTabExtras, perimax::names::kCommandAbout, "U"},
     {perimax::names::kTabExtras, perimax::names::kCommandCompare, "V"},
+    {perimax::names::kTabExtras, perimax::names::kCommandReadIn, "A"},
+    {perimax::names::kTabExtras, perimax::names::kCommandRestoreSample, "M"},
 };
 
 // The key tips shown, by the name of what each stands over.

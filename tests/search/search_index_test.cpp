@@ -225,6 +225,12 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
     SearchService service(indexFile);
     index(service);
     EXPECT_TRUE(service.search("Abstandsfl").unsearchable.isEmpty());
+    // Their metadata mark them as samples, whatever their pages say.
+    for (int state = 0; state < kStateCount; ++state) {
+        const std::optional<DocumentRecord> record = service.documentRecord(state);
+        ASSERT_TRUE(record) << state;
+        EXPECT_TRUE(record->sample) << state;
+    }
 
     const QStringList words = {"Abstandsfl", "brandschutz", "ÄNDERUNG", "Gebäudeklasse", "zu"};
     const QStringList phrases = {"\"die Bauaufsichtsbehörde\"", "\"Abstandsflächen, Abstände\""};
@@ -302,6 +308,11 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
     ASSERT_TRUE(QFile::copy(microtype, pathOf(6)));
     SearchService service(indexFile);
     index(service);
+    // No samples; l2kurz's title page gives the date of its text.
+    ASSERT_TRUE(service.documentRecord(5) && service.documentRecord(6));
+    EXPECT_FALSE(service.documentRecord(5)->sample);
+    EXPECT_FALSE(service.documentRecord(6)->sample);
+    EXPECT_EQ(service.documentRecord(5)->issued, "in der Fassung vom Juni 2001");
 
     // Pages found here only, each checked by hand: a phrase that runs over a
     // line end ("… die Bezeichnung mit" / "dem Wort „Tabelle“ …").
@@ -673,9 +684,15 @@ TEST(SearchIndexFolding, TrigramIndexFindsEveryLetterWeFold)
         lower.push_back("1" + folded + "2");
     }
     ASSERT_GT(lower.size(), 100u);
-    ASSERT_TRUE(index->store(
-        {0, "Bw1.pdf", 1, 1, static_cast<int>(content.pages.size()), DocumentStatus::Indexed},
-        content));
+    ASSERT_TRUE(index->store({0,
+                              "Bw1.pdf",
+                              1,
+                              1,
+                              static_cast<int>(content.pages.size()),
+                              DocumentStatus::Indexed,
+                              false,
+                              {}},
+                             content));
     for (std::size_t i = 0; i < lower.size(); ++i) {
         const auto r = index->search(parseQuery(lower[i]));
         ASSERT_TRUE(r);

@@ -1,6 +1,8 @@
 #pragma once
 // A small but complete PDF of blank A4 pages, for tests that need a real
-// PDF but no text in it.
+// PDF but no text in it; `locked`, it asks for a password (standard
+// security handler with a user password that is not empty), as a file a
+// reader cannot open without one.
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +12,7 @@
 
 namespace perimax::testing {
 
-inline void writeBlankPdf(const std::filesystem::path& file, int pages = 1)
+inline void writeBlankPdf(const std::filesystem::path& file, int pages = 1, bool locked = false)
 {
     std::vector<std::string> objects;
     std::string kids;
@@ -21,6 +23,11 @@ inline void writeBlankPdf(const std::filesystem::path& file, int pages = 1)
                       " >>");
     for (int i = 0; i < pages; ++i)
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+    // Hashes that no empty password gives: the reader must ask for one.
+    const std::string hash(64, 'A');
+    if (locked)
+        objects.push_back("<< /Filter /Standard /V 1 /R 2 /Length 40 /P -4 /O <" + hash + "> /U <" +
+                          hash + "> >>");
 
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
@@ -35,8 +42,11 @@ inline void writeBlankPdf(const std::filesystem::path& file, int pages = 1)
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-        " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string encrypt = locked ? " /Encrypt " + std::to_string(objects.size()) +
+            " 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>]"
+                                       : std::string();
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + encrypt +
+        " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << pdf;
 }

@@ -22,9 +22,16 @@ namespace perimax::testing {
 
 struct FakeMessages : MessagePort {
     std::vector<std::pair<MessageKind, std::string>> shown;
+    std::vector<std::string> asked;
+    bool answer = false; // what the user answers every question
     void showMessage(MessageKind kind, const std::string& text) override
     {
         shown.emplace_back(kind, text);
+    }
+    bool askQuestion(const std::string& text) override
+    {
+        asked.push_back(text);
+        return answer;
     }
 };
 
@@ -97,7 +104,9 @@ struct FakeSettingsStore : SettingsStorePort {
 // Real files in a folder the test chooses; no system version.
 struct StubSystem : SystemPort {
     std::filesystem::path folder;
+    std::filesystem::path userFolder; // none unless the test gives one
     std::filesystem::path programFolder() override { return folder; }
+    std::filesystem::path userDocumentFolder() override { return userFolder; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const std::filesystem::path& file) override
     {
@@ -119,8 +128,10 @@ struct StubSystem : SystemPort {
 // paths); every file it lists exists and can be read.
 struct FakeSystem : SystemPort {
     std::filesystem::path folder;
+    std::filesystem::path userFolder;
     std::set<std::string> files;
     std::filesystem::path programFolder() override { return folder; }
+    std::filesystem::path userDocumentFolder() override { return userFolder; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const std::filesystem::path& file) override
     {

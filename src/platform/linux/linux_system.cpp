@@ -1,6 +1,7 @@
 #include "platform/linux/linux_system.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include <fcntl.h>
@@ -17,6 +18,22 @@ std::filesystem::path LinuxSystem::programFolder()
         return {};
     // An empty last element makes the path end with the separator.
     return program.parent_path() / "";
+}
+
+std::filesystem::path LinuxSystem::userDocumentFolder()
+{
+    // An XDG variable that is not absolute is to be ignored.
+    std::filesystem::path base;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return {};
+        base = std::filesystem::path(home) / ".local" / "share";
+    }
+    return base / "Tolvane" / "Perimax2016" / "Gesetze" / "";
 }
 
 std::optional<SystemVersion> LinuxSystem::systemVersion()

@@ -10,6 +10,8 @@ public:
     // Folder of /proc/self/exe with a trailing separator; empty when the
     // link cannot be read.
     std::filesystem::path programFolder() override;
+    // $XDG_DATA_HOME (else ~/.local/share)/Tolvane/Perimax2016/Gesetze/.
+    std::filesystem::path userDocumentFolder() override;
     // Linux is none of the systems the GDI+ step cares about.
     std::optional<SystemVersion> systemVersion() override;
     // True for anything but a folder (a folder is no file).

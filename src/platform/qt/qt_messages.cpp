@@ -22,4 +22,19 @@ void QtMessages::showMessage(MessageKind kind, const std::string& text)
     box.exec();
 }
 
+bool QtMessages::askQuestion(const std::string& text)
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = parent_;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Frage"), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setObjectName(QLatin1String(names::kQuestionBox));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    // Replacing a code is not what a stray Enter should do.
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace perimax

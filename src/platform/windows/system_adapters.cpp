@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include "platform/windows/windows_adapters.h"
 
 namespace perimax {
@@ -25,6 +27,16 @@ std::filesystem::path Win32System::programFolder()
     const auto slash = name.find_last_of(L"\\/");
     return std::filesystem::path(slash == std::wstring::npos ? std::wstring()
                                                              : name.substr(0, slash + 1));
+}
+
+std::filesystem::path Win32System::userDocumentFolder()
+{
+    // The roaming application data folder, as the user's settings are.
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) ||
+        folder[0] == L'\0')
+        return {};
+    return std::filesystem::path(folder) / L"Tolvane" / L"Perimax2016" / L"Gesetze" / L"";
 }
 
 std::optional<SystemVersion> Win32System::systemVersion()

@@ -45,6 +45,8 @@ private:
 class Win32System final : public SystemPort {
 public:
     std::filesystem::path programFolder() override;
+    // %APPDATA%\Tolvane\Perimax2016\Gesetze\ (SHGetFolderPathW, CSIDL_APPDATA).
+    std::filesystem::path userDocumentFolder() override;
     std::optional<SystemVersion> systemVersion() override;
     bool fileExists(const std::filesystem::path& file) override;
     // CreateFileW for reading; a file another program holds without sharing

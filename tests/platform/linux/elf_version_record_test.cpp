@@ -29,6 +29,7 @@ using Bytes = std::vector<unsigned char>;
 // Only the file check matters here, and it must look at the real disk.
 struct RealFiles : perimax::SystemPort {
     fs::path programFolder() override { return {}; }
+    fs::path userDocumentFolder() override { return {}; }
     std::optional<perimax::SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const fs::path& file) override { return fs::is_regular_file(file); }
     bool fileReadable(const fs::path& file) override { return fs::is_regular_file(file); }

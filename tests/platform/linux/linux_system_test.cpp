@@ -1,7 +1,9 @@
 // The Linux system adapter with real files, and the GDI+ step and the
 // opening of a code run through it in a real temporary folder.
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,40 @@ TEST(LinuxSystem, ProgramFolderIsTheRunningProgramsFolderWithASeparator)
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.string().back(), '/');
     EXPECT_TRUE(fs::equivalent(folder, PERIMAX_TEST_BINARY_DIR));
+}
+
+TEST(LinuxSystem, UserDocumentFolderFollowsXdgDataHomeElseHome)
+{
+    // Put back as found: other cases read the environment too.
+    struct Variable {
+        const char* name;
+        std::optional<std::string> old;
+        explicit Variable(const char* n) : name(n)
+        {
+            if (const char* value = std::getenv(n))
+                old = value;
+        }
+        ~Variable() { old ? setenv(name, old->c_str(), 1) : unsetenv(name); }
+    } data("XDG_DATA_HOME"), home("HOME");
+
+    const struct {
+        const char* dataHome; // null: unset
+        const char* home;
+        const char* folder;
+    } cases[] = {
+        {"/srv/daten", "/home/anna", "/srv/daten/Tolvane/Perimax2016/Gesetze/"},
+        {nullptr, "/home/anna", "/home/anna/.local/share/Tolvane/Perimax2016/Gesetze/"},
+        // Not absolute: ignored, as the XDG rules say.
+        {"daten", "/home/anna", "/home/anna/.local/share/Tolvane/Perimax2016/Gesetze/"},
+        {"", "/home/anna", "/home/anna/.local/share/Tolvane/Perimax2016/Gesetze/"},
+        {nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        c.dataHome ? setenv("XDG_DATA_HOME", c.dataHome, 1) : unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(LinuxSystem().userDocumentFolder().string(), c.folder)
+            << (c.dataHome ? c.dataHome : "(unset)") << " " << c.home;
+    }
 }
 
 TEST(LinuxSystem, FileExistsOnlyForFiles)

@@ -17,6 +17,7 @@ namespace {
 
 struct NoGdiPlusStep : SystemPort {
     std::filesystem::path programFolder() override { return "/opt/perimax/"; }
+    std::filesystem::path userDocumentFolder() override { return {}; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
     bool fileExists(const std::filesystem::path&) override { return false; }
     bool fileReadable(const std::filesystem::path&) override { return false; }

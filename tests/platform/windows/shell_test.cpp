@@ -22,6 +22,7 @@ struct ProgramInFolder : SystemPort {
     fs::path folder;
     Win32System real;
     fs::path programFolder() override { return folder; }
+    fs::path userDocumentFolder() override { return {}; }
     std::optional<SystemVersion> systemVersion() override { return real.systemVersion(); }
     bool fileExists(const fs::path& file) override { return real.fileExists(file); }
     bool fileReadable(const fs::path& file) override { return real.fileReadable(file); }

@@ -2,6 +2,8 @@
 // CreateFileW and MoveFileW.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <windows.h>
 
 #include "platform/windows/windows_adapters.h"
@@ -17,6 +19,19 @@ TEST(Win32System, ProgramFolderIsTheExecutablesFolderWithATrailingBackslash)
     Win32System system;
     const std::wstring folder = system.programFolder().wstring();
     EXPECT_EQ(folder, testing::ownExecutable().parent_path().wstring() + L"\\");
+}
+
+TEST(Win32System, UserDocumentFolderIsBelowTheRoamingApplicationData)
+{
+    Win32System system;
+    const fs::path folder = system.userDocumentFolder();
+    // The shell's answer is the folder %APPDATA% names.
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    ASSERT_NE(appData, nullptr);
+    EXPECT_EQ(folder.wstring(), fs::path(appData).wstring() + L"\\Tolvane\\Perimax2016\\Gesetze\\");
+    // Not made until something is read in; it can be made.
+    EXPECT_TRUE(fs::create_directories(folder) || fs::is_directory(folder));
+    fs::remove(folder);
 }
 
 TEST(Win32System, FilesExistFoldersDoNot)

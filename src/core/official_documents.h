@@ -1,0 +1,91 @@
+#pragma once
+// Official texts read in by the user: where a state's code is read from
+// (the user's own folder first, then the document folder beside the
+// program), where a new one is written, its backup, going back to the
+// sample, and what a title page tells of the code.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/system_port.h"
+
+namespace perimax {
+
+// The keyword tools/make_documents puts in its samples' metadata: what tells
+// a sample from an official text (the page text is free to change).
+inline constexpr const char* kSampleKeyword = "Perimax-Musterdokument";
+
+// The two folders a state's code may be in.
+struct DocumentFolders {
+    std::filesystem::path program; // "Gesetze" beside the program
+    std::filesystem::path user; // the user's own; empty when the system names none
+};
+
+DocumentFolders documentFolders(SystemPort& system);
+
+using IsFileFn = std::function<bool(const std::filesystem::path&)>;
+
+// The file a state's code is read from: the user's own file when it is
+// there, otherwise the one beside the program (which may be missing).
+// Nothing for an index outside the table. Opening, the search index and
+// the comparison all ask this one function.
+std::optional<std::filesystem::path>
+resolveStateDocument(const DocumentFolders& folders, std::int64_t state, const IsFileFn& isFile);
+std::optional<std::filesystem::path> resolveStateDocument(SystemPort& system, std::int64_t state);
+
+// The previous file kept beside a replaced one ("By1.vorher.pdf").
+std::filesystem::path backupPath(const std::filesystem::path& document);
+// The program's sample, kept beside the program when an official text read
+// in took its place there ("By1.muster.pdf"): a backup is only the last
+// file, and after two replacements no longer the sample.
+std::filesystem::path sampleCopyPath(const std::filesystem::path& document);
+
+// Whether files can be created in `folder` (made if missing), found by
+// creating and removing one: rights alone do not tell (root, read-only
+// mounts, network shares). A folder made only for the trial is removed.
+bool folderWritable(const std::filesystem::path& folder);
+
+struct InstallResult {
+    std::filesystem::path file; // where the code now is; empty on failure
+    bool inUserFolder = false;
+    std::string error; // why it failed, for the message
+};
+
+// Puts `source` in place as a state's code: in the user's folder when that
+// already holds the state's file or the folder beside the program cannot be
+// written, otherwise beside the program. Written under a temporary name and
+// renamed over the old file, whose bytes are kept as its backup first, so
+// that the state always has a whole file. `besideIsSample`: the file beside
+// the program is the sample, kept as its sample copy when replaced there.
+InstallResult installStateDocument(const std::filesystem::path& source,
+                                   const DocumentFolders& folders, std::int64_t state,
+                                   bool besideIsSample = false);
+
+enum class RestoreResult {
+    Restored,
+    NothingToRestore, // the sample is already the one in use
+    Failed,
+};
+
+// Back to the sample: the user's own file for the state is moved to its
+// backup name; without one, a code read in beside the program goes to its
+// backup there and the sample copy takes its place.
+RestoreResult restoreSample(const DocumentFolders& folders, std::int64_t state);
+
+// The states whose name or code's title (or a code abbreviation of one state
+// only) stands in `text`, in table order.
+std::vector<int> statesNamedIn(std::string_view text);
+
+// Whether a file whose title and first page read `text` seems to be another
+// state's code than `state`'s: it names another state and not this one.
+bool namesOtherState(std::string_view text, std::int64_t state);
+
+// The code's own date of issue as a title page gives it ("Stand 1. Januar
+// 2024", "in der Fassung vom 14. August 2007"); empty when none is found.
+std::string issueDateIn(std::string_view text);
+
+} // namespace perimax

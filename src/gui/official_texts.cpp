@@ -1,0 +1,254 @@
+#include "gui/official_texts.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include "core/official_documents.h"
+#include "core/states.h"
+#include "core/utf8_path.h"
+#include "platform/qt/settings_files.h"
+#include "search/pdf_text.h"
+
+namespace perimax {
+namespace {
+
+// Where the dates of reading in are kept, one group per state's code.
+const QString kRecordsGroup = QStringLiteral("AmtlicheFassungen");
+const QString kDateKey = QStringLiteral("Eingelesen");
+const QString kSizeKey = QStringLiteral("Groesse");
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString stateName(int state)
+{
+    const State* entry = stateAt(state);
+    return entry ? fromUtf8(entry->name) : QString();
+}
+
+QString stateKey(int state)
+{
+    return fromUtf8(kStates[static_cast<std::size_t>(state)].code);
+}
+
+QString problemText(search::DocumentProblem problem, const QString& file)
+{
+    const QString name = QFileInfo(file).fileName();
+    switch (problem) {
+    case search::DocumentProblem::NotPdf:
+        return QStringLiteral("Die Datei „%1“ ist kein lesbares PDF-Dokument.").arg(name);
+    case search::DocumentProblem::Locked:
+        return QStringLiteral("Die Datei „%1“ ist mit einem Kennwort geschützt und kann nicht "
+                              "übernommen werden.")
+            .arg(name);
+    case search::DocumentProblem::NoPages:
+        return QStringLiteral("Die Datei „%1“ enthält keine Seiten.").arg(name);
+    case search::DocumentProblem::NoText:
+        return QStringLiteral("Die Datei „%1“ enthält keinen lesbaren Text (vermutlich "
+                              "eingescannte Seiten) und kann nicht durchsucht werden.")
+            .arg(name);
+    case search::DocumentProblem::ReaderMissing:
+        return QStringLiteral("Das PDF-Modul des Programms fehlt: die Datei „%1“ kann nicht "
+                              "geprüft werden.")
+            .arg(name);
+    case search::DocumentProblem::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+OfficialTexts::OfficialTexts(SystemPort& system, MessagePort& messages)
+    : system_(system), messages_(messages)
+{ }
+
+QString OfficialTexts::documentFile(int state)
+{
+    const auto file = resolveStateDocument(system_, state);
+    return file ? QString::fromStdString(utf8FromPath(*file)) : QString();
+}
+
+bool OfficialTexts::readIn(int state, const QString& file)
+{
+    if (!stateAt(state))
+        return false;
+    const QString name = stateName(state);
+    const search::DocumentCheck check = search::checkOfficialDocument(file);
+    if (check.problem != search::DocumentProblem::None) {
+        messages_.showMessage(
+            MessageKind::Warning,
+            (problemText(check.problem, file) +
+             QStringLiteral(" Die Bauordnung für %1 bleibt unverändert.").arg(name))
+                .toStdString());
+        return false;
+    }
+    const std::string front = (check.title + QLatin1Char('\n') + check.firstPage).toStdString();
+    if (namesOtherState(front, state)) {
+        QStringList named;
+        for (int other : statesNamedIn(front))
+            named << stateName(other);
+        const QString question =
+            QStringLiteral("Die Datei „%1“ nennt %2, nicht %3. Soll sie trotzdem als Bauordnung "
+                           "für %3 übernommen werden?")
+                .arg(QFileInfo(file).fileName(), named.join(QStringLiteral(", ")), name);
+        if (!messages_.askQuestion(question.toStdString()))
+            return false;
+    }
+
+    // The sample beside the program is kept apart when an official text
+    // takes its place there, so that it can come back.
+    const DocumentFolders folders = documentFolders(system_);
+    const QString beside = QString::fromStdString(
+        utf8FromPath(folders.program /
+                     pathFromUtf8(std::string(kStates[static_cast<std::size_t>(state)].fileName))));
+    const bool besideIsSample =
+        QFileInfo(beside).isFile() && search::checkOfficialDocument(beside).sample;
+    const InstallResult installed =
+        installStateDocument(pathFromUtf8(file.toStdString()), folders, state, besideIsSample);
+    if (installed.file.empty()) {
+        messages_.showMessage(MessageKind::Warning,
+                              QStringLiteral("Die amtliche Fassung für %1 konnte nicht übernommen "
+                                             "werden. %2")
+                                  .arg(name, QString::fromStdString(installed.error))
+                                  .toStdString());
+        return false;
+    }
+    const QString target = QString::fromStdString(utf8FromPath(installed.file));
+    saveRecord(state, {QDate::currentDate(), QFileInfo(target).size()});
+    if (service_)
+        service_->refreshNow();
+    QString done = QStringLiteral("Die amtliche Fassung für %1 wurde übernommen.").arg(name);
+    if (installed.inUserFolder)
+        done += QStringLiteral(" Der Programmordner ist schreibgeschützt; sie liegt in Ihrem "
+                               "Benutzerordner: %1")
+                    .arg(target);
+    messages_.showMessage(MessageKind::Information, done.toStdString());
+    return true;
+}
+
+bool OfficialTexts::restoreSample(int state)
+{
+    if (!stateAt(state))
+        return false;
+    const QString name = stateName(state);
+    const DocumentFolders folders = documentFolders(system_);
+    const auto fileName =
+        pathFromUtf8(std::string(kStates[static_cast<std::size_t>(state)].fileName));
+    std::error_code ec;
+    const bool ownFile =
+        !folders.user.empty() && std::filesystem::is_regular_file(folders.user / fileName, ec);
+    const bool sampleKept =
+        std::filesystem::is_regular_file(sampleCopyPath(folders.program / fileName), ec);
+    if (!ownFile && !sampleKept) {
+        messages_.showMessage(MessageKind::Information,
+                              QStringLiteral("Für %1 ist keine eingelesene Fassung vorhanden.")
+                                  .arg(name)
+                                  .toStdString());
+        return false;
+    }
+    if (!messages_.askQuestion(QStringLiteral("Die eingelesene Fassung für %1 entfernen und wieder "
+                                              "das Musterdokument verwenden?")
+                                   .arg(name)
+                                   .toStdString()))
+        return false;
+    const RestoreResult result = perimax::restoreSample(folders, state);
+    if (result != RestoreResult::Restored) {
+        messages_.showMessage(
+            MessageKind::Warning,
+            QStringLiteral("Das Musterdokument für %1 konnte nicht wiederhergestellt werden.")
+                .arg(name)
+                .toStdString());
+        return false;
+    }
+    dropRecord(state);
+    if (service_)
+        service_->refreshNow();
+    return true;
+}
+
+QString OfficialTexts::documentNote(int state)
+{
+    if (!stateAt(state))
+        return {};
+    std::optional<search::DocumentRecord> indexed;
+    if (service_)
+        indexed = service_->documentRecord(state);
+    const bool read = indexed &&
+        (indexed->status == search::DocumentStatus::Indexed ||
+         indexed->status == search::DocumentStatus::NoText);
+    // The metadata decide: a sample put back by hand is a sample.
+    if (read && indexed->sample)
+        return QStringLiteral("Musterdokument");
+    const QString issued = read && !indexed->issued.empty()
+        ? QStringLiteral(", ") + QString::fromStdString(indexed->issued)
+        : QString();
+    if (const ReadIn* record = currentRecord(state))
+        return QStringLiteral("amtliche Fassung, eingelesen am ") +
+            record->date.toString(QStringLiteral("dd.MM.yyyy")) + issued;
+    if (read)
+        return QStringLiteral("amtliche Fassung") + issued;
+    return {};
+}
+
+QString OfficialTexts::stateNote(int state)
+{
+    const QString note = documentNote(state);
+    return note.isEmpty() ? stateName(state) : stateName(state) + QStringLiteral(" – ") + note;
+}
+
+void OfficialTexts::loadRecords()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    UserSettings settings(SettingsFile::Windows);
+    settings.beginGroup(kRecordsGroup);
+    for (int state = 0; state < kStateCount; ++state) {
+        settings.beginGroup(stateKey(state));
+        const QDate date = QDate::fromString(settings.value(kDateKey).toString(), Qt::ISODate);
+        bool ok = false;
+        const qint64 size = settings.value(kSizeKey).toLongLong(&ok);
+        if (date.isValid() && ok)
+            records_.insert(state, {date, size});
+        settings.endGroup();
+    }
+}
+
+void OfficialTexts::saveRecord(int state, const ReadIn& record)
+{
+    loadRecords();
+    records_.insert(state, record);
+    UserSettings settings(SettingsFile::Windows);
+    settings.beginGroup(kRecordsGroup);
+    settings.beginGroup(stateKey(state));
+    settings.setValue(kDateKey, record.date.toString(Qt::ISODate));
+    settings.setValue(kSizeKey, record.size);
+}
+
+void OfficialTexts::dropRecord(int state)
+{
+    loadRecords();
+    records_.remove(state);
+    UserSettings settings(SettingsFile::Windows);
+    settings.beginGroup(kRecordsGroup);
+    settings.remove(stateKey(state));
+}
+
+const OfficialTexts::ReadIn* OfficialTexts::currentRecord(int state)
+{
+    loadRecords();
+    const auto record = records_.constFind(state);
+    if (record == records_.cend())
+        return nullptr;
+    // A file put there by hand since is no longer the one read in.
+    const QFileInfo file(documentFile(state));
+    return file.isFile() && file.size() == record->size ? &*record : nullptr;
+}
+
+} // namespace perimax

@@ -1,0 +1,389 @@
+// Reading in official texts through the main window: a real PDF checked by
+// the PDF module, put beside the program or in the user's folder, then
+// opened, searched and named in the tooltips from there; bad files refused
+// with nothing changed; the question for a file naming another state; one
+// backup; back to the sample. Real files in temporary folders, a real
+// index, the settings in a private folder.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include "core/object_names.h"
+#include "core/official_documents.h"
+#include "core/utf8_path.h"
+#include "gui/browser_panel.h"
+#include "gui/main_window.h"
+#include "gui/search_view.h"
+#include "search/search_service.h"
+#include "support/blank_pdf.h"
+#include "support/fake_main_window_ports.h"
+#include "support/sample_codes.h"
+#include "widgets/ribbon.h"
+
+namespace perimax {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kBayern = 1;
+
+// QSettings reads XDG_CONFIG_HOME once per process.
+QTemporaryDir* configHome = nullptr;
+
+class ConfigHomeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        configHome = new QTemporaryDir;
+        ASSERT_TRUE(configHome->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome->path()));
+    }
+    void TearDown() override
+    {
+        delete configHome;
+        configHome = nullptr;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
+
+// A German PDF of Debian's documentation standing in for an official text
+// (tools/fetch_debian_pdfs.sh).
+QString debianPdf(const QString& name)
+{
+    for (const QString& folder : {qEnvironmentVariable("PERIMAX_DEBIAN_PDFS"),
+                                  QStringLiteral(PERIMAX_BUILD_DIR "/debian-pdfs")}) {
+        if (!folder.isEmpty() && QFile::exists(folder + "/" + name))
+            return folder + "/" + name;
+    }
+    return {};
+}
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+        files[utf8FromPath(entry.path())] = entry.is_regular_file() ? readFile(entry.path()) : "/";
+    return files;
+}
+
+fs::path toPath(const QString& file)
+{
+    return pathFromUtf8(file.toStdString());
+}
+
+std::string today()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+}
+
+// The program's own sample for Bayern, written once by tools/make_documents.
+QString sampleBayern()
+{
+    static QTemporaryDir folder;
+    static bool made = false;
+    const QString file = folder.filePath(QStringLiteral("By1.pdf"));
+    if (!made) {
+        made = true;
+        QProcess make;
+        make.start(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {folder.path()});
+        if (!make.waitForFinished(120000) || make.exitCode() != 0)
+            return {};
+    }
+    return QFile::exists(file) ? file : QString();
+}
+
+// A file dialog that hands over one chosen file.
+struct ChosenFile : FileDialogPort {
+    QString file;
+    std::optional<std::string> chooseFile(const std::string&, const std::string&) override
+    {
+        return file.isEmpty() ? std::nullopt : std::optional<std::string>(file.toStdString());
+    }
+};
+
+class ReadIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        root = toPath(temp.path());
+        fakes.system_.userFolder = root / "data" / "Tolvane" / "Perimax2016" / "Gesetze" / "";
+        // Shown inside the window: the browser panel tells which file opened.
+        fakes.store_.aufruf = {ReadStatus::Ok, modeCode(DisplayMode::InsideWindow)};
+        useProgramFolder(root / "program" / "");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        // The read-in dates of one case are no business of the next.
+        QFile::remove(configHome->filePath(QStringLiteral("Tolvane/Perimax2016.conf")));
+    }
+
+    void useProgramFolder(const fs::path& folder) { fakes.system_.folder = folder; }
+    fs::path programDocuments() const { return fakes.system_.folder / "Gesetze"; }
+    fs::path userDocuments() const { return fakes.system_.userFolder; }
+
+    // The window shown, with an index of its own, indexed once.
+    void openWindow()
+    {
+        MainWindowPorts ports = fakes.ports();
+        window = std::make_unique<MainWindow>(MainWindowPorts{ports.system, ports.shell,
+                                                              ports.messages, ports.reader,
+                                                              ports.store, ports.records, files});
+        window->show();
+        service = new search::SearchService(temp.filePath(QStringLiteral("index.sqlite")));
+        QSignalSpy finished(service, &search::SearchService::finished);
+        window->setSearchService(service);
+        ASSERT_TRUE(finished.wait(60000)) << "indexing ends";
+    }
+
+    // Runs `action` and waits for the index to have read what changed.
+    template <class Action> void andIndexed(Action action)
+    {
+        QSignalSpy finished(service, &search::SearchService::finished);
+        action();
+        ASSERT_TRUE(finished.wait(60000)) << "the index reads the new file";
+    }
+
+    // The tooltip once the index has caught up with the folders (the
+    // watcher may start one more run after the one waited for).
+    std::string settledTooltip(int state, const std::string& expected)
+    {
+        [[maybe_unused]] const bool settled =
+            QTest::qWaitFor([&] { return tooltip(state).toStdString() == expected; }, 20000);
+        return tooltip(state).toStdString();
+    }
+
+    QString tooltip(int state) const
+    {
+        return window->ribbon()
+            ->item(QLatin1String(names::kStateButtonPrefix) + QString::number(state + 1))
+            ->toolTip();
+    }
+
+    QTemporaryDir temp;
+    fs::path root;
+    testing::FakeMainWindowPorts fakes;
+    ChosenFile files;
+    std::unique_ptr<MainWindow> window;
+    search::SearchService* service = nullptr;
+};
+
+TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverythingFindsIt)
+{
+    const QString official = debianPdf(QStringLiteral("l2kurz.pdf"));
+    if (official.isEmpty())
+        GTEST_SKIP() << "l2kurz.pdf not here; tools/fetch_debian_pdfs.sh fetches it";
+    // Below a plain file no folder can be made: read-only for root as well,
+    // where a folder's rights would not stop the writing.
+    std::ofstream(root / "installed") << "a file";
+    useProgramFolder(root / "installed" / "perimax" / "");
+    openWindow();
+    EXPECT_EQ(tooltip(kBayern).toStdString(), "Bayern");
+
+    andIndexed([&] { ASSERT_TRUE(window->readInOfficialDocument(kBayern, official)); });
+    const fs::path own = userDocuments() / "By1.pdf";
+    EXPECT_EQ(readFile(own), readFile(toPath(official)));
+    ASSERT_EQ(fakes.messages_.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages_.shown[0].first, MessageKind::Information);
+    EXPECT_NE(fakes.messages_.shown[0].second.find("Benutzerordner"), std::string::npos);
+
+    // The search reads it from there.
+    const search::SearchResults found = service->search(QStringLiteral("Kurzbeschreibung"));
+    ASSERT_EQ(found.states.size(), 1);
+    EXPECT_EQ(found.states[0].state, kBayern);
+    // The tooltip, the window's note and the search's group say what it
+    // is; its title page gives its date of issue.
+    const std::string note =
+        "amtliche Fassung, eingelesen am " + today() + ", in der Fassung vom Juni 2001";
+    EXPECT_EQ(settledTooltip(kBayern, "Bayern – " + note), "Bayern – " + note);
+    EXPECT_EQ(window->documentNote(kBayern).toStdString(), note);
+    window->searchView()->field()->setText(QStringLiteral("Kurzbeschreibung"));
+    window->searchView()->searchNow();
+    QTreeWidgetItem* group = window->searchView()->panel()->groupOf(kBayern);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->toolTip(0).toStdString(), "Bayern – " + note);
+    // Opening takes it from there.
+    window->openStateDocument(kBayern);
+    EXPECT_EQ(window->browserPanel()->address().toStdString(), utf8FromPath(own));
+    EXPECT_EQ(window->findChild<QLabel*>(names::kDocumentNote)->text(), tooltip(kBayern));
+
+    // Back to the sample: the user's file goes, the window shows the one
+    // beside the program again.
+    fakes.messages_.answer = true;
+    andIndexed([&] { EXPECT_TRUE(window->restoreSampleDocument(kBayern)); });
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_TRUE(fs::exists(backupPath(own)));
+    EXPECT_EQ(window->browserPanel()->address().toStdString(),
+              utf8FromPath(programDocuments() / "By1.pdf"));
+    EXPECT_EQ(settledTooltip(kBayern, "Bayern"), "Bayern");
+}
+
+TEST_F(ReadIn, BadFilesAreRefusedWithAReasonAndNothingChanges)
+{
+    fs::create_directories(programDocuments());
+    const QString sample = sampleBayern();
+    ASSERT_FALSE(sample.isEmpty());
+    fs::copy_file(toPath(sample), programDocuments() / "By1.pdf");
+    openWindow();
+    const fs::path bad = root / "download";
+    fs::create_directories(bad);
+    std::ofstream(bad / "text.pdf") << "Dies ist kein PDF.";
+    std::ofstream(bad / "empty.pdf");
+    testing::writeBlankPdf(bad / "locked.pdf", 1, true);
+    testing::writeBlankPdf(bad / "nopages.pdf", 0);
+    testing::writeBlankPdf(bad / "scan.pdf", 3);
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"text.pdf", "kein lesbares PDF-Dokument"},
+        {"empty.pdf", "kein lesbares PDF-Dokument"},
+        {"missing.pdf", "kein lesbares PDF-Dokument"},
+        {"locked.pdf", "mit einem Kennwort geschützt"},
+        {"nopages.pdf", "keine Seiten"},
+        {"scan.pdf", "keinen lesbaren Text"},
+    };
+    const auto program = snapshot(programDocuments());
+    const QString before = tooltip(kBayern);
+    EXPECT_EQ(before, "Bayern – Musterdokument");
+    for (const auto& c : cases) {
+        fakes.messages_.shown.clear();
+        const QString file = QString::fromStdString(utf8FromPath(bad / c.file));
+        EXPECT_FALSE(window->readInOfficialDocument(kBayern, file)) << c.file;
+        ASSERT_EQ(fakes.messages_.shown.size(), 1u) << c.file;
+        EXPECT_EQ(fakes.messages_.shown[0].first, MessageKind::Warning);
+        EXPECT_NE(fakes.messages_.shown[0].second.find(c.reason), std::string::npos)
+            << c.file << ": " << fakes.messages_.shown[0].second;
+        EXPECT_EQ(snapshot(programDocuments()), program) << c.file;
+        EXPECT_FALSE(fs::exists(userDocuments())) << c.file;
+        EXPECT_EQ(tooltip(kBayern), before);
+    }
+}
+
+TEST_F(ReadIn, AFileNamingAnotherStateIsTakenOnlyWhenTheUserSaysSo)
+{
+    fs::create_directories(programDocuments());
+    const QString hessen = temp.filePath(QStringLiteral("hbo.pdf"));
+    ASSERT_TRUE(search::writeSamplePdf(hessen,
+                                       {{QStringLiteral("Hessische Bauordnung (HBO)"),
+                                         QStringLiteral("in der Fassung vom 28. Mai 2018")}}));
+    openWindow();
+
+    fakes.messages_.answer = false;
+    const auto before = snapshot(root);
+    EXPECT_FALSE(window->readInOfficialDocument(kBayern, hessen));
+    ASSERT_EQ(fakes.messages_.asked.size(), 1u);
+    EXPECT_NE(fakes.messages_.asked[0].find("nennt Hessen, nicht Bayern"), std::string::npos)
+        << fakes.messages_.asked[0];
+    EXPECT_EQ(snapshot(root), before);
+
+    // For Hessen itself there is nothing to ask; the title page's date shows.
+    fakes.messages_.asked.clear();
+    andIndexed([&] { EXPECT_TRUE(window->readInOfficialDocument(6, hessen)); });
+    EXPECT_TRUE(fakes.messages_.asked.empty());
+    EXPECT_EQ(tooltip(6).toStdString(),
+              "Hessen – amtliche Fassung, eingelesen am " + today() +
+                  ", in der Fassung vom 28. Mai 2018");
+
+    fakes.messages_.answer = true;
+    EXPECT_TRUE(window->readInOfficialDocument(kBayern, hessen));
+    EXPECT_EQ(fakes.messages_.asked.size(), 1u);
+    EXPECT_EQ(readFile(programDocuments() / "By1.pdf"), readFile(toPath(hessen)));
+}
+
+TEST_F(ReadIn, ReplacingKeepsOneBackupAndTheSampleComesBack)
+{
+    const QString first = debianPdf(QStringLiteral("l2kurz.pdf"));
+    const QString second = debianPdf(QStringLiteral("microtype-DE.pdf"));
+    if (first.isEmpty() || second.isEmpty())
+        GTEST_SKIP() << "Debian's PDFs not here; tools/fetch_debian_pdfs.sh fetches them";
+    fs::create_directories(programDocuments());
+    const QString sample = sampleBayern();
+    ASSERT_FALSE(sample.isEmpty());
+    const fs::path beside = programDocuments() / "By1.pdf";
+    fs::copy_file(toPath(sample), beside);
+    openWindow();
+    EXPECT_EQ(tooltip(kBayern).toStdString(), "Bayern – Musterdokument");
+    EXPECT_EQ(window->documentNote(kBayern).toStdString(), "Musterdokument");
+
+    andIndexed([&] { ASSERT_TRUE(window->readInOfficialDocument(kBayern, first)); });
+    EXPECT_EQ(readFile(backupPath(beside)), readFile(toPath(sample)));
+    andIndexed([&] { ASSERT_TRUE(window->readInOfficialDocument(kBayern, second)); });
+    EXPECT_EQ(readFile(beside), readFile(toPath(second)));
+    EXPECT_EQ(readFile(backupPath(beside)), readFile(toPath(first)));
+    EXPECT_EQ(readFile(sampleCopyPath(beside)), readFile(toPath(sample)));
+    EXPECT_EQ(snapshot(programDocuments()).size(), 3u) << "the code, one backup, the sample";
+    EXPECT_FALSE(fs::exists(userDocuments()));
+    const std::string official = "Bayern – amtliche Fassung, eingelesen am " + today();
+    EXPECT_EQ(settledTooltip(kBayern, official), official);
+
+    // Asked first; "Nein" keeps everything.
+    const auto before = snapshot(programDocuments());
+    fakes.messages_.answer = false;
+    EXPECT_FALSE(window->restoreSampleDocument(kBayern));
+    EXPECT_EQ(snapshot(programDocuments()), before);
+
+    fakes.messages_.answer = true;
+    andIndexed([&] { EXPECT_TRUE(window->restoreSampleDocument(kBayern)); });
+    EXPECT_EQ(readFile(beside), readFile(toPath(sample)));
+    EXPECT_EQ(readFile(backupPath(beside)), readFile(toPath(second)));
+    EXPECT_EQ(settledTooltip(kBayern, "Bayern – Musterdokument"), "Bayern – Musterdokument");
+}
+
+TEST_F(ReadIn, TheCommandAsksForTheStateWithTheCodeShownPreselected)
+{
+    const QString official = debianPdf(QStringLiteral("l2kurz.pdf"));
+    if (official.isEmpty())
+        GTEST_SKIP() << "l2kurz.pdf not here; tools/fetch_debian_pdfs.sh fetches it";
+    fs::create_directories(programDocuments());
+    openWindow();
+    window->openStateDocument(kBayern);
+    files.file = official;
+
+    QString preselected;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->objectName(), names::kStateChoice);
+        preselected = dialog->textValue();
+        dialog->accept();
+    });
+    andIndexed([&] { window->ribbon()->item(names::kCommandReadIn)->trigger(); });
+    EXPECT_EQ(preselected, "Bayern");
+    EXPECT_EQ(readFile(programDocuments() / "By1.pdf"), readFile(toPath(official)));
+    // Key tips and the application menu reach both commands.
+    EXPECT_EQ(window->ribbon()->keyTip(names::kCommandReadIn), "A");
+    EXPECT_EQ(window->ribbon()->keyTip(names::kCommandRestoreSample), "M");
+    const QList<QAction*> menu = window->ribbon()->applicationMenu()->actions();
+    EXPECT_TRUE(menu.contains(window->ribbon()->item(names::kCommandReadIn)));
+    EXPECT_TRUE(menu.contains(window->ribbon()->item(names::kCommandRestoreSample)));
+}
+
+} // namespace
+} // namespace perimax
