@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/provisions.h"
 #include "search/query.h"
 
 struct sqlite3;
@@ -19,8 +20,9 @@ namespace perimax::search {
 
 // Raised whenever the tables change meaning; an index of another version is
 // deleted and built anew. 2: page texts by search/text_rules (hyphens at line
-// ends, NFC, variants after the text).
-inline constexpr int kSchemaVersion = 2;
+// ends, NFC, variants after the text). 3: provisions and their full-text
+// index.
+inline constexpr int kSchemaVersion = 3;
 
 enum class DocumentStatus : int {
     Indexed = 0,
@@ -74,6 +76,18 @@ struct IndexSearchResult {
     std::vector<IndexDocumentHits> documents; // by id, only those with hits
 };
 
+// A provision found for pieces of words, and how well its heading and text
+// hold them (BM25, larger is better).
+struct RankedProvision {
+    std::int64_t id = 0;
+    int document = 0;
+    double relevance = 0;
+};
+
+// Whether store() splits a code into provisions (the benchmark measures
+// what splitting costs).
+enum class Provisions { Split, Skip };
+
 class SearchIndex {
 public:
     enum class Mode {
@@ -95,9 +109,10 @@ public:
     std::vector<DocumentRecord> documents() const;
     std::optional<DocumentRecord> document(int id) const;
 
-    // Replaces what is stored for the document. Only the first 65536 pages
-    // are kept.
-    bool store(const DocumentRecord& record, const DocumentContent& content);
+    // Replaces what is stored for the document, its provisions included.
+    // Only the first 65536 pages are kept.
+    bool store(const DocumentRecord& record, const DocumentContent& content,
+               Provisions provisions = Provisions::Split);
     // Records a document without text (missing or unreadable); drops its pages.
     bool storeWithoutContent(const DocumentRecord& record);
     bool remove(int id);
@@ -110,6 +125,28 @@ public:
     std::optional<IndexSearchResult>
     search(const Query& query,
            std::size_t maxHitsPerDocument = std::numeric_limits<std::size_t>::max()) const;
+
+    // A code's provisions in its order; nothing stored gives none.
+    std::vector<Provision> provisions(int document) const;
+    std::optional<Provision> provision(std::int64_t id) const;
+    // The provision of a code with this number; "§ 6" finds "Art. 6" too.
+    std::optional<Provision> findProvision(int document, std::string_view number) const;
+    // Provisions holding any of the pieces (substrings of three characters
+    // or more), each document's best `perDocument` of them, best first
+    // within a document, documents in order. Nothing when the index could
+    // not be read.
+    std::optional<std::vector<RankedProvision>>
+    rankProvisions(const std::vector<std::string>& pieces, std::size_t perDocument) const;
+    // In how many provisions each piece occurs (heading or text), and how
+    // many provisions there are: the pieces' weight. Nothing when the index
+    // could not be read.
+    struct PieceFrequencies {
+        std::vector<int> provisions; // one per piece
+        int total = 0;
+    };
+    std::optional<PieceFrequencies> pieceFrequencies(const std::vector<std::string>& pieces) const;
+    // How often each word occurs across all provisions.
+    WordStatistics provisionStatistics() const;
 
     // Bytes of page text stored.
     std::int64_t textBytes() const;

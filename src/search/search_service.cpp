@@ -11,6 +11,7 @@
 
 #include "core/documents.h"
 #include "core/utf8_path.h"
+#include "search/comparison.h"
 #include "search/pdf_text.h"
 #include "search/query.h"
 #include "search/search_index.h"
@@ -97,6 +98,7 @@ void SearchService::launch(bool refresh)
         reader_.reset();
         ready_ = false;
     }
+    statistics_.reset();
     const QString folder = folder_;
     const int generation = ++generation_;
     running_ = true;
@@ -246,7 +248,8 @@ void SearchService::run(const QString& folder, bool rebuild, bool refresh, int g
                                                  [](const std::string& p) { return !p.empty(); });
                 record.status = hasText ? DocumentStatus::Indexed : DocumentStatus::NoText;
                 record.pageCount = static_cast<int>(content->pages.size());
-                stored = index->store(record, *content);
+                stored = index->store(record, *content,
+                                      splitProvisions_ ? Provisions::Split : Provisions::Skip);
             } else {
                 record.status = DocumentStatus::Unreadable;
             }
@@ -255,7 +258,10 @@ void SearchService::run(const QString& folder, bool rebuild, bool refresh, int g
             stored = index->storeWithoutContent(record);
         changed = changed || stored;
         if (stored)
-            post([this] { emit updated(); });
+            post([this] {
+                statistics_.reset();
+                emit updated();
+            });
     }
     // Entries of documents the table no longer names.
     for (const DocumentRecord& r : index->documents()) {
@@ -307,12 +313,8 @@ SearchResults SearchService::search(const QString& text)
     const Query query = parseQuery(text.toStdString());
     const std::optional<IndexSearchResult> found = reader_->search(query, kMaxHitsPerState);
     if (!found) {
-        // A damaged file: the next start() builds a new one.
-        reader_.reset();
-        damaged_ = true;
+        indexDamaged();
         results.complete = false;
-        if (!isIndexing())
-            start(folder_);
         return results;
     }
     for (const IndexDocumentHits& d : found->documents) {
@@ -330,28 +332,70 @@ SearchResults SearchService::search(const QString& text)
     return results;
 }
 
+void SearchService::indexDamaged()
+{
+    // The next start() builds a new file.
+    reader_.reset();
+    statistics_.reset();
+    damaged_ = true;
+    if (!isIndexing())
+        start(folder_);
+}
+
+std::optional<Comparison> SearchService::checked(std::optional<Comparison> comparison)
+{
+    if (!comparison)
+        indexDamaged();
+    return comparison;
+}
+
+const WordStatistics& SearchService::statistics()
+{
+    if (!statistics_)
+        statistics_ = std::make_unique<WordStatistics>(reader_->provisionStatistics());
+    return *statistics_;
+}
+
 std::optional<Comparison> SearchService::compare(const QString& input)
 {
-    Q_UNUSED(input);
-    return std::nullopt;
+    SearchIndex* index = reader();
+    if (!index)
+        return std::nullopt;
+    const std::string text = input.simplified().toStdString();
+    if (const std::optional<ProvisionReference> ref = parseProvisionReference(text)) {
+        if (const std::optional<Provision> p = index->findProvision(ref->document, ref->number))
+            return compareWith(p->id);
+        // A provision the code does not have: nothing fits anywhere.
+        Comparison none;
+        none.topic = text;
+        for (int i = 0; i < kStateCount; ++i)
+            none.states.push_back({i, {}});
+        return none;
+    }
+    return checked(compareTopic(*index, text, statistics()));
 }
 
 std::optional<Comparison> SearchService::compareWith(std::int64_t provisionId)
 {
-    Q_UNUSED(provisionId);
-    return std::nullopt;
+    SearchIndex* index = reader();
+    if (!index)
+        return std::nullopt;
+    const std::optional<Provision> p = index->provision(provisionId);
+    if (!p)
+        return std::nullopt;
+    return checked(compareProvision(*index, *p, statistics(), provisionName(*p)));
 }
 
 std::vector<Provision> SearchService::provisions(int state)
 {
-    Q_UNUSED(state);
-    return {};
+    SearchIndex* index = reader();
+    return index ? index->provisions(state) : std::vector<Provision>{};
 }
 
 std::optional<Provision> SearchService::provision(std::int64_t id)
 {
-    Q_UNUSED(id);
-    return std::nullopt;
+    SearchIndex* index = reader();
+    return index ? index->provision(id) : std::nullopt;
 }
 
 } // namespace perimax::search

@@ -102,6 +102,9 @@ public:
     std::optional<Provision> provision(std::int64_t id);
     // Reads what changed in the document folder, after the quiet time.
     void refreshSoon();
+    // Whether indexing splits the codes into provisions (on unless the
+    // benchmark measures what it costs). Takes effect with the next start().
+    void setSplitProvisions(bool on) { splitProvisions_ = on; }
 
 signals:
     // Before each document, and once more at the end with done == total.
@@ -120,6 +123,9 @@ private:
     void watchFiles();
     void refresh();
     SearchIndex* reader();
+    void indexDamaged();
+    const WordStatistics& statistics(); // of the open reader
+    std::optional<Comparison> checked(std::optional<Comparison> comparison);
 
     QString indexFile_;
     QString folder_;
@@ -130,6 +136,10 @@ private:
     std::atomic<bool> available_{true};
     bool damaged_ = false; // a search failed on the stored file
     std::unique_ptr<SearchIndex> reader_;
+    // Word counts over all provisions, for a chosen provision's significant
+    // words; made on first use and dropped when a code changes.
+    std::unique_ptr<WordStatistics> statistics_;
+    std::atomic<bool> splitProvisions_{true};
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* settle_ = nullptr;
     bool refreshPending_ = false; // a change came while indexing ran
