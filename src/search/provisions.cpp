@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <tuple>
 
@@ -138,8 +139,8 @@ std::size_t tokenBytes(const std::vector<std::string_view>& tokens, std::size_t 
 
 // What each page begins and ends with that its neighbours repeat: running
 // head, sample note, page number. The number of tokens is the one that at
-// least three quarters of neighbouring pages share, so that two pages that
-// happen to begin alike lose nothing of their text.
+// least three quarters of the neighbouring pages that share any share, so
+// that two pages that happen to begin alike lose nothing of their text.
 struct Furniture {
     std::vector<std::size_t> head; // bytes to leave out at the start of each page
     std::vector<std::size_t> tail; // and at its end
@@ -161,12 +162,14 @@ Furniture findFurniture(const std::vector<std::string_view>& pages)
             if (!pages[p].empty() && !pages[p + 1].empty())
                 shared.push_back(commonTokens(tokens[p], tokens[p + 1]));
         }
-        if (shared.size() < 2)
+        // Title and contents pages have none: only most of the others count.
+        std::vector<std::size_t> some;
+        std::copy_if(shared.begin(), shared.end(), std::back_inserter(some),
+                     [](std::size_t n) { return n > 0; });
+        if (some.size() < 2 || 2 * some.size() < shared.size())
             continue;
-        std::sort(shared.begin(), shared.end());
-        const std::size_t count = shared[shared.size() / 4];
-        if (count == 0)
-            continue;
+        std::sort(some.begin(), some.end());
+        const std::size_t count = some[some.size() / 4];
         for (std::size_t p = 0; p < pages.size(); ++p) {
             const bool before = p > 0 && commonTokens(tokens[p], tokens[p - 1]) >= count;
             const bool after =
