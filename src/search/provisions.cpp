@@ -369,9 +369,17 @@ std::vector<Provision> splitProvisions(int document, const std::vector<std::stri
 std::optional<ProvisionReference> parseProvisionReference(std::string_view input)
 {
     std::string text(trimmed(input));
-    // "Art 6" and "§6" as typed.
-    if (startsWith(text, "Art ") && text.size() > 4 && text[4] >= '0' && text[4] <= '9')
-        text.insert(3, ".");
+    // "art 6", "ARTIKEL 6" and "§6" as typed.
+    const std::string folded = foldCase(text.substr(0, 8));
+    if (startsWith(folded, "artikel ")) {
+        text.replace(0, 8, "Art. ");
+    } else if (startsWith(folded, "art")) {
+        std::size_t digits = 3;
+        while (digits < text.size() && (text[digits] == '.' || text[digits] == ' '))
+            ++digits;
+        if (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+            text.replace(0, digits, "Art. ");
+    }
     const std::size_t label = sectionLabelLength(text);
     if (label == 0)
         return std::nullopt;

@@ -34,14 +34,18 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     explicit operator bool() const { return stmt_ != nullptr; }
+    // A statement that did not prepare (a table missing in a damaged file)
+    // ignores bindings and fails its steps.
     Statement& bind(int i, std::int64_t v)
     {
-        sqlite3_bind_int64(stmt_, i, v);
+        if (stmt_)
+            sqlite3_bind_int64(stmt_, i, v);
         return *this;
     }
     Statement& bind(int i, std::string_view v)
     {
-        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        if (stmt_)
+            sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
@@ -54,6 +58,8 @@ public:
     }
     void reset()
     {
+        if (!stmt_)
+            return;
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
@@ -375,7 +381,8 @@ bool storeProvisions(sqlite3* db, int id, const DocumentContent& content, std::s
                   "INSERT INTO provisions(id, doc, number, heading, first_page, last_page, pos, "
                   "text) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     Statement fts(db, "INSERT INTO provisions_fts(rowid, heading, text) VALUES(?, ?, ?)");
-    std::int64_t place = 0;
+    // Numbered from 1: no provision has id 0, which Provision{} holds.
+    std::int64_t place = 1;
     for (const Provision& p : splitProvisions(id, pages, headings)) {
         if (place >= (std::int64_t{1} << kProvisionBits))
             break;
@@ -508,6 +515,8 @@ SearchIndex::pieceFrequencies(const std::vector<std::string>& pieces) const
         return std::nullopt;
     out.total = static_cast<int>(total.integer(0));
     Statement count(db_, "SELECT count(*) FROM provisions_fts WHERE provisions_fts MATCH ?");
+    if (!count)
+        return std::nullopt;
     for (const std::string& piece : pieces) {
         if (codePointCount(piece) < kTrigramLength) {
             out.provisions.push_back(out.total);

@@ -41,6 +41,8 @@ TEST(ProvisionReference, NamesAStateByItsCodesAbbreviation)
         {"Art. 6 BayBO", ProvisionReference{1, "Art. 6"}},
         {"Art 6 BayBO", ProvisionReference{1, "Art. 6"}},
         {"Artikel 6 baybo", ProvisionReference{1, "Art. 6"}},
+        {"art.6 BAYBO", ProvisionReference{1, "Art. 6"}},
+        {"Artenschutz", std::nullopt},
         {"§ 5 NBauO", ProvisionReference{8, "§ 5"}},
         {"  §5   NBauO ", ProvisionReference{8, "§ 5"}},
         {"§ 48 BauO NRW", ProvisionReference{9, "§ 48"}},
