@@ -18,24 +18,23 @@ constexpr std::size_t kSignificantWords = 20;
 // A topic that no provision holds this strongly fits nowhere.
 constexpr double kMinTopicStrength = 0.3;
 
-// Words looked for: their pieces weighed, and each state's likely
-// provisions.
+// What is looked for: the pieces that score a provision, and each state's
+// likely provisions for the words they come from.
 struct Pass {
     std::vector<WeightedPiece> pieces;
     std::vector<RankedProvision> ranked;
 };
 
-std::optional<Pass> runPass(const SearchIndex& index, const std::vector<WeightedWord>& words)
+std::optional<Pass> runPass(const SearchIndex& index, const std::vector<WeightedWord>& words,
+                            std::vector<WeightedPiece> pieces)
 {
-    const std::vector<std::string> pieces = allPieces(words);
-    const auto frequencies = index.pieceFrequencies(pieces);
-    if (!frequencies)
-        return std::nullopt;
-    std::optional<std::vector<RankedProvision>> ranked = index.rankProvisions(pieces, kConsidered);
+    std::vector<std::string> plain;
+    for (const WeightedWord& w : words)
+        plain.push_back(w.word);
+    std::optional<std::vector<RankedProvision>> ranked = index.rankProvisions(plain, kConsidered);
     if (!ranked)
         return std::nullopt;
-    return Pass{weighPieces(words, frequencies->provisions, frequencies->total),
-                std::move(*ranked)};
+    return Pass{std::move(pieces), std::move(*ranked)};
 }
 
 double strength(const std::vector<WeightedPiece>& pieces, const Provision& p)
@@ -92,7 +91,7 @@ std::optional<Comparison> compareTopic(const SearchIndex& index, std::string_vie
     const std::vector<WeightedWord> words = topicWords(topic);
     if (words.empty())
         return comparison;
-    const std::optional<Pass> asked = runPass(index, words);
+    const std::optional<Pass> asked = runPass(index, words, topicPieces(words, statistics));
     if (!asked)
         return std::nullopt;
 
@@ -120,17 +119,17 @@ std::optional<Comparison> compareTopic(const SearchIndex& index, std::string_vie
     // for "Abstandsflächen" or treats escape routes under fire protection
     // still says what the exemplar says.
     std::vector<WeightedWord> other;
-    const std::vector<std::string> topicPieces = allPieces(words);
     for (WeightedWord& w : significantWords(*exemplar, statistics, 2 * kSignificantWords)) {
         const std::vector<std::string> pieces = wordPieces(w.word);
         const auto shared = std::count_if(pieces.begin(), pieces.end(), [&](const std::string& p) {
-            return std::find(topicPieces.begin(), topicPieces.end(), p) != topicPieces.end();
+            return std::any_of(asked->pieces.begin(), asked->pieces.end(),
+                               [&](const WeightedPiece& a) { return a.text == p; });
         });
         if (2 * static_cast<std::size_t>(shared) < pieces.size() &&
             other.size() < kSignificantWords)
             other.push_back(std::move(w));
     }
-    const std::optional<Pass> like = runPass(index, other);
+    const std::optional<Pass> like = runPass(index, other, wordsAsPieces(other));
     if (!like)
         return std::nullopt;
     const double reference = strength(like->pieces, *exemplar);
@@ -146,8 +145,8 @@ std::optional<Comparison> compareProvision(const SearchIndex& index, const Provi
                                            const WordStatistics& statistics, std::string topic)
 {
     Comparison comparison = emptyComparison(std::move(topic));
-    const std::optional<Pass> like =
-        runPass(index, significantWords(chosen, statistics, kSignificantWords));
+    const std::vector<WeightedWord> words = significantWords(chosen, statistics, kSignificantWords);
+    const std::optional<Pass> like = runPass(index, words, wordsAsPieces(words));
     if (!like)
         return std::nullopt;
     // One of another state that holds the chosen provision's words as

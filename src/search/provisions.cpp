@@ -547,40 +547,43 @@ std::vector<std::string> wordPieces(std::string_view word)
     return out;
 }
 
-std::vector<std::string> allPieces(const std::vector<WeightedWord>& words)
+int WordStatistics::pieceFrequency(std::string_view piece) const
 {
-    std::vector<std::string> out;
+    int most = 0;
+    for (const auto& [word, frequency] : documentFrequency) {
+        if (frequency > most && word.find(piece) != std::string::npos)
+            most = frequency;
+    }
+    return most;
+}
+
+std::vector<WeightedPiece> topicPieces(const std::vector<WeightedWord>& words,
+                                       const WordStatistics& statistics)
+{
+    std::vector<WeightedPiece> out;
+    const double n = std::max(statistics.provisions, 0);
     for (const WeightedWord& w : words) {
-        for (std::string& p : wordPieces(w.word)) {
-            if (std::find(out.begin(), out.end(), p) == out.end())
-                out.push_back(std::move(p));
+        const std::vector<std::string> pieces = wordPieces(w.word);
+        for (const std::string& piece : pieces) {
+            const double df = std::min<double>(statistics.pieceFrequency(piece), n);
+            const double weight = w.weight / static_cast<double>(pieces.size()) *
+                std::log(1 + (n - df + 0.5) / (df + 0.5));
+            const auto known = std::find_if(
+                out.begin(), out.end(), [&](const WeightedPiece& p) { return p.text == piece; });
+            if (known != out.end())
+                known->weight += weight;
+            else
+                out.push_back({piece, weight});
         }
     }
     return out;
 }
 
-std::vector<WeightedPiece> weighPieces(const std::vector<WeightedWord>& words,
-                                       const std::vector<int>& frequencies, int provisions)
+std::vector<WeightedPiece> wordsAsPieces(const std::vector<WeightedWord>& words)
 {
-    const std::vector<std::string> pieces = allPieces(words);
     std::vector<WeightedPiece> out;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const double df = k < frequencies.size() ? frequencies[k] : provisions;
-        const double n = std::max(provisions, 0);
-        out.push_back({pieces[k], std::log(1 + (n - df + 0.5) / (df + 0.5))});
-    }
-    // Each word's weight shared among its pieces; a piece of two words
-    // counts for both.
-    std::vector<double> share(out.size(), 0);
-    for (const WeightedWord& w : words) {
-        const std::vector<std::string> own = wordPieces(w.word);
-        for (const std::string& p : own) {
-            const auto at = std::find(pieces.begin(), pieces.end(), p) - pieces.begin();
-            share[static_cast<std::size_t>(at)] += w.weight / static_cast<double>(own.size());
-        }
-    }
-    for (std::size_t k = 0; k < out.size(); ++k)
-        out[k].weight *= share[k];
+    for (const WeightedWord& w : words)
+        out.push_back({w.word, w.weight});
     return out;
 }
 

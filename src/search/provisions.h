@@ -85,6 +85,9 @@ struct WordStatistics {
     std::map<std::string, int, std::less<>> documentFrequency;
     int provisions = 0;
     void add(std::string_view heading, std::string_view text);
+    // Provisions holding a word that contains `piece`: those of the
+    // commonest such word (a lower bound, without reading the texts).
+    int pieceFrequency(std::string_view piece) const;
 };
 
 // A word to look for and how much it counts.
@@ -111,21 +114,21 @@ std::vector<WeightedWord> significantWords(const Provision& provision,
 inline constexpr std::size_t kPieceLength = 5;
 std::vector<std::string> wordPieces(std::string_view word);
 
-// A piece with its weight: its word's weight shared among the word's
-// pieces, times the piece's inverse document frequency over all provisions
-// (BM25's idf), so that "fläch", which many provisions hold, counts less
-// than "sfläc".
+// A piece of text looked for, and how much it counts.
 struct WeightedPiece {
     std::string text;
     double weight = 0;
     bool operator==(const WeightedPiece&) const = default;
 };
-// `frequencies` holds for each of wordPieces' pieces, in the order the
-// words give them, the number of provisions that hold it.
-std::vector<WeightedPiece> weighPieces(const std::vector<WeightedWord>& words,
-                                       const std::vector<int>& frequencies, int provisions);
-// Every piece of the words, once, in order.
-std::vector<std::string> allPieces(const std::vector<WeightedWord>& words);
+// A topic's pieces (see wordPieces): its word's weight shared among the
+// word's pieces, times the piece's inverse document frequency over all
+// provisions (BM25's idf), so that "fläch", which many provisions hold,
+// counts less than "sfläc".
+std::vector<WeightedPiece> topicPieces(const std::vector<WeightedWord>& words,
+                                       const WordStatistics& statistics);
+// Significant words as pieces of their own: their weight already holds
+// their rarity.
+std::vector<WeightedPiece> wordsAsPieces(const std::vector<WeightedWord>& words);
 
 // A piece counts in full when the heading holds it or the text holds it
 // this often; less often, in proportion.

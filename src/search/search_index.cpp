@@ -131,7 +131,8 @@ CREATE TABLE provisions(
   pos INTEGER NOT NULL,
   text TEXT NOT NULL);
 CREATE VIRTUAL TABLE provisions_fts USING fts5(
-  heading, text, content='provisions', content_rowid='id', tokenize='trigram');
+  heading, text, content='provisions', content_rowid='id',
+  tokenize='unicode61 remove_diacritics 0');
 )";
 
 // Provision rows are numbered document << 16 | place in the code, as pages are.
@@ -495,7 +496,7 @@ std::optional<Provision> SearchIndex::findProvision(int document, std::string_vi
 
 namespace {
 
-// A piece as an FTS5 phrase: with the trigram tokenizer, a substring.
+// A word as an FTS5 string, quoted.
 std::string phrase(std::string_view piece)
 {
     std::string out = "\"";
@@ -506,42 +507,17 @@ std::string phrase(std::string_view piece)
 
 } // namespace
 
-std::optional<SearchIndex::PieceFrequencies>
-SearchIndex::pieceFrequencies(const std::vector<std::string>& pieces) const
-{
-    PieceFrequencies out;
-    Statement total(db_, "SELECT count(*) FROM provisions");
-    if (total.step() != SQLITE_ROW)
-        return std::nullopt;
-    out.total = static_cast<int>(total.integer(0));
-    Statement count(db_, "SELECT count(*) FROM provisions_fts WHERE provisions_fts MATCH ?");
-    if (!count)
-        return std::nullopt;
-    for (const std::string& piece : pieces) {
-        if (codePointCount(piece) < kTrigramLength) {
-            out.provisions.push_back(out.total);
-            continue;
-        }
-        count.reset();
-        count.bind(1, phrase(piece));
-        if (count.step() != SQLITE_ROW)
-            return std::nullopt;
-        out.provisions.push_back(static_cast<int>(count.integer(0)));
-    }
-    return out;
-}
-
 std::optional<std::vector<RankedProvision>>
-SearchIndex::rankProvisions(const std::vector<std::string>& pieces, std::size_t perDocument) const
+SearchIndex::rankProvisions(const std::vector<std::string>& words, std::size_t perDocument) const
 {
     std::vector<RankedProvision> out;
     std::string expression;
-    for (const std::string& piece : pieces) {
-        if (codePointCount(piece) < kTrigramLength)
+    for (const std::string& word : words) {
+        if (codePointCount(word) < kTrigramLength)
             continue;
         if (!expression.empty())
             expression += " OR ";
-        expression += phrase(piece);
+        expression += phrase(word) + " *";
     }
     if (expression.empty())
         return out;

@@ -76,8 +76,8 @@ struct IndexSearchResult {
     std::vector<IndexDocumentHits> documents; // by id, only those with hits
 };
 
-// A provision found for pieces of words, and how well its heading and text
-// hold them (BM25, larger is better).
+// A provision found for some words, and how well its heading and text hold
+// them (BM25, larger is better).
 struct RankedProvision {
     std::int64_t id = 0;
     int document = 0;
@@ -131,20 +131,14 @@ public:
     std::optional<Provision> provision(std::int64_t id) const;
     // The provision of a code with this number; "§ 6" finds "Art. 6" too.
     std::optional<Provision> findProvision(int document, std::string_view number) const;
-    // Provisions holding any of the pieces (substrings of three characters
-    // or more), each document's best `perDocument` of them, best first
-    // within a document, documents in order. Nothing when the index could
-    // not be read.
+    // Provisions holding a word that begins with any of these (folded, three
+    // letters or more), each document's best `perDocument` of them by BM25,
+    // best first within a document, documents in order. Nothing when the
+    // index could not be read. The full-text index of provisions holds
+    // words (unicode61), not trigrams: it is there to find candidates
+    // cheaply; parts of compounds are matched when they are scored.
     std::optional<std::vector<RankedProvision>>
-    rankProvisions(const std::vector<std::string>& pieces, std::size_t perDocument) const;
-    // In how many provisions each piece occurs (heading or text), and how
-    // many provisions there are: the pieces' weight. Nothing when the index
-    // could not be read.
-    struct PieceFrequencies {
-        std::vector<int> provisions; // one per piece
-        int total = 0;
-    };
-    std::optional<PieceFrequencies> pieceFrequencies(const std::vector<std::string>& pieces) const;
+    rankProvisions(const std::vector<std::string>& words, std::size_t perDocument) const;
     // How often each word occurs across all provisions.
     WordStatistics provisionStatistics() const;
 

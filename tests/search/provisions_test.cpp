@@ -182,7 +182,7 @@ TEST(ProvisionWords, PiecesFindCompoundsAndTheirParts)
     // Lower Saxony's text holds the parts of "Abstandsflächen", not the
     // compound: a share, counted by how often each piece occurs.
     const std::vector<WeightedWord> topic = topicWords("Abstandsflächen");
-    const std::vector<WeightedPiece> even = weighPieces(topic, {}, 0);
+    const std::vector<WeightedPiece> even = topicPieces(topic, WordStatistics{});
     const double parts = pieceStrength(
         even, "grenzabstände",
         "einen abstand von der grenze halten; der abstand und nochmals abstand, außenflächen");
@@ -195,9 +195,15 @@ TEST(ProvisionWords, PiecesFindCompoundsAndTheirParts)
     EXPECT_DOUBLE_EQ(pieceStrength(even, "", "abstandsflächen abstandsflächen abstandsflächen"), 1);
 
     // A piece that every provision holds weighs nothing beside a rare one.
-    const std::vector<WeightedPiece> weighed = weighPieces({{"abstand", 1.0}}, {100, 100, 2}, 100);
-    ASSERT_EQ(weighed.size(), 3u);
-    EXPECT_LT(weighed[0].weight * 10, weighed[2].weight);
+    WordStatistics statistics;
+    for (int k = 0; k < 20; ++k)
+        statistics.add("", "Ein Bestand und ein Zustand");
+    statistics.add("", "Der Abstand");
+    const std::vector<WeightedPiece> weighed = topicPieces({{"abstand", 1.0}}, statistics);
+    ASSERT_EQ(weighed.size(), 3u); // absta, bstan, stand
+    EXPECT_EQ(statistics.pieceFrequency("stand"), 20);
+    EXPECT_EQ(statistics.pieceFrequency("absta"), 1);
+    EXPECT_LT(weighed[2].weight * 10, weighed[0].weight);
 }
 
 TEST(ProvisionWords, SignificantWordsAreRareInOtherProvisions)
