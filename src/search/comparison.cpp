@@ -37,9 +37,19 @@ std::optional<Pass> runPass(const SearchIndex& index, const std::vector<Weighted
     return Pass{std::move(pieces), std::move(*ranked)};
 }
 
-double strength(const std::vector<WeightedPiece>& pieces, const Provision& p)
+// A provision's strength for the pieces, from the corpus where it is there.
+double strength(const std::vector<WeightedPiece>& pieces, const ProvisionCorpus& corpus,
+                std::int64_t id)
 {
-    return pieceStrength(pieces, foldCase(p.heading), foldCase(p.text));
+    const ProvisionCorpus::Entry* e = corpus.find(id);
+    return e ? pieceStrength(pieces, e->heading, e->text) : 0;
+}
+
+double headingStrength(const std::vector<WeightedPiece>& pieces, const ProvisionCorpus& corpus,
+                       std::int64_t id)
+{
+    const ProvisionCorpus::Entry* e = corpus.find(id);
+    return e ? pieceStrength(pieces, e->heading, {}) : 0;
 }
 
 Comparison emptyComparison(std::string topic)
@@ -51,67 +61,71 @@ Comparison emptyComparison(std::string topic)
     return comparison;
 }
 
-// Scores the provisions the passes found, keeps those that fit, best first.
+// Scores the provisions the passes found, keeps those that fit, best first;
+// only those are read from the index.
 template <typename Score>
-void collect(const SearchIndex& index, const std::vector<const Pass*>& passes, int skipDocument,
+bool collect(const SearchIndex& index, const std::vector<const Pass*>& passes, int skipDocument,
              Comparison& comparison, Score score)
 {
+    struct Scored {
+        std::int64_t id;
+        double score;
+    };
+    std::vector<std::vector<Scored>> perState(kStates.size());
     std::set<std::int64_t> seen;
     for (const Pass* pass : passes) {
         for (const RankedProvision& r : pass->ranked) {
             if (r.document < 0 || r.document >= kStateCount || r.document == skipDocument ||
                 !seen.insert(r.id).second)
                 continue;
-            std::optional<Provision> p = index.provision(r.id);
-            if (!p)
-                continue;
-            const double s = std::clamp(score(*p), 0.0, 1.0);
+            const double s = std::clamp(score(r.id), 0.0, 1.0);
             if (s >= kMinMatchScore)
-                comparison.states[static_cast<std::size_t>(r.document)].candidates.push_back(
-                    {std::move(*p), s});
+                perState[static_cast<std::size_t>(r.document)].push_back({r.id, s});
         }
     }
-    for (StateMatches& state : comparison.states) {
-        std::stable_sort(state.candidates.begin(), state.candidates.end(),
-                         [](const ProvisionMatch& a, const ProvisionMatch& b) {
-                             return a.score > b.score ||
-                                 (a.score == b.score && a.provision.id < b.provision.id);
-                         });
-        if (state.candidates.size() > kMaxCandidates)
-            state.candidates.resize(kMaxCandidates);
+    for (std::size_t i = 0; i < perState.size(); ++i) {
+        std::vector<Scored>& list = perState[i];
+        std::stable_sort(list.begin(), list.end(), [](const Scored& a, const Scored& b) {
+            return a.score > b.score || (a.score == b.score && a.id < b.id);
+        });
+        for (std::size_t k = 0; k < list.size() && k < kMaxCandidates; ++k) {
+            std::optional<Provision> p = index.provision(list[k].id);
+            if (!p)
+                return false;
+            comparison.states[i].candidates.push_back({std::move(*p), list[k].score});
+        }
     }
+    return true;
 }
 
 } // namespace
 
 std::optional<Comparison> compareTopic(const SearchIndex& index, std::string_view topic,
-                                       const WordStatistics& statistics)
+                                       const ProvisionCorpus& corpus)
 {
     Comparison comparison = emptyComparison(std::string(topic));
     const std::vector<WeightedWord> words = topicWords(topic);
     if (words.empty())
         return comparison;
-    const std::optional<Pass> asked = runPass(index, words, topicPieces(words, statistics));
+    const std::optional<Pass> asked = runPass(index, words, topicPieces(words, corpus.statistics));
     if (!asked)
         return std::nullopt;
 
     // The provision that speaks of the topic most plainly: the topic in its
     // heading, then in its text, then by BM25.
-    std::optional<Provision> exemplar;
+    std::optional<std::int64_t> exemplar;
     std::tuple<double, double, double> best{0, 0, 0};
     for (const RankedProvision& r : asked->ranked) {
-        std::optional<Provision> p = index.provision(r.id);
-        if (!p)
-            continue;
-        const std::tuple<double, double, double> rank{
-            pieceStrength(asked->pieces, foldCase(p->heading), {}), strength(asked->pieces, *p),
-            r.relevance};
+        const std::tuple<double, double, double> rank{headingStrength(asked->pieces, corpus, r.id),
+                                                      strength(asked->pieces, corpus, r.id),
+                                                      r.relevance};
         if (!exemplar || rank > best) {
             best = rank;
-            exemplar = std::move(p);
+            exemplar = r.id;
         }
     }
-    if (!exemplar || std::get<1>(best) < kMinTopicStrength)
+    const std::optional<Provision> model = exemplar ? index.provision(*exemplar) : std::nullopt;
+    if (!model || std::get<1>(best) < kMinTopicStrength)
         return comparison;
 
     // The other codes are matched by the exemplar's other words as well
@@ -119,7 +133,7 @@ std::optional<Comparison> compareTopic(const SearchIndex& index, std::string_vie
     // for "Abstandsflächen" or treats escape routes under fire protection
     // still says what the exemplar says.
     std::vector<WeightedWord> other;
-    for (WeightedWord& w : significantWords(*exemplar, statistics, 2 * kSignificantWords)) {
+    for (WeightedWord& w : significantWords(*model, corpus.statistics, 2 * kSignificantWords)) {
         const std::vector<std::string> pieces = wordPieces(w.word);
         const auto shared = std::count_if(pieces.begin(), pieces.end(), [&](const std::string& p) {
             return std::any_of(asked->pieces.begin(), asked->pieces.end(),
@@ -132,29 +146,35 @@ std::optional<Comparison> compareTopic(const SearchIndex& index, std::string_vie
     const std::optional<Pass> like = runPass(index, other, wordsAsPieces(other));
     if (!like)
         return std::nullopt;
-    const double reference = strength(like->pieces, *exemplar);
-    collect(index, {&*asked, &*like}, -1, comparison, [&](const Provision& p) {
+    const double reference = strength(like->pieces, corpus, model->id);
+    const bool read = collect(index, {&*asked, &*like}, -1, comparison, [&](std::int64_t id) {
         const double similar =
-            reference > 0 ? std::min(1.0, strength(like->pieces, p) / reference) : 0;
-        return similar * (0.5 + 0.5 * strength(asked->pieces, p));
+            reference > 0 ? std::min(1.0, strength(like->pieces, corpus, id) / reference) : 0;
+        return similar * (0.5 + 0.5 * strength(asked->pieces, corpus, id));
     });
+    if (!read)
+        return std::nullopt;
     return comparison;
 }
 
 std::optional<Comparison> compareProvision(const SearchIndex& index, const Provision& chosen,
-                                           const WordStatistics& statistics, std::string topic)
+                                           const ProvisionCorpus& corpus, std::string topic)
 {
     Comparison comparison = emptyComparison(std::move(topic));
-    const std::vector<WeightedWord> words = significantWords(chosen, statistics, kSignificantWords);
+    const std::vector<WeightedWord> words =
+        significantWords(chosen, corpus.statistics, kSignificantWords);
     const std::optional<Pass> like = runPass(index, words, wordsAsPieces(words));
     if (!like)
         return std::nullopt;
     // One of another state that holds the chosen provision's words as
     // strongly as it does itself is a sure match.
-    const double reference = strength(like->pieces, chosen);
-    collect(index, {&*like}, chosen.document, comparison, [&](const Provision& p) {
-        return reference > 0 ? std::min(1.0, strength(like->pieces, p) / reference) : 0;
+    const double reference =
+        pieceStrength(like->pieces, foldCase(chosen.heading), foldCase(chosen.text));
+    const bool read = collect(index, {&*like}, chosen.document, comparison, [&](std::int64_t id) {
+        return reference > 0 ? std::min(1.0, strength(like->pieces, corpus, id) / reference) : 0;
     });
+    if (!read)
+        return std::nullopt;
     if (chosen.document >= 0 && chosen.document < kStateCount)
         comparison.states[static_cast<std::size_t>(chosen.document)].candidates = {{chosen, 1.0}};
     return comparison;

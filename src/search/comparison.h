@@ -32,14 +32,14 @@ inline constexpr double kMinMatchScore = 0.3;
 // scoring reads few texts.
 
 // A topic ("Abstandsflächen", "Rettungsweg"). Nothing when the index could
-// not be read. `statistics`: WordStatistics over all provisions.
+// not be read. `corpus`: the index's provisions (SearchIndex::provisionCorpus).
 std::optional<Comparison> compareTopic(const SearchIndex& index, std::string_view topic,
-                                       const WordStatistics& statistics);
+                                       const ProvisionCorpus& corpus);
 
 // A provision of one code. `topic` is what the comparison is called
 // ("Art. 6 BayBO").
 std::optional<Comparison> compareProvision(const SearchIndex& index, const Provision& chosen,
-                                           const WordStatistics& statistics, std::string topic);
+                                           const ProvisionCorpus& corpus, std::string topic);
 
 // "Art. 6 BayBO": the provision's number and the code's abbreviation.
 std::string provisionName(const Provision& provision);

@@ -472,6 +472,20 @@ void WordStatistics::add(std::string_view heading, std::string_view text)
     ++provisions;
 }
 
+void ProvisionCorpus::add(std::int64_t id, int document, std::string_view heading,
+                          std::string_view text)
+{
+    statistics.add(heading, text);
+    entries.push_back({id, document, foldCase(heading), foldCase(text)});
+}
+
+const ProvisionCorpus::Entry* ProvisionCorpus::find(std::int64_t id) const
+{
+    const auto at = std::lower_bound(entries.begin(), entries.end(), id,
+                                     [](const Entry& e, std::int64_t i) { return e.id < i; });
+    return at != entries.end() && at->id == id ? &*at : nullptr;
+}
+
 std::vector<WeightedWord> topicWords(std::string_view topic)
 {
     std::vector<WeightedWord> out;

@@ -90,6 +90,23 @@ struct WordStatistics {
     int pieceFrequency(std::string_view piece) const;
 };
 
+// Every provision's heading and text folded, and the word counts: what
+// scoring reads, kept in memory so that a comparison reads neither the
+// index nor folds a text again. Made once after indexing.
+struct ProvisionCorpus {
+    struct Entry {
+        std::int64_t id = 0;
+        int document = 0;
+        std::string heading; // folded
+        std::string text; // folded
+    };
+    std::vector<Entry> entries; // by id
+    WordStatistics statistics;
+    // Adds in the order of ids.
+    void add(std::int64_t id, int document, std::string_view heading, std::string_view text);
+    const Entry* find(std::int64_t id) const;
+};
+
 // A word to look for and how much it counts.
 struct WeightedWord {
     std::string word;

@@ -620,13 +620,13 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
     return result;
 }
 
-WordStatistics SearchIndex::provisionStatistics() const
+ProvisionCorpus SearchIndex::provisionCorpus() const
 {
-    WordStatistics statistics;
-    Statement s(db_, "SELECT heading, text FROM provisions");
+    ProvisionCorpus corpus;
+    Statement s(db_, "SELECT id, doc, heading, text FROM provisions ORDER BY id");
     while (s.step() == SQLITE_ROW)
-        statistics.add(s.text(0), s.text(1));
-    return statistics;
+        corpus.add(s.integer(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3));
+    return corpus;
 }
 
 std::int64_t SearchIndex::textBytes() const

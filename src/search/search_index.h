@@ -139,8 +139,8 @@ public:
     // cheaply; parts of compounds are matched when they are scored.
     std::optional<std::vector<RankedProvision>>
     rankProvisions(const std::vector<std::string>& words, std::size_t perDocument) const;
-    // How often each word occurs across all provisions.
-    WordStatistics provisionStatistics() const;
+    // All provisions folded, with their word counts.
+    ProvisionCorpus provisionCorpus() const;
 
     // Bytes of page text stored.
     std::int64_t textBytes() const;

@@ -98,7 +98,7 @@ void SearchService::launch(bool refresh)
         reader_.reset();
         ready_ = false;
     }
-    statistics_.reset();
+    corpus_.reset();
     const QString folder = folder_;
     const int generation = ++generation_;
     running_ = true;
@@ -259,7 +259,7 @@ void SearchService::run(const QString& folder, bool rebuild, bool refresh, int g
         changed = changed || stored;
         if (stored)
             post([this] {
-                statistics_.reset();
+                corpus_.reset();
                 emit updated();
             });
     }
@@ -271,8 +271,17 @@ void SearchService::run(const QString& folder, bool rebuild, bool refresh, int g
     // Merging rewrites the whole index: not for a code or two.
     if (changed && !stop_ && !refresh)
         index->optimize();
-    if (!stop_)
+    if (!stop_) {
         complete_ = true;
+        // Made here, off the user-interface thread, so that the first
+        // comparison does not wait for it.
+        std::shared_ptr<const ProvisionCorpus> corpus =
+            std::make_shared<const ProvisionCorpus>(index->provisionCorpus());
+        post([this, corpus, generation] {
+            if (generation == generation_)
+                corpus_ = corpus;
+        });
+    }
     post([this, generation] { indexingEnded(generation); });
 }
 
@@ -336,7 +345,7 @@ void SearchService::indexDamaged()
 {
     // The next start() builds a new file.
     reader_.reset();
-    statistics_.reset();
+    corpus_.reset();
     damaged_ = true;
     if (!isIndexing())
         start(folder_);
@@ -349,11 +358,11 @@ std::optional<Comparison> SearchService::checked(std::optional<Comparison> compa
     return comparison;
 }
 
-const WordStatistics& SearchService::statistics()
+const ProvisionCorpus& SearchService::corpus()
 {
-    if (!statistics_)
-        statistics_ = std::make_unique<WordStatistics>(reader_->provisionStatistics());
-    return *statistics_;
+    if (!corpus_)
+        corpus_ = std::make_shared<const ProvisionCorpus>(reader_->provisionCorpus());
+    return *corpus_;
 }
 
 std::optional<Comparison> SearchService::compare(const QString& input)
@@ -372,7 +381,7 @@ std::optional<Comparison> SearchService::compare(const QString& input)
             none.states.push_back({i, {}});
         return none;
     }
-    return checked(compareTopic(*index, text, statistics()));
+    return checked(compareTopic(*index, text, corpus()));
 }
 
 std::optional<Comparison> SearchService::compareWith(std::int64_t provisionId)
@@ -383,7 +392,7 @@ std::optional<Comparison> SearchService::compareWith(std::int64_t provisionId)
     const std::optional<Provision> p = index->provision(provisionId);
     if (!p)
         return std::nullopt;
-    return checked(compareProvision(*index, *p, statistics(), provisionName(*p)));
+    return checked(compareProvision(*index, *p, corpus(), provisionName(*p)));
 }
 
 std::vector<Provision> SearchService::provisions(int state)

@@ -124,7 +124,7 @@ private:
     void refresh();
     SearchIndex* reader();
     void indexDamaged();
-    const WordStatistics& statistics(); // of the open reader
+    const ProvisionCorpus& corpus(); // of the open reader
     std::optional<Comparison> checked(std::optional<Comparison> comparison);
 
     QString indexFile_;
@@ -136,9 +136,9 @@ private:
     std::atomic<bool> available_{true};
     bool damaged_ = false; // a search failed on the stored file
     std::unique_ptr<SearchIndex> reader_;
-    // Word counts over all provisions, for a chosen provision's significant
-    // words; made on first use and dropped when a code changes.
-    std::unique_ptr<WordStatistics> statistics_;
+    // All provisions folded, with their word counts: made by the indexer
+    // after its run (or on first use), dropped when a code changes.
+    std::shared_ptr<const ProvisionCorpus> corpus_;
     std::atomic<bool> splitProvisions_{true};
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* settle_ = nullptr;
