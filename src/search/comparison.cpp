@@ -12,7 +12,7 @@ namespace {
 
 // Each state's best provisions by BM25 that are scored: more than are
 // shown, since the strength may order them otherwise.
-constexpr std::size_t kConsidered = 12;
+constexpr std::size_t kConsidered = 6;
 // Words of a provision that stand for it.
 constexpr std::size_t kSignificantWords = 20;
 // A topic that no provision holds this strongly fits nowhere.
