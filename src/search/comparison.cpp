@@ -148,9 +148,12 @@ std::optional<Comparison> compareTopic(const SearchIndex& index, std::string_vie
         return std::nullopt;
     const double reference = strength(like->pieces, corpus, model->id);
     const bool read = collect(index, {&*asked, &*like}, -1, comparison, [&](std::int64_t id) {
-        const double similar =
-            reference > 0 ? std::min(1.0, strength(like->pieces, corpus, id) / reference) : 0;
-        return similar * (0.5 + 0.5 * strength(asked->pieces, corpus, id));
+        const double topical = strength(asked->pieces, corpus, id);
+        // An exemplar without other words to go by: the topic alone.
+        if (reference <= 0)
+            return topical;
+        const double similar = std::min(1.0, strength(like->pieces, corpus, id) / reference);
+        return similar * (0.5 + 0.5 * topical);
     });
     if (!read)
         return std::nullopt;

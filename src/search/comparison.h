@@ -26,10 +26,12 @@ inline constexpr double kMinMatchScore = 0.3;
 //    score is its similarity to the exemplar as above, times
 //    0.5 + 0.5 × the topic's own strength in it. A text that says the same
 //    in other words keeps half; one that only mentions the topic keeps
-//    little. No exemplar of at least kMinTopicStrength: nothing fits.
+//    little. No exemplar whose strength reaches 0.3: nothing fits.
+//    An exemplar without other significant words: the topic's strength.
 // Candidates come from BM25 over the provisions' full-text index (each
-// state's best 12 for the topic's pieces and for the exemplar's), so that
-// scoring reads few texts.
+// state's best 6 for the topic's words and 6 for the exemplar's, as word
+// prefixes), so that scoring reads few texts. Significant words: the 20
+// best by tf-idf (see significantWords).
 
 // A topic ("Abstandsflächen", "Rettungsweg"). Nothing when the index could
 // not be read. `corpus`: the index's provisions (SearchIndex::provisionCorpus).

@@ -73,15 +73,11 @@ std::size_t codePoints(std::string_view s)
 // The label's number in the one spelling the index keeps: "§ 6a", "Art. 6".
 std::optional<std::string> canonicalNumber(std::string_view label)
 {
-    std::size_t i = label.size();
-    while (i > 0 && label[i - 1] != ' ' && label[i - 1] != '.' &&
-           !(label[i - 1] == '\xA7' && i >= 2))
-        --i;
-    const std::string_view digits = label.substr(i);
-    if (digits.empty() || digits[0] < '0' || digits[0] > '9')
+    const std::size_t digits = label.find_first_of("0123456789");
+    if (digits == std::string_view::npos)
         return std::nullopt;
     return (startsWith(label, "Art") ? std::string("Art. ") : std::string("\xC2\xA7 ")) +
-        std::string(digits);
+        std::string(label.substr(digits));
 }
 
 // ---------------------------------------------------------- page furniture
@@ -276,21 +272,24 @@ std::optional<ProvisionTitle> parseProvisionTitle(std::string_view title)
 }
 
 std::vector<Provision> splitProvisions(int document, const std::vector<std::string>& pages,
-                                       const std::vector<Heading>& headings)
+                                       const std::vector<Heading>& allHeadings)
 {
     std::vector<std::string_view> shown;
     for (const std::string& p : pages)
         shown.push_back(shownText(p));
     const Furniture furniture = findFurniture(shown);
     const int pageCount = static_cast<int>(shown.size());
+    // An outline may point past the pages that were read.
+    std::vector<Heading> headings;
+    std::copy_if(allHeadings.begin(), allHeadings.end(), std::back_inserter(headings),
+                 [&](const Heading& h) { return h.page >= 0 && h.page < pageCount; });
 
     // Headings that open a provision, and the pages that list them.
     std::vector<std::optional<ProvisionTitle>> titles;
     std::map<int, std::pair<int, int>> perPage; // page → (provision headings, of them short)
     for (std::size_t k = 0; k < headings.size(); ++k) {
         const Heading& h = headings[k];
-        titles.push_back(h.page >= 0 && h.page < pageCount ? parseProvisionTitle(h.title)
-                                                           : std::nullopt);
+        titles.push_back(parseProvisionTitle(h.title));
         if (!titles.back())
             continue;
         // A contents line is followed by the next one at once.
@@ -314,9 +313,8 @@ std::vector<Provision> splitProvisions(int document, const std::vector<std::stri
         if (!titles[k] || contents.count(headings[k].page))
             continue;
         const Heading& h = headings[k];
-        const Place end = k + 1 < headings.size()
-            ? Place{std::min(headings[k + 1].page, pageCount - 1), headings[k + 1].pos}
-            : Place{pageCount - 1, shown.back().size()};
+        const Place end = k + 1 < headings.size() ? Place{headings[k + 1].page, headings[k + 1].pos}
+                                                  : Place{pageCount - 1, shown.back().size()};
         Provision p;
         p.document = document;
         p.number = titles[k]->number;

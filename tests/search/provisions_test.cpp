@@ -160,15 +160,20 @@ TEST(SplitProvisions, NothingWithoutHeadingsAndNoNumberTwice)
 {
     EXPECT_TRUE(splitProvisions(0, {"Text ohne Gliederung."}, {}).empty());
     EXPECT_TRUE(splitProvisions(0, {}, {}).empty());
-    // A heading past the last page is ignored; the same number again (a
-    // running head) leaves the provision with the text.
+    // The same number again (a running head) leaves the provision with the
+    // text; a heading past the last page does not end it.
     const std::vector<std::string> pages = {"§ 1 Zweck (1) Ein langer Text über den Zweck.",
-                                            "§ 1 Zweck"};
+                                            "§ 1 Zweck", "(2) Noch mehr."};
     const std::vector<Provision> provisions =
         splitProvisions(0, pages, {{0, 0, "§ 1 Zweck"}, {1, 0, "§ 1 Zweck"}, {5, 0, "§ 9 Fern"}});
     ASSERT_EQ(provisions.size(), 1u);
     EXPECT_EQ(provisions[0].text, "(1) Ein langer Text über den Zweck.");
     EXPECT_EQ(provisions[0].firstPage, 0);
+    const std::vector<Provision> last =
+        splitProvisions(0, pages, {{1, 0, "§ 1 Zweck"}, {5, 0, "§ 9 Fern"}});
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].text, "(2) Noch mehr.");
+    EXPECT_EQ(last[0].lastPage, 2);
 }
 
 TEST(ProvisionWords, PiecesFindCompoundsAndTheirParts)
