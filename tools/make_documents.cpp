@@ -642,7 +642,7 @@ const std::vector<Variation>& Variations()
     static const std::vector<Variation> kVariations{
         // Escape routes within the provision on fire protection.
         {"BW", false, {33, 45}, {{49, "Stellplätze und Garagen"}}, {{33, 14}}, {}, {}},
-        {"BY", true, {7}, {{49, "Stellplätze"}}, {}, {}, {}},
+        {"BY", true, {}, {{49, "Stellplätze"}}, {}, {}, {}},
         {"HE",
          false,
          {},
