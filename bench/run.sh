@@ -104,8 +104,9 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 
-# Search across all sixteen codes: indexing, index size, query times and
-# one query against pdfgrep over the same files.
+# Search across all sixteen codes: indexing, index size, query times, one
+# query against pdfgrep over the same files, what splitting the codes into
+# provisions adds to indexing, and comparing a provision across the codes.
 echo
 echo "Search across all codes (search_bench, Qt's offscreen platform):"
 mkdir -p "$pdfs/flat"

@@ -1,6 +1,7 @@
 // Search across all codes: indexing time, the longest pause of the event
-// loop while indexing runs, index size against the extracted text, and query
-// times against pdfgrep over the same files.
+// loop while indexing runs, index size against the extracted text, query
+// times against pdfgrep over the same files, what splitting the codes into
+// provisions adds to indexing, and comparing a provision across the codes.
 //
 //   search_bench [--documents DIR] [--debian DIR] [--runs N]
 //
@@ -274,6 +275,56 @@ int main(int argc, char** argv)
     }
     report("all queries above, p95", percentile(all, 0.95), "ms", 30);
     report("all queries above, processor time, p95", percentile(allCpu, 0.95), "ms", 30);
+
+    // Provisions: what splitting adds to indexing from scratch (runs with
+    // and without, interleaved, fresh files), and comparing one provision
+    // across the sixteen codes on the user-interface thread.
+    constexpr int kSplitRounds = 3;
+    std::vector<double> withSplit, withoutSplit;
+    for (int k = 0; k < kSplitRounds; ++k) {
+        for (const bool split : {false, true}) {
+            SearchService s(
+                work.filePath(QStringLiteral("cache/split-%1-%2.sqlite").arg(k).arg(split)));
+            s.setSplitProvisions(split);
+            (split ? withSplit : withoutSplit).push_back(indexFolder(s, documents).seconds);
+        }
+    }
+    const double splitRatio = percentile(withSplit, 0.5) / percentile(withoutSplit, 0.5);
+    std::printf("|%s|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(16, '-').c_str(),
+                std::string(10, '-').c_str(), "------");
+    const QByteArray splitLabel = QStringLiteral("indexing with / without provisions (%1 s / %2 s)")
+                                      .arg(percentile(withSplit, 0.5), 0, 'f', 2)
+                                      .arg(percentile(withoutSplit, 0.5), 0, 'f', 2)
+                                      .toUtf8();
+    report(splitLabel.constData(), splitRatio, "x", 1.25);
+
+    const QStringList topics = {"Abstandsflächen", "Rettungsweg", "Stellplätze"};
+    QElapsedTimer first;
+    first.start();
+    service.compare(topics.front()); // makes the word statistics
+    report("first comparison after indexing (word counts made)", first.nsecsElapsed() / 1e6, "ms",
+           100);
+    std::vector<double> compareMs;
+    for (int k = 0; k < runs; ++k) {
+        for (const QString& t : topics) {
+            QElapsedTimer c;
+            c.start();
+            const auto comparison = service.compare(t);
+            compareMs.push_back(c.nsecsElapsed() / 1e6);
+            if (!comparison)
+                std::fprintf(stderr, "no comparison for %s\n", qPrintable(t));
+        }
+    }
+    report("compare a topic across the sixteen codes, p95", percentile(compareMs, 0.95), "ms", 20);
+    std::vector<double> withMs;
+    const std::vector<Provision> bavaria = service.provisions(1);
+    for (int k = 0; k < runs && !bavaria.empty(); ++k) {
+        QElapsedTimer c;
+        c.start();
+        service.compareWith(bavaria[static_cast<std::size_t>(k) % bavaria.size()].id);
+        withMs.push_back(c.nsecsElapsed() / 1e6);
+    }
+    report("compare a provision of Bavaria's code, p95", percentile(withMs, 0.95), "ms", 20);
 
     int pdfgrepLines = 0, pages = 0;
     const std::vector<double> ours = queryTimes(service, "Abstandsfl", runs, &pages);

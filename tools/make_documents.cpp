@@ -11,6 +11,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -601,6 +602,140 @@ const TopicText* TopicFor(int paragraph)
     return nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// Where the states' codes differ, as the real ones do: Bavaria numbers by
+// articles; provisions missing or standing inside broader ones shift the
+// numbers after them; headings and words of their own.
+
+struct Variation {
+    std::string_view code; // the state's code in perimax::kStates
+    bool articles = false; // "Art. 6" instead of "§ 6"
+    std::vector<int> dropped; // paragraphs of the structure the code does not have
+    std::vector<std::pair<int, const char*>> headings; // paragraph → its heading here
+    // A dropped paragraph whose text stands inside another: {from, into}.
+    std::vector<std::pair<int, int>> merged;
+    std::vector<std::pair<int, const TopicText*>> topics; // paragraph → its own text here
+    std::vector<std::pair<const char*, const char*>> words; // a word → the code's word
+};
+
+// Lower Saxony's distance rule speaks of the distance to the boundary and
+// never of "Abstandsflächen".
+const TopicText kBoundaryDistances{
+    6,
+    {"Gebäude müssen mit allen auf ihren Außenflächen oberhalb der Geländeoberfläche gelegenen "
+     "Punkten von den Grenzen des Baugrundstücks Abstand halten.",
+     "Der Abstand beträgt 0,5 H, mindestens jedoch 3 m; in Gewerbe- und Industriegebieten genügt "
+     "ein Abstand von 0,25 H.",
+     "Der Abstand wird zur nächsten Grenze gemessen; H ist die Höhe des Punktes über der "
+     "Geländeoberfläche.",
+     "Grenzabstände dürfen sich nicht überdecken, soweit die Bauaufsichtsbehörde nichts anderes "
+     "zulässt.",
+     "Bei der Bemessung des Grenzabstands bleiben untergeordnete Vorbauten wie Balkone, Erker "
+     "und Gesimse außer Betracht, wenn sie nicht mehr als 1,50 m vor die Außenwand treten.",
+     "Garagen und Nebengebäude ohne Aufenthaltsräume dürfen ohne Grenzabstand an der Grenze "
+     "errichtet werden, wenn ihre mittlere Wandhöhe 3 m nicht übersteigt.",
+     "Durch Baulast kann gesichert werden, dass der Abstand ganz oder teilweise auf dem "
+     "Nachbargrundstück eingehalten wird."},
+    {}};
+
+const std::vector<Variation>& Variations()
+{
+    static const std::vector<Variation> kVariations{
+        // Escape routes within the provision on fire protection.
+        {"BW", false, {33, 45}, {{49, "Stellplätze und Garagen"}}, {{33, 14}}, {}, {}},
+        {"BY", true, {}, {{49, "Stellplätze"}}, {}, {}, {}},
+        {"HE",
+         false,
+         {},
+         {{6, "Abstandsflächen und Abstände"}, {49, "Garagen und Stellplätze"}},
+         {},
+         {},
+         {}},
+        {"NI",
+         false,
+         {4},
+         {{6, "Grenzabstände"}, {49, "Notwendige Einstellplätze"}},
+         {},
+         {{6, &kBoundaryDistances}},
+         {{"Abstandsflächen", "Grenzabstände"}}},
+        {"NW", false, {10}, {{49, "Stellplätze, Garagen und Fahrradabstellplätze"}}, {}, {}, {}},
+    };
+    return kVariations;
+}
+
+const Variation& VariationOf(const perimax::State& code)
+{
+    static const Variation kNone{};
+    for (const auto& v : Variations())
+        if (v.code == code.code)
+            return v;
+    return kNone;
+}
+
+template <typename T> const T* Lookup(const std::vector<std::pair<int, T>>& list, int paragraph)
+{
+    for (const auto& [key, value] : list)
+        if (key == paragraph)
+            return &value;
+    return nullptr;
+}
+
+// A heading of one state's code: the structure's paragraph `base` under
+// the number it has there.
+struct Entry {
+    Level level;
+    int number; // paragraphs only
+    int base; // the paragraph of the structure; 0 for parts and divisions
+    std::string text;
+};
+
+std::vector<Entry> StructureOf(const Variation& v)
+{
+    std::vector<Entry> out;
+    int number = 0;
+    for (const auto& h : Structure()) {
+        if (h.level != Level::Paragraph) {
+            out.push_back({h.level, 0, 0, h.text});
+            continue;
+        }
+        if (std::find(v.dropped.begin(), v.dropped.end(), h.number) != v.dropped.end())
+            continue;
+        const char* const* heading = Lookup(v.headings, h.number);
+        out.push_back({h.level, ++number, h.number, heading ? *heading : h.text});
+    }
+    return out;
+}
+
+// The paragraph's own sentences in one state's code: a provision that takes
+// in a dropped one has its sentences after its own first two.
+std::vector<const char*> SentencesOf(const Variation& v, int base)
+{
+    const TopicText* const* own = Lookup(v.topics, base);
+    const TopicText* topic = own ? *own : TopicFor(base);
+    std::vector<const char*> out;
+    if (topic)
+        out = topic->sentences;
+    for (const auto& [from, into] : v.merged) {
+        const TopicText* taken = into == base ? TopicFor(from) : nullptr;
+        if (taken)
+            out.insert(out.begin() +
+                           static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, out.size())),
+                       taken->sentences.begin(), taken->sentences.end());
+    }
+    return out;
+}
+
+std::string Localise(std::string text, const Variation& v)
+{
+    for (const auto& [word, local] : v.words) {
+        const std::string_view from(word);
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + std::string_view(local).size()))
+            text.replace(at, from.size(), local);
+    }
+    return text;
+}
+
 std::string Fill(std::string_view pattern, std::string_view heading, std::string_view land,
                  std::string_view abbreviation)
 {
@@ -848,9 +983,9 @@ private:
     double y_ = kTop;
 };
 
-std::string ParagraphTitle(const Heading& h)
+std::string ParagraphTitle(const Entry& h, const Variation& v)
 {
-    return "§ " + std::to_string(h.number) + " " + h.text;
+    return (v.articles ? "Art. " : "§ ") + std::to_string(h.number) + " " + h.text;
 }
 
 void TitlePage(Layout& page, const perimax::State& code, std::string_view state,
@@ -892,12 +1027,12 @@ void TitlePage(Layout& page, const perimax::State& code, std::string_view state,
     page.EndPage();
 }
 
-void Contents(Layout& page)
+void Contents(Layout& page, const Variation& v)
 {
     page.BeginPage(true);
     page.Outline(CAIRO_PDF_OUTLINE_ROOT, "Inhaltsübersicht", false);
     page.HeadingLine("Inhaltsübersicht", Face::Bold, 14, true, 0, 10);
-    for (const auto& h : Structure()) {
+    for (const auto& h : StructureOf(v)) {
         switch (h.level) {
         case Level::Part:
             page.Need(2 * kLeading);
@@ -916,8 +1051,9 @@ void Contents(Layout& page)
             page.Need(kLeading);
             page.SetFont(Face::Regular, 9);
             page.Skip(12);
-            page.Text(kLeft + 24, page.Y(), "§ " + std::to_string(h.number));
-            page.Text(kLeft + 56, page.Y(), h.text);
+            page.Text(kLeft + 24, page.Y(),
+                      (v.articles ? "Art. " : "§ ") + std::to_string(h.number));
+            page.Text(kLeft + (v.articles ? 64 : 56), page.Y(), h.text);
             break;
         }
     }
@@ -925,10 +1061,11 @@ void Contents(Layout& page)
 }
 
 // Body of one paragraph (§): numbered Absätze until the line budget is used.
-void ParagraphBody(Layout& page, Random& random, const Heading& h, const perimax::State& code,
-                   std::string_view land, int lineBudget)
+void ParagraphBody(Layout& page, Random& random, const Entry& h, const perimax::State& code,
+                   const Variation& v, std::string_view land, int lineBudget)
 {
-    const TopicText* topic = TopicFor(h.number);
+    const TopicText* topic = TopicFor(h.base);
+    const std::vector<const char*> own = SentencesOf(v, h.base);
     std::size_t topicNext = 0;
     bool itemsUsed = false;
     std::uint32_t lastGeneral = ~0u;
@@ -939,8 +1076,8 @@ void ParagraphBody(Layout& page, Random& random, const Heading& h, const perimax
         for (int s = 0; s < sentences; ++s) {
             const char* pattern = nullptr;
             // The paragraph's own sentences come first, in order; then general ones.
-            if (topic && topicNext < topic->sentences.size() && (s == 0 || random.Below(3) == 0)) {
-                pattern = topic->sentences[topicNext++];
+            if (topicNext < own.size() && (s == 0 || random.Below(3) == 0)) {
+                pattern = own[topicNext++];
             } else {
                 std::uint32_t pick = random.Below(static_cast<std::uint32_t>(kGeneral.size()));
                 if (pick == lastGeneral)
@@ -953,7 +1090,7 @@ void ParagraphBody(Layout& page, Random& random, const Heading& h, const perimax
             text += Fill(pattern, h.text, land, code.abbreviation);
         }
         const std::string label = "(" + std::to_string(absatz) + ")";
-        lines += page.Paragraph(label, text, kAbsatzIndent, 0);
+        lines += page.Paragraph(label, Localise(text, v), kAbsatzIndent, 0);
 
         // Now and then an enumeration, as real codes have them.
         const bool ownItems = topic && !topic->items.empty() && !itemsUsed;
@@ -972,15 +1109,15 @@ void ParagraphBody(Layout& page, Random& random, const Heading& h, const perimax
                         kEnumerationItems[(first + static_cast<std::uint32_t>(i) * 3) %
                                           kEnumerationItems.size()]);
             }
-            const char* lead = ownItems && h.number == 61 ? "Verfahrensfrei sind außerdem"
-                : ownItems && h.number == 83              ? "Ordnungswidrig handelt auch, wer"
+            const char* lead = ownItems && h.base == 61 ? "Verfahrensfrei sind außerdem"
+                : ownItems && h.base == 83              ? "Ordnungswidrig handelt auch, wer"
                 : ownItems ? "Es werden folgende Gebäudeklassen unterschieden:"
                            : kEnumerationLeads[random.Below(
                                  static_cast<std::uint32_t>(kEnumerationLeads.size()))];
             lines += page.Paragraph("", lead, kAbsatzIndent, 0);
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const std::string end = i + 1 < items.size() ? "," : ".";
-                lines += page.Paragraph(std::to_string(i + 1) + ".", items[i] + end,
+                lines += page.Paragraph(std::to_string(i + 1) + ".", Localise(items[i] + end, v),
                                         kAbsatzIndent + 20, kAbsatzIndent);
             }
         }
@@ -1014,15 +1151,17 @@ bool WriteDocument(FILE* file, std::size_t index)
     bool ok = true;
     {
         Layout page(surface, code);
+        const Variation& variation = VariationOf(code);
+        const std::vector<Entry> structure = StructureOf(variation);
         TitlePage(page, code, doc.name, doc.fileName);
-        Contents(page);
+        Contents(page, variation);
 
         // Each state gets its own length, between about 85 and 115 pages.
         Random random(static_cast<std::uint32_t>(index) + 1);
         const int targetPages = 85 + static_cast<int>((index * 11) % 31);
         const int linesPerPage = static_cast<int>((kBottom - kTop) / kLeading);
         int paragraphs = 0;
-        for (const auto& h : Structure())
+        for (const auto& h : structure)
             paragraphs += h.level == Level::Paragraph ? 1 : 0;
         // Front matter and headings take roughly ten pages.
         const int perParagraph = (targetPages - 10) * linesPerPage / paragraphs;
@@ -1030,7 +1169,7 @@ bool WriteDocument(FILE* file, std::size_t index)
         page.BeginPage(true);
         int part = CAIRO_PDF_OUTLINE_ROOT;
         int division = CAIRO_PDF_OUTLINE_ROOT;
-        for (const auto& h : Structure()) {
+        for (const auto& h : structure) {
             switch (h.level) {
             case Level::Part:
                 page.HeadingLine(h.text, Face::Bold, 13, true, 18, 4);
@@ -1041,10 +1180,13 @@ bool WriteDocument(FILE* file, std::size_t index)
                 division = page.Outline(part, h.text, false);
                 break;
             case Level::Paragraph: {
-                page.HeadingLine(ParagraphTitle(h), Face::Bold, 10.5, false, 10, 2);
-                page.Outline(division, ParagraphTitle(h), false);
-                const int budget = perParagraph * (70 + static_cast<int>(random.Below(61))) / 100;
-                ParagraphBody(page, random, h, code, doc.name, budget);
+                page.HeadingLine(ParagraphTitle(h, variation), Face::Bold, 10.5, false, 10, 2);
+                page.Outline(division, ParagraphTitle(h, variation), false);
+                int budget = perParagraph * (70 + static_cast<int>(random.Below(61))) / 100;
+                // A provision that takes in another one is longer by it.
+                for (const auto& merged : variation.merged)
+                    budget += merged.second == h.base ? perParagraph : 0;
+                ParagraphBody(page, random, h, code, variation, doc.name, budget);
                 break;
             }
             }

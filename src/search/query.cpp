@@ -74,14 +74,25 @@ constexpr std::array<std::string_view, 22> kReferenceWords{
     "oder",   "sowie",        "gilt",   "gelten", "ist", "sind",   "in",  "i",
     "buchst", "entsprechend", "findet", "finden", "des", "der"};
 
-// "§ <digits>[letter]" at the start of a line: the byte length of that
-// label, 0 for none.
-std::size_t sectionLabel(std::string_view line)
+constexpr std::size_t kMaxHeadingBytes = 120;
+
+} // namespace
+
+std::size_t sectionLabelLength(std::string_view line)
 {
     constexpr std::string_view kSection = "\xC2\xA7";
-    if (!startsWith(line, kSection) || startsWith(line.substr(2), kSection))
+    std::size_t i = 0;
+    if (startsWith(line, kSection)) {
+        if (startsWith(line.substr(2), kSection))
+            return 0; // "§§ 6 und 7": a reference
+        i = kSection.size();
+    } else if (startsWith(line, "Artikel ")) {
+        i = 7;
+    } else if (startsWith(line, "Art.")) {
+        i = 4;
+    } else {
         return 0;
-    std::size_t i = kSection.size();
+    }
     if (i < line.size() && line[i] == ' ')
         ++i;
     const std::size_t digits = i;
@@ -96,7 +107,7 @@ std::size_t sectionLabel(std::string_view line)
     return i;
 }
 
-bool isReference(std::string_view rest)
+bool isSectionReference(std::string_view rest)
 {
     if (rest.empty())
         return false;
@@ -108,10 +119,6 @@ bool isReference(std::string_view rest)
     word = foldCase(word);
     return std::find(kReferenceWords.begin(), kReferenceWords.end(), word) != kReferenceWords.end();
 }
-
-constexpr std::size_t kMaxHeadingBytes = 120;
-
-} // namespace
 
 std::string foldCase(std::string_view utf8)
 {
@@ -266,16 +273,16 @@ PageText normalizePageText(std::string_view raw, int page)
 
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::string_view l = lines[k];
-        const std::size_t label = sectionLabel(l);
+        const std::size_t label = sectionLabelLength(l);
         if (label == 0 || l.size() > kMaxHeadingBytes)
             continue;
         std::string_view rest = l.substr(label);
         if (!rest.empty() && rest[0] == ' ')
             rest.remove_prefix(1);
-        if (isReference(rest))
+        if (isSectionReference(rest))
             continue;
         std::string title(l);
-        if (rest.empty() && k + 1 < lines.size() && sectionLabel(lines[k + 1]) == 0 &&
+        if (rest.empty() && k + 1 < lines.size() && sectionLabelLength(lines[k + 1]) == 0 &&
             lines[k + 1].size() <= kMaxHeadingBytes)
             (title += ' ') += lines[k + 1];
         result.headings.push_back({page, starts[k], std::move(title)});

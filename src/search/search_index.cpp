@@ -34,14 +34,18 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     explicit operator bool() const { return stmt_ != nullptr; }
+    // A statement that did not prepare (a table missing in a damaged file)
+    // ignores bindings and fails its steps.
     Statement& bind(int i, std::int64_t v)
     {
-        sqlite3_bind_int64(stmt_, i, v);
+        if (stmt_)
+            sqlite3_bind_int64(stmt_, i, v);
         return *this;
     }
     Statement& bind(int i, std::string_view v)
     {
-        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        if (stmt_)
+            sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
@@ -54,10 +58,13 @@ public:
     }
     void reset()
     {
+        if (!stmt_)
+            return;
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
     std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+    double real(int col) const { return sqlite3_column_double(stmt_, col); }
     std::string_view text(int col) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
@@ -116,7 +123,26 @@ CREATE TABLE headings(
   pos INTEGER NOT NULL,
   title TEXT NOT NULL);
 CREATE INDEX headings_at ON headings(doc, page, pos);
+CREATE TABLE provisions(
+  id INTEGER PRIMARY KEY,
+  doc INTEGER NOT NULL,
+  number TEXT NOT NULL,
+  heading TEXT NOT NULL,
+  first_page INTEGER NOT NULL,
+  last_page INTEGER NOT NULL,
+  pos INTEGER NOT NULL,
+  text TEXT NOT NULL);
+CREATE VIRTUAL TABLE provisions_fts USING fts5(
+  heading, text, content='provisions', content_rowid='id',
+  tokenize='unicode61 remove_diacritics 0');
 )";
+
+// Provision rows are numbered document << 16 | place in the code, as pages are.
+constexpr int kProvisionBits = 16;
+
+// BM25's weights of the two columns: a word in the heading names the topic.
+constexpr double kHeadingWeight = 4.0;
+constexpr double kTextWeight = 1.0;
 
 // Why the file is no usable index; empty when it is one.
 std::string checkIndex(sqlite3* db)
@@ -128,16 +154,20 @@ std::string checkIndex(sqlite3* db)
         return "schema version " + std::to_string(version.integer(0));
     Statement tables(db,
                      "SELECT count(*) FROM sqlite_master WHERE name IN "
-                     "('documents','pages','pages_fts','headings')");
-    if (!tables || tables.step() != SQLITE_ROW || tables.integer(0) != 4)
+                     "('documents','pages','pages_fts','headings','provisions','provisions_fts')");
+    if (!tables || tables.step() != SQLITE_ROW || tables.integer(0) != 6)
         return "tables missing";
     Statement check(db, "PRAGMA quick_check");
     if (!check || check.step() != SQLITE_ROW || check.text(0) != "ok")
         return "quick_check failed";
     // The FTS tables' own structure is read by a query.
-    Statement probe(db, "SELECT count(*) FROM pages_fts WHERE pages_fts MATCH '\"abc\"'");
-    if (!probe || probe.step() != SQLITE_ROW)
-        return sqlite3_errmsg(db);
+    for (const char* sql :
+         {"SELECT count(*) FROM pages_fts WHERE pages_fts MATCH '\"abc\"'",
+          "SELECT count(*) FROM provisions_fts WHERE provisions_fts MATCH '\"abc\"'"}) {
+        Statement probe(db, sql);
+        if (!probe || probe.step() != SQLITE_ROW)
+            return sqlite3_errmsg(db);
+    }
     return {};
 }
 
@@ -174,6 +204,23 @@ DocumentRecord readRecord(const Statement& s)
     r.sample = s.integer(6) != 0;
     r.issued = std::string(s.text(7));
     return r;
+}
+
+constexpr const char* kProvisionColumns =
+    "SELECT id, doc, number, heading, first_page, last_page, pos, text FROM provisions ";
+
+Provision readProvision(const Statement& s)
+{
+    Provision p;
+    p.id = s.integer(0);
+    p.document = static_cast<int>(s.integer(1));
+    p.number = std::string(s.text(2));
+    p.heading = std::string(s.text(3));
+    p.firstPage = static_cast<int>(s.integer(4));
+    p.lastPage = static_cast<int>(s.integer(5));
+    p.pos = static_cast<std::size_t>(s.integer(6));
+    p.text = std::string(s.text(7));
+    return p;
 }
 
 } // namespace
@@ -306,9 +353,14 @@ bool dropPages(sqlite3* db, int id)
                   "SELECT 'delete', id, text FROM pages WHERE id BETWEEN ?1 AND ?2");
     Statement pages(db, "DELETE FROM pages WHERE id BETWEEN ?1 AND ?2");
     Statement headings(db, "DELETE FROM headings WHERE doc = ?1");
+    Statement provisionsFts(db,
+                            "INSERT INTO provisions_fts(provisions_fts, rowid, heading, text) "
+                            "SELECT 'delete', id, heading, text FROM provisions WHERE doc = ?1");
+    Statement provisions(db, "DELETE FROM provisions WHERE doc = ?1");
     const std::int64_t lo = pageRow(id, 0), hi = pageRow(id, kMaxPages - 1);
     return fts.bind(1, lo).bind(2, hi).run() && pages.bind(1, lo).bind(2, hi).run() &&
-        headings.bind(1, id).run();
+        headings.bind(1, id).run() && provisionsFts.bind(1, id).run() &&
+        provisions.bind(1, id).run();
 }
 
 bool putRecord(sqlite3* db, const DocumentRecord& r)
@@ -327,9 +379,44 @@ bool putRecord(sqlite3* db, const DocumentRecord& r)
         .run();
 }
 
+bool storeProvisions(sqlite3* db, int id, const DocumentContent& content, std::size_t pageCount)
+{
+    std::vector<std::string> pages(content.pages.begin(),
+                                   content.pages.begin() + static_cast<std::ptrdiff_t>(pageCount));
+    std::vector<Heading> headings;
+    for (const Heading& h : content.headings) {
+        if (h.page >= 0 && h.page < static_cast<int>(pageCount))
+            headings.push_back(h);
+    }
+    Statement row(db,
+                  "INSERT INTO provisions(id, doc, number, heading, first_page, last_page, pos, "
+                  "text) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement fts(db, "INSERT INTO provisions_fts(rowid, heading, text) VALUES(?, ?, ?)");
+    // Numbered from 1: no provision has id 0, which Provision{} holds.
+    std::int64_t place = 1;
+    for (const Provision& p : splitProvisions(id, pages, headings)) {
+        if (place >= (std::int64_t{1} << kProvisionBits))
+            break;
+        const std::int64_t rowid = (std::int64_t{id} << kProvisionBits) | place++;
+        if (!row.bind(1, rowid)
+                 .bind(2, id)
+                 .bind(3, p.number)
+                 .bind(4, p.heading)
+                 .bind(5, p.firstPage)
+                 .bind(6, p.lastPage)
+                 .bind(7, static_cast<std::int64_t>(p.pos))
+                 .bind(8, p.text)
+                 .run() ||
+            !fts.bind(1, rowid).bind(2, p.heading).bind(3, p.text).run())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool SearchIndex::store(const DocumentRecord& record, const DocumentContent& content)
+bool SearchIndex::store(const DocumentRecord& record, const DocumentContent& content,
+                        Provisions provisions)
 {
     Transaction t(db_);
     if (!t.ok() || !dropPages(db_, record.id) || !putRecord(db_, record))
@@ -354,6 +441,8 @@ bool SearchIndex::store(const DocumentRecord& record, const DocumentContent& con
                  .run())
             return false;
     }
+    if (provisions == Provisions::Split && !storeProvisions(db_, record.id, content, count))
+        return false;
     return t.commit();
 }
 
@@ -372,7 +461,103 @@ bool SearchIndex::remove(int id)
 
 bool SearchIndex::optimize()
 {
-    return exec(db_, "INSERT INTO pages_fts(pages_fts) VALUES('optimize')");
+    return exec(db_, "INSERT INTO pages_fts(pages_fts) VALUES('optimize')") &&
+        exec(db_, "INSERT INTO provisions_fts(provisions_fts) VALUES('optimize')");
+}
+
+std::vector<Provision> SearchIndex::provisions(int document) const
+{
+    std::vector<Provision> out;
+    Statement s(db_, (std::string(kProvisionColumns) + "WHERE doc = ? ORDER BY id").c_str());
+    s.bind(1, document);
+    while (s.step() == SQLITE_ROW)
+        out.push_back(readProvision(s));
+    return out;
+}
+
+std::optional<Provision> SearchIndex::provision(std::int64_t id) const
+{
+    Statement s(db_, (std::string(kProvisionColumns) + "WHERE id = ?").c_str());
+    s.bind(1, id);
+    if (s.step() != SQLITE_ROW)
+        return std::nullopt;
+    return readProvision(s);
+}
+
+std::optional<Provision> SearchIndex::findProvision(int document, std::string_view number) const
+{
+    const auto bare = [](std::string_view n) {
+        const std::size_t blank = n.rfind(' ');
+        return blank == std::string_view::npos ? n : n.substr(blank + 1);
+    };
+    Statement s(db_, "SELECT id, number FROM provisions WHERE doc = ? ORDER BY id");
+    s.bind(1, document);
+    std::optional<std::int64_t> found;
+    while (s.step() == SQLITE_ROW) {
+        if (s.text(1) == number) {
+            found = s.integer(0);
+            break;
+        }
+        if (!found && bare(s.text(1)) == bare(number))
+            found = s.integer(0);
+    }
+    return found ? provision(*found) : std::nullopt;
+}
+
+namespace {
+
+// A word as an FTS5 string, quoted.
+std::string phrase(std::string_view piece)
+{
+    std::string out = "\"";
+    for (const char c : piece)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + '"';
+}
+
+} // namespace
+
+std::optional<std::vector<RankedProvision>>
+SearchIndex::rankProvisions(const std::vector<std::string>& words, std::size_t perDocument) const
+{
+    std::vector<RankedProvision> out;
+    std::string expression;
+    for (const std::string& word : words) {
+        if (codePointCount(word) < kTrigramLength)
+            continue;
+        if (!expression.empty())
+            expression += " OR ";
+        expression += phrase(word) + " *";
+    }
+    if (expression.empty())
+        return out;
+    const std::string sql = "SELECT rowid, bm25(provisions_fts, " + std::to_string(kHeadingWeight) +
+        ", " + std::to_string(kTextWeight) +
+        ") FROM provisions_fts WHERE provisions_fts MATCH ? ORDER BY rowid";
+    Statement s(db_, sql.c_str());
+    if (!s)
+        return std::nullopt;
+    s.bind(1, expression);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        const std::int64_t id = s.integer(0);
+        // FTS5's bm25() is negative, the better the smaller.
+        out.push_back({id, static_cast<int>(id >> kProvisionBits), -s.real(1)});
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    std::stable_sort(
+        out.begin(), out.end(), [](const RankedProvision& a, const RankedProvision& b) {
+            return a.document != b.document ? a.document < b.document : a.relevance > b.relevance;
+        });
+    std::vector<RankedProvision> kept;
+    std::size_t same = 0;
+    for (const RankedProvision& r : out) {
+        same = !kept.empty() && kept.back().document == r.document ? same + 1 : 0;
+        if (same < perDocument)
+            kept.push_back(r);
+    }
+    return kept;
 }
 
 std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
@@ -448,6 +633,15 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
             hit.heading = nearest->title;
     }
     return result;
+}
+
+ProvisionCorpus SearchIndex::provisionCorpus() const
+{
+    ProvisionCorpus corpus;
+    Statement s(db_, "SELECT id, doc, heading, text FROM provisions ORDER BY id");
+    while (s.step() == SQLITE_ROW)
+        corpus.add(s.integer(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3));
+    return corpus;
 }
 
 std::int64_t SearchIndex::textBytes() const

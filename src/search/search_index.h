@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/provisions.h"
 #include "search/query.h"
 
 struct sqlite3;
@@ -19,8 +20,8 @@ namespace perimax::search {
 
 // Raised whenever the tables change meaning; an index of another version is
 // deleted and built anew. 2: page texts by search/text_rules (hyphens at line
-// ends, NFC, variants after the text). 3: what each document is (sample or
-// not, its date of issue).
+// ends, NFC, variants after the text). 3: provisions and their full-text
+// index; what each document is (sample or not, its date of issue).
 inline constexpr int kSchemaVersion = 3;
 
 enum class DocumentStatus : int {
@@ -79,6 +80,18 @@ struct IndexSearchResult {
     std::vector<IndexDocumentHits> documents; // by id, only those with hits
 };
 
+// A provision found for some words, and how well its heading and text hold
+// them (BM25, larger is better).
+struct RankedProvision {
+    std::int64_t id = 0;
+    int document = 0;
+    double relevance = 0;
+};
+
+// Whether store() splits a code into provisions (the benchmark measures
+// what splitting costs).
+enum class Provisions { Split, Skip };
+
 class SearchIndex {
 public:
     enum class Mode {
@@ -100,9 +113,10 @@ public:
     std::vector<DocumentRecord> documents() const;
     std::optional<DocumentRecord> document(int id) const;
 
-    // Replaces what is stored for the document. Only the first 65536 pages
-    // are kept.
-    bool store(const DocumentRecord& record, const DocumentContent& content);
+    // Replaces what is stored for the document, its provisions included.
+    // Only the first 65536 pages are kept.
+    bool store(const DocumentRecord& record, const DocumentContent& content,
+               Provisions provisions = Provisions::Split);
     // Records a document without text (missing or unreadable); drops its pages.
     bool storeWithoutContent(const DocumentRecord& record);
     bool remove(int id);
@@ -117,6 +131,22 @@ public:
     search(const Query& query,
            std::size_t maxHitsPerDocument = std::numeric_limits<std::size_t>::max(),
            int firstDocument = 0, int lastDocument = std::numeric_limits<int>::max()) const;
+
+    // A code's provisions in its order; nothing stored gives none.
+    std::vector<Provision> provisions(int document) const;
+    std::optional<Provision> provision(std::int64_t id) const;
+    // The provision of a code with this number; "§ 6" finds "Art. 6" too.
+    std::optional<Provision> findProvision(int document, std::string_view number) const;
+    // Provisions holding a word that begins with any of these (folded, three
+    // letters or more), each document's best `perDocument` of them by BM25,
+    // best first within a document, documents in order. Nothing when the
+    // index could not be read. The full-text index of provisions holds
+    // words (unicode61), not trigrams: it is there to find candidates
+    // cheaply; parts of compounds are matched when they are scored.
+    std::optional<std::vector<RankedProvision>>
+    rankProvisions(const std::vector<std::string>& words, std::size_t perDocument) const;
+    // All provisions folded, with their word counts.
+    ProvisionCorpus provisionCorpus() const;
 
     // Bytes of page text stored.
     std::int64_t textBytes() const;

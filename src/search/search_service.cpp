@@ -13,6 +13,7 @@
 #include "core/documents.h"
 #include "core/official_documents.h"
 #include "core/utf8_path.h"
+#include "search/comparison.h"
 #include "search/pdf_text.h"
 #include "search/query.h"
 #include "search/search_index.h"
@@ -108,6 +109,7 @@ void SearchService::launch(bool refresh)
         reader_.reset();
         ready_ = false;
     }
+    corpus_.reset();
     const QString folder = folder_;
     const QString userFolder = userFolder_;
     const int generation = ++generation_;
@@ -275,7 +277,8 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
                                                  [](const std::string& p) { return !p.empty(); });
                 record.status = hasText ? DocumentStatus::Indexed : DocumentStatus::NoText;
                 record.pageCount = static_cast<int>(content->pages.size());
-                stored = index->store(record, *content);
+                stored = index->store(record, *content,
+                                      splitProvisions_ ? Provisions::Split : Provisions::Skip);
             } else {
                 record.status = DocumentStatus::Unreadable;
             }
@@ -284,7 +287,10 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
             stored = index->storeWithoutContent(record);
         changed = changed || stored;
         if (stored)
-            post([this] { emit updated(); });
+            post([this] {
+                corpus_.reset();
+                emit updated();
+            });
     }
     // Entries of documents the table no longer names.
     for (const DocumentRecord& r : index->documents()) {
@@ -294,8 +300,17 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
     // Merging rewrites the whole index: not for a code or two.
     if (changed && !stop_ && !refresh)
         index->optimize();
-    if (!stop_)
+    if (!stop_) {
         complete_ = true;
+        // Made here, off the user-interface thread, so that the first
+        // comparison does not wait for it.
+        std::shared_ptr<const ProvisionCorpus> corpus =
+            std::make_shared<const ProvisionCorpus>(index->provisionCorpus());
+        post([this, corpus, generation] {
+            if (generation == generation_)
+                corpus_ = corpus;
+        });
+    }
     post([this, generation] { indexingEnded(generation); });
 }
 
@@ -374,13 +389,9 @@ SearchResults SearchService::searchPart(const QString& text, int firstState, int
         const std::optional<IndexSearchResult> found =
             reader_->search(query, kMaxHitsPerState, state, last);
         if (!found) {
-            // A damaged file: the next start() builds a new one.
-            reader_.reset();
-            damaged_ = true;
+            indexDamaged();
             results.complete = false;
             results.states.clear();
-            if (!isIndexing())
-                start(folder_);
             return results;
         }
         for (const IndexDocumentHits& d : found->documents) {
@@ -402,28 +413,70 @@ SearchResults SearchService::searchPart(const QString& text, int firstState, int
     return results;
 }
 
+void SearchService::indexDamaged()
+{
+    // The next start() builds a new file.
+    reader_.reset();
+    corpus_.reset();
+    damaged_ = true;
+    if (!isIndexing())
+        start(folder_, userFolder_);
+}
+
+std::optional<Comparison> SearchService::checked(std::optional<Comparison> comparison)
+{
+    if (!comparison)
+        indexDamaged();
+    return comparison;
+}
+
+const ProvisionCorpus& SearchService::corpus()
+{
+    if (!corpus_)
+        corpus_ = std::make_shared<const ProvisionCorpus>(reader_->provisionCorpus());
+    return *corpus_;
+}
+
 std::optional<Comparison> SearchService::compare(const QString& input)
 {
-    Q_UNUSED(input);
-    return std::nullopt;
+    SearchIndex* index = reader();
+    if (!index)
+        return std::nullopt;
+    const std::string text = input.simplified().toStdString();
+    if (const std::optional<ProvisionReference> ref = parseProvisionReference(text)) {
+        if (const std::optional<Provision> p = index->findProvision(ref->document, ref->number))
+            return compareWith(p->id);
+        // A provision the code does not have: nothing fits anywhere.
+        Comparison none;
+        none.topic = text;
+        for (int i = 0; i < kStateCount; ++i)
+            none.states.push_back({i, {}});
+        return none;
+    }
+    return checked(compareTopic(*index, text, corpus()));
 }
 
 std::optional<Comparison> SearchService::compareWith(std::int64_t provisionId)
 {
-    Q_UNUSED(provisionId);
-    return std::nullopt;
+    SearchIndex* index = reader();
+    if (!index)
+        return std::nullopt;
+    const std::optional<Provision> p = index->provision(provisionId);
+    if (!p)
+        return std::nullopt;
+    return checked(compareProvision(*index, *p, corpus(), provisionName(*p)));
 }
 
 std::vector<Provision> SearchService::provisions(int state)
 {
-    Q_UNUSED(state);
-    return {};
+    SearchIndex* index = reader();
+    return index ? index->provisions(state) : std::vector<Provision>{};
 }
 
 std::optional<Provision> SearchService::provision(std::int64_t id)
 {
-    Q_UNUSED(id);
-    return std::nullopt;
+    SearchIndex* index = reader();
+    return index ? index->provision(id) : std::nullopt;
 }
 
 } // namespace perimax::search

@@ -118,6 +118,9 @@ public:
     std::optional<DocumentRecord> documentRecord(int state);
     // The file a state's code is read from now.
     QString documentFile(int state) const;
+    // Whether indexing splits the codes into provisions (on unless the
+    // benchmark measures what it costs). Takes effect with the next start().
+    void setSplitProvisions(bool on) { splitProvisions_ = on; }
 
 signals:
     // Before each document, and once more at the end with done == total.
@@ -137,6 +140,9 @@ private:
     void watchFiles();
     void refresh();
     SearchIndex* reader();
+    void indexDamaged();
+    const ProvisionCorpus& corpus(); // of the open reader
+    std::optional<Comparison> checked(std::optional<Comparison> comparison);
 
     QString indexFile_;
     QString folder_;
@@ -148,6 +154,10 @@ private:
     std::atomic<bool> available_{true};
     bool damaged_ = false; // a search failed on the stored file
     std::unique_ptr<SearchIndex> reader_;
+    // All provisions folded, with their word counts: made by the indexer
+    // after its run (or on first use), dropped when a code changes.
+    std::shared_ptr<const ProvisionCorpus> corpus_;
+    std::atomic<bool> splitProvisions_{true};
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* settle_ = nullptr;
     bool refreshPending_ = false; // a change came while indexing ran

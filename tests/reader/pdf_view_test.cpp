@@ -480,9 +480,10 @@ TEST_F(PdfViewTest, OutlineJumpsToTheBookmarksPlaceAndCanBeHidden)
     QTreeView* tree = outline->tree();
     QAbstractItemModel* model = tree->model();
     ASSERT_GT(model->rowCount(), 3);
+    // Bavaria's code numbers its provisions as articles.
     const QModelIndexList found =
         model->match(model->index(0, 0), int(QPdfBookmarkModel::Role::Title),
-                     QStringLiteral("§ 6 "), 1, Qt::MatchStartsWith | Qt::MatchRecursive);
+                     QStringLiteral("Art. 6 "), 1, Qt::MatchStartsWith | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     const QModelIndex entry = found.first();
     const int page = entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();

@@ -14,6 +14,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,44 @@ TEST_F(SampleDocuments, EachIsAMarkedSampleOfItsStatesCode)
     EXPECT_GT(pageCounts.size(), 4u);
 }
 
+// Outline entries of each code: the distance rule, escape routes, parking
+// and fire walls (the last one nested below a division of a part). The
+// codes number and name them differently, as the real ones do.
+struct OutlineCase {
+    std::string_view code;
+    std::array<const char*, 4> entries;
+};
+constexpr OutlineCase kCommonOutline{
+    "",
+    {"§ 6 Abstandsflächen, Abstände", "§ 33 Erster und zweiter Rettungsweg",
+     "§ 49 Stellplätze, Garagen und Abstellplätze für Fahrräder", "§ 30 Brandwände"}};
+constexpr std::array<OutlineCase, 5> kOwnOutline{{
+    // Escape routes stand in the provision on fire protection.
+    {"BW",
+     {"§ 6 Abstandsflächen, Abstände", "§ 14 Brandschutz", "§ 47 Stellplätze und Garagen",
+      "§ 30 Brandwände"}},
+    {"BY",
+     {"Art. 6 Abstandsflächen, Abstände", "Art. 33 Erster und zweiter Rettungsweg",
+      "Art. 49 Stellplätze", "Art. 30 Brandwände"}},
+    {"HE",
+     {"§ 6 Abstandsflächen und Abstände", "§ 33 Erster und zweiter Rettungsweg",
+      "§ 49 Garagen und Stellplätze", "§ 30 Brandwände"}},
+    {"NI",
+     {"§ 5 Grenzabstände", "§ 32 Erster und zweiter Rettungsweg", "§ 48 Notwendige Einstellplätze",
+      "§ 29 Brandwände"}},
+    {"NW",
+     {"§ 6 Abstandsflächen, Abstände", "§ 32 Erster und zweiter Rettungsweg",
+      "§ 48 Stellplätze, Garagen und Fahrradabstellplätze", "§ 29 Brandwände"}},
+}};
+
+const OutlineCase& OutlineOf(std::size_t index)
+{
+    for (const auto& c : kOwnOutline)
+        if (c.code == perimax::kStates[index].code)
+            return c;
+    return kCommonOutline;
+}
+
 TEST_F(SampleDocuments, OutlineLeadsToTheParagraphs)
 {
     ASSERT_EQ(firstRun_.exitCode, 0) << firstRun_.output;
@@ -188,30 +227,99 @@ TEST_F(SampleDocuments, OutlineLeadsToTheParagraphs)
                   QPdfDocument::Error::None);
         QPdfBookmarkModel outline;
         outline.setDocument(&document);
-
         const QModelIndex part =
             FindBookmark(outline, QStringLiteral("Erster Teil – Allgemeine Vorschriften"));
         ASSERT_TRUE(part.isValid());
         EXPECT_FALSE(part.parent().isValid()) << "a part sits at the top of the outline";
         EXPECT_GE(outline.rowCount(part), 3);
-
         // Entries nested below divisions point at the page that carries them,
         // text with umlauts included.
-        for (const QString& heading :
-             {QStringLiteral("§ 6 Abstandsflächen, Abstände"),
-              QStringLiteral("§ 33 Erster und zweiter Rettungsweg"),
-              QStringLiteral("§ 49 Stellplätze, Garagen und Abstellplätze für Fahrräder"),
-              QStringLiteral("§ 71 Baugenehmigung, Baubeginn")}) {
+        const auto& entries = OutlineOf(i).entries;
+        for (const char* title : entries) {
+            const QString heading = QString::fromUtf8(title);
             const QModelIndex entry = FindBookmark(outline, heading);
-            ASSERT_TRUE(entry.isValid()) << heading.toStdString();
+            ASSERT_TRUE(entry.isValid()) << title;
             const int page = entry.data(int(QPdfBookmarkModel::Role::Page)).toInt();
             EXPECT_TRUE(PageText(document, page).contains(heading))
-                << heading.toStdString() << " on page " << page + 1;
+                << title << " on page " << page + 1;
         }
-        const QModelIndex section = FindBookmark(outline, QStringLiteral("§ 30 Brandwände"));
-        ASSERT_TRUE(section.isValid());
-        EXPECT_TRUE(section.parent().parent().isValid()) << "§ 30 belongs to a division of a part";
+        const QModelIndex section = FindBookmark(outline, QString::fromUtf8(entries.back()));
+        EXPECT_TRUE(section.parent().parent().isValid()) << "fire walls belong to a division";
     }
+}
+
+// All pages' text and the outline's titles of one code.
+struct CodeText {
+    QString pages;
+    QStringList titles;
+};
+
+void CollectTitles(const QPdfBookmarkModel& model, const QModelIndex& parent, QStringList& out)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        out << index.data(int(QPdfBookmarkModel::Role::Title)).toString();
+        CollectTitles(model, index, out);
+    }
+}
+
+CodeText ReadCode(const fs::path& file)
+{
+    QPdfDocument document;
+    document.load(QString::fromStdString(file.string()));
+    CodeText code;
+    for (int page = 0; page < document.pageCount(); ++page)
+        code.pages += PageText(document, page) + "\n";
+    QPdfBookmarkModel outline;
+    outline.setDocument(&document);
+    CollectTitles(outline, {}, code.titles);
+    return code;
+}
+
+// What the comparison across the states has to cope with: Bavaria's
+// articles, Lower Saxony's distance rule that never says
+// "Abstandsflächen", Baden-Württemberg's escape routes inside the provision
+// on fire protection.
+TEST_F(SampleDocuments, CodesDifferAsTheRealOnesDo)
+{
+    ASSERT_EQ(firstRun_.exitCode, 0) << firstRun_.output;
+    const auto indexOf = [](std::string_view code) {
+        for (std::size_t i = 0; i < perimax::kStates.size(); ++i)
+            if (perimax::kStates[i].code == code)
+                return i;
+        return perimax::kStates.size();
+    };
+
+    const CodeText bavaria = ReadCode(Document(indexOf("BY")));
+    const QStringList sections = bavaria.titles.filter(QRegularExpression("^(§|Art\\.) \\d"));
+    EXPECT_GT(sections.size(), 80);
+    EXPECT_TRUE(sections.filter(QRegularExpression("^§")).isEmpty()) << "articles only";
+
+    const CodeText lowerSaxony = ReadCode(Document(indexOf("NI")));
+    EXPECT_FALSE(lowerSaxony.pages.contains("Abstandsfläch", Qt::CaseInsensitive));
+    EXPECT_GT(lowerSaxony.pages.count("Abstand"), 5);
+    EXPECT_TRUE(lowerSaxony.pages.contains("Grenze"));
+
+    const CodeText badenWuerttemberg = ReadCode(Document(indexOf("BW")));
+    EXPECT_TRUE(badenWuerttemberg.titles.filter(QRegularExpression("^§ .*Rettungsweg")).isEmpty());
+    // The heading in the text, after the contents.
+    const qsizetype fire = badenWuerttemberg.pages.lastIndexOf("§ 14 Brandschutz");
+    const qsizetype next = badenWuerttemberg.pages.indexOf("§ 15 ", fire);
+    ASSERT_GT(fire, 0);
+    ASSERT_GT(next, fire);
+    const QString fireText = badenWuerttemberg.pages.mid(fire, next - fire);
+    EXPECT_GE(fireText.count("Rettungsweg"), 4) << fireText.toStdString();
+    EXPECT_TRUE(fireText.contains("Nutzungseinheit"));
+
+    // Parking under different numbers.
+    QStringList parking;
+    for (std::size_t i = 0; i < perimax::kStates.size(); ++i) {
+        const CodeText code = ReadCode(Document(i));
+        for (const QString& t : code.titles.filter("tellplätze"))
+            parking << t.section(' ', 0, 1);
+    }
+    parking.removeDuplicates();
+    EXPECT_GE(parking.size(), 3) << parking.join(", ").toStdString();
 }
 
 TEST(SampleDocumentFiles, ExistingFilesAreNeverReplaced)
