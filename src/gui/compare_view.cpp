@@ -482,13 +482,16 @@ void CompareView::fillRow(QTreeWidgetItem* item, const Row& row)
             : QStringLiteral("von Hand gewählt");
     else
         score = scoreText(row.candidates.front().score);
+    // "Seite 12" or "Seite 12, Musterdokument": where it stands and in which text.
+    QString where = QStringLiteral("Seite ") + pagesOf(*shown);
+    if (const QString note = note_ ? note_(row.state) : QString(); !note.isEmpty())
+        where += QStringLiteral(", ") + note;
     item->setText(ProvisionColumn, title);
-    item->setToolTip(ProvisionColumn,
-                     QStringLiteral("%1, Seite %2 – Eingabetaste oder Doppelklick öffnet sie")
-                         .arg(title, pagesOf(*shown)));
-    item->setData(
-        ProvisionColumn, Qt::AccessibleTextRole,
-        QStringLiteral("%1, Seite %2, Übereinstimmung %3").arg(title, pagesOf(*shown), score));
+    item->setToolTip(
+        ProvisionColumn,
+        QStringLiteral("%1, %2 – Eingabetaste oder Doppelklick öffnet sie").arg(title, where));
+    item->setData(ProvisionColumn, Qt::AccessibleTextRole,
+                  QStringLiteral("%1, %2, Übereinstimmung %3").arg(title, where, score));
     const QString beginning = beginningOf(*shown, kBeginningChars);
     item->setText(BeginningColumn, beginning);
     item->setToolTip(BeginningColumn, beginningOf(*shown, kTooltipChars));
@@ -538,10 +541,15 @@ QString CompareView::sideBySideHtml() const
         const std::optional<search::Provision> p = shownProvision(state);
         texts.append(p ? QString::fromStdString(p->text) : QString());
         html +=
-            QStringLiteral("<th><a href=\"%1:%2\">%3<br>%4</a></th>")
+            QStringLiteral("<th><a href=\"%1:%2\">%3<br>%4</a>")
                 .arg(kLinkScheme)
                 .arg(state)
                 .arg(stateName(state).toHtmlEscaped(), p ? titleOf(*p).toHtmlEscaped() : QString());
+        // Whether this text is the official one or still a sample.
+        const QString note = note_ ? note_(state) : QString();
+        if (!note.isEmpty())
+            html += QStringLiteral("<br><small>%1</small>").arg(note.toHtmlEscaped());
+        html += QStringLiteral("</th>");
     }
     html += QStringLiteral("</tr>");
     for (const AlignedParagraph& row : alignParagraphs(texts)) {

@@ -1,6 +1,7 @@
 // One provision across all sixteen states as the user meets it: the real
 // comparison view and main window on the offscreen platform, fed with
-// comparisons built here (the service's engine is tested on its own), the
+// comparisons built here (the service's engine is tested on its own) and,
+// once, the whole way from the sample codes through the real index, the
 // choices kept in a real settings file in a temporary home, the printout
 // read back with QtPdf.
 #include <filesystem>
@@ -40,6 +41,7 @@
 #include "reader/outline_panel.h"
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_pane_widget.h"
+#include "search/search_service.h"
 #include "support/fake_main_window_ports.h"
 #include "support/sample_codes.h"
 #include "support/settings_test_support.h"
@@ -62,6 +64,7 @@ using search::Provision;
 using search::ProvisionMatch;
 using search::StateMatches;
 
+constexpr int kBadenWuerttemberg = 0;
 constexpr int kBayern = 1;
 constexpr int kBerlin = 2;
 constexpr int kHessen = 6;
@@ -637,6 +640,86 @@ TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
     EXPECT_EQ(asked.first().at(0).toInt(), kNiedersachsen);
     EXPECT_EQ(asked.first().at(1).toInt(), 4);
     EXPECT_EQ(form.compareView()->field()->text(), "§ 5 NBauO");
+}
+
+} // namespace
+} // namespace perimax::testing
+
+namespace perimax::testing {
+namespace {
+
+// The whole way on the sample codes: the index splits them into provisions,
+// the engine matches a topic typed in, the rows name each state's provision
+// and its text, two go side by side, and a row opens its code at its page.
+TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes)
+{
+    QTemporaryDir program;
+    ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS),
+                                {program.filePath(QStringLiteral("Gesetze"))}),
+              0);
+    system_.folder = std::filesystem::path(program.path().toStdString()) / "";
+    MainWindow form(ports());
+    auto* service = new search::SearchService(program.filePath(QStringLiteral("index.sqlite")));
+    QSignalSpy indexed(service, &search::SearchService::finished);
+    form.setSearchService(service);
+    form.resize(1100, 750);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(waitUntil([&] { return !indexed.isEmpty() && !service->isIndexing(); }, 120000));
+
+    CompareView* view = form.showComparison();
+    // QTest types ASCII only: the umlaut goes in as text.
+    view->field()->setText(QStringLiteral("Abstandsflächen"));
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    ASSERT_EQ(view->rows()->topLevelItemCount(), kStateCount);
+    struct Expected {
+        int state;
+        const char* begins;
+    };
+    for (const Expected& e : {Expected{kBayern, "Bayern: Art. 6 Abstandsflächen, Abstände"},
+                              Expected{kHessen, "Hessen: § 6 Abstandsflächen und Abstände"},
+                              Expected{kNiedersachsen, "Niedersachsen: § 5 Grenzabstände"},
+                              Expected{kBerlin, "Berlin: § 6 Abstandsflächen, Abstände"}}) {
+        EXPECT_TRUE(accessibleOf(view->rowOf(e.state)).startsWith(QString::fromUtf8(e.begins)))
+            << accessibleOf(view->rowOf(e.state)).toStdString();
+    }
+    for (int state = 0; state < kStateCount; ++state) {
+        QTreeWidgetItem* row = view->rowOf(state);
+        EXPECT_FALSE(textOf(row).contains(kNoProvisionText)) << state;
+        EXPECT_FALSE(textOf(row, CompareView::BeginningColumn).isEmpty()) << state;
+        EXPECT_TRUE(textOf(row, CompareView::ScoreColumn).endsWith(QLatin1Char('%'))) << state;
+        // Each says which text it comes from.
+        EXPECT_TRUE(accessibleOf(row).contains(QStringLiteral("Musterdokument"))) << state;
+    }
+
+    // Bayern's article beside Lower Saxony's boundary distances.
+    view->setChosen(kBayern, true);
+    view->setChosen(kNiedersachsen, true);
+    const QString html = view->sideBySideHtml();
+    for (const char* part : {"Art. 6 Abstandsflächen, Abstände", "§ 5 Grenzabstände", "(1)",
+                             "class=\"diff\"", "Musterdokument"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(part))) << part;
+
+    // Lower Saxony's row opens its code where the provision begins.
+    const std::optional<search::Provision> lower = view->shownProvision(kNiedersachsen);
+    ASSERT_TRUE(lower.has_value());
+    QTreeWidget* rows = view->rows();
+    rows->scrollToItem(view->rowOf(kNiedersachsen));
+    QApplication::processEvents();
+    const QPoint at = rows->visualItemRect(view->rowOf(kNiedersachsen)).center();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    BrowserPanel* browser = form.browserPanel();
+    ASSERT_EQ(browser->showing(), BrowserPanel::Showing::Pdf) << browser->errorText().toStdString();
+    EXPECT_TRUE(browser->address().endsWith(QStringLiteral("/Gesetze/Ns1.pdf")));
+    EXPECT_EQ(browser->pageView()->readingPage(), lower->firstPage);
+    EXPECT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+
+    // Escape routes: Baden-Württemberg has no provision of their own.
+    form.showComparison()->compare(QStringLiteral("Rettungsweg"));
+    EXPECT_TRUE(textOf(view->rowOf(kBadenWuerttemberg))
+                    .startsWith(QStringLiteral("Baden-Württemberg: § 14 Brandschutz")))
+        << textOf(view->rowOf(kBadenWuerttemberg)).toStdString();
 }
 
 } // namespace
