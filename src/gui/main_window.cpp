@@ -312,7 +312,7 @@ void MainWindow::buildSearch()
     search_ = new SearchView(this);
     ribbon_->setTabRowCorner(search_->field());
     search_->setStatusBar(statusBar());
-    search_->setDocumentNotes([this](int state) { return officialTexts_.stateNote(state); });
+    search_->setDocumentNotes([this](int state) { return officialTexts_.documentNote(state); });
     connect(
         search_, &SearchView::hitOpened, this,
         [this](int state, int page, const QString& query) { openSearchHit(state, page, query); });

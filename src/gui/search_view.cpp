@@ -324,10 +324,15 @@ void SearchResultsPanel::showResults(const search::SearchResults& results, bool 
 
     for (const search::StateResults& state : results.states) {
         auto* group = new QTreeWidgetItem;
-        group->setText(0, QStringLiteral("%1 (%2)").arg(state.stateName).arg(state.count));
+        // "Bayern (31) – Musterdokument": whose text the hits come from.
+        const QString note = notes_ ? notes_(state.state) : QString();
+        QString title = QStringLiteral("%1 (%2)").arg(state.stateName).arg(state.count);
+        if (!note.isEmpty()) {
+            title += QStringLiteral(" – ") + note;
+            group->setToolTip(0, state.stateName + QStringLiteral(" – ") + note);
+        }
+        group->setText(0, title);
         group->setData(0, kStateRole, state.state);
-        if (notes_)
-            group->setToolTip(0, notes_(state.state));
         group->setFont(0, groupFont);
         group->setForeground(0, kGroupText);
         group->setBackground(0, kGroupBackground);

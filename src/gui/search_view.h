@@ -78,7 +78,8 @@ public:
     QTreeWidgetItem* groupOf(int state) const;
     // Moves the keyboard into the list, on its first hit.
     void focusFirstHit();
-    // What each state's group row tells on hover ("Bayern – Musterdokument").
+    // Which text each state's hits come from ("Musterdokument"), shown after
+    // the state's name and count.
     void setDocumentNotes(std::function<QString(int)> notes) { notes_ = std::move(notes); }
 
 signals:

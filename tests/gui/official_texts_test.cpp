@@ -228,6 +228,9 @@ TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverything
     QTreeWidgetItem* group = window->searchView()->panel()->groupOf(kBayern);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->toolTip(0).toStdString(), "Bayern – " + note);
+    EXPECT_TRUE(group->text(0).toStdString().starts_with("Bayern ("));
+    EXPECT_TRUE(group->text(0).toStdString().ends_with(") – " + note))
+        << group->text(0).toStdString();
     // Opening takes it from there.
     window->openStateDocument(kBayern);
     EXPECT_EQ(window->browserPanel()->address().toStdString(), utf8FromPath(own));

@@ -3,6 +3,7 @@
 // images of the other classes and byte orders.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,11 +65,10 @@ class ElfVersionFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-            ("perimax-elf-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        // Unique per run: two test runs at once must not share the files.
+        std::string folder = (fs::temp_directory_path() / "perimax-elf-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        dir = folder;
         fixture = readAll(PERIMAX_FIXTURE_WITH_NOTE);
         ASSERT_GT(fixture.size(), 1000u);
         // Our note: header, "Tolvane\0", then the signature word.
