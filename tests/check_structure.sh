@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The tree's shape, checked: includes point down the layers, QtPdf only in
-# the reader, no Qt or OS headers in the core, each fact in one place.
+# The tree's shape, checked: includes point down the layers, QtPdf and Qt's
+# print support only in the reader, no Qt or OS headers in the core, each
+# fact in one place.
 set -u
 src=${1:?usage: check_structure.sh <source folder>}/src
 failed=0
@@ -36,6 +37,9 @@ done
 grep -rn '#include <QtPdf\|#include <QPdf' "$src" | grep -v '#include <QPdfWriter>' |
   cut -d: -f1 | sort -u | grep -v "^$src/reader/" |
   while read -r f; do echo "QtPdf outside src/reader: ${f#"$src"/}"; done | grep . && failed=1
+# Qt's print support too: the program maps it only when the user prints.
+grep -rln '#include <QtPrintSupport\|#include <QPrint' "$src" | grep -v "^$src/reader/" |
+  while read -r f; do echo "Qt's print support outside src/reader: ${f#"$src"/}"; done | grep . && failed=1
 grep -rln '#include <Q\|#include <windows.h>\|#include <unistd.h>\|#include <gio' "$src/core" |
   while read -r f; do echo "Qt or OS header in the core: ${f#"$src"/}"; done | grep . && failed=1
 # The states' names live in the one table.

@@ -13,8 +13,6 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -30,6 +28,7 @@
 #include "core/states.h"
 #include "gui/compare_text.h"
 #include "platform/qt/settings_files.h"
+#include "search/program_module.h"
 #include "search/search_service.h"
 #include "widgets/scroll_bar_names.h"
 
@@ -854,13 +853,18 @@ void CompareView::print()
 {
     if (!print_->isEnabled())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Vergleich: ") + topic_);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Vergleich drucken"));
-    if (dialog.exec() == QDialog::Accepted)
-        printout()->print(&printer);
+    // Qt's print support comes with the PDF module, loaded only now.
+    using PrintFn = bool (*)(QTextDocument*, const QString&, const QString&, QWidget*);
+    const auto printDocument = reinterpret_cast<PrintFn>(
+        programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxPrintDocument"));
+    if (!printDocument) {
+        showMessage(QStringLiteral("Drucken ist nicht möglich: das PDF-Modul des Programms fehlt. "
+                                   "„Als PDF speichern …“ geht weiterhin."));
+        return;
+    }
+    const std::unique_ptr<QTextDocument> document = printout();
+    printDocument(document.get(), QStringLiteral("Vergleich: ") + topic_,
+                  QStringLiteral("Vergleich drucken"), this);
 }
 
 } // namespace perimax

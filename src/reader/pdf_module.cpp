@@ -2,6 +2,7 @@
 // loads it with the first code shown inside the window or the first code the
 // search index has to read, so that start-up does not map QtPdf.
 #include "reader/pdf_pane_widget.h"
+#include "reader/printing.h"
 #include "search/pdf_text.h"
 
 extern "C" Q_DECL_EXPORT perimax::PdfPane* perimaxCreatePdfPane(QWidget* parent)
@@ -26,4 +27,10 @@ extern "C" Q_DECL_EXPORT bool perimaxCheckDocument(const QString& file,
 {
     *check = perimax::search::checkDocument(file);
     return true;
+}
+
+extern "C" Q_DECL_EXPORT bool perimaxPrintDocument(QTextDocument* document, const QString& name,
+                                                   const QString& dialogTitle, QWidget* parent)
+{
+    return perimax::printDocument(*document, name, dialogTitle, parent);
 }

@@ -12,11 +12,14 @@
 #include "core/documents.h"
 #include "core/official_documents.h"
 #include "core/utf8_path.h"
+#include "support/folder_snapshot.h"
 
 namespace perimax {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readFile;
+using testing::snapshot;
 
 constexpr int kBayern = 1;
 
@@ -43,22 +46,6 @@ void writeFile(const fs::path& file, const std::string& bytes)
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every file below `folder` with its bytes: what "nothing changed" compares.
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-        files[utf8FromPath(entry.path())] = entry.is_regular_file() ? readFile(entry.path()) : "/";
-    return files;
 }
 
 bool isFile(const fs::path& file)

@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,18 +124,6 @@ Comparison abstandsflaechen(std::int64_t idBase = 100)
         c.states.push_back(m);
     }
     return c;
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 QString textOf(QTreeWidgetItem* item, int column = CompareView::ProvisionColumn)
@@ -548,7 +535,7 @@ TEST_F(CompareWindowTest, ARowOpensItsCodeAtItsPageWithTheHeadingMarked)
     ASSERT_EQ(browser->showing(), BrowserPanel::Showing::Pdf) << browser->errorText().toStdString();
     EXPECT_TRUE(browser->address().endsWith("/Gesetze/By1.pdf"));
     EXPECT_EQ(browser->pageView()->readingPage(), 1);
-    EXPECT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !browser->pageView()->highlights().empty(); }, 20000));
 
     // The comparison comes back as it was left.
     form.showComparison();
@@ -593,7 +580,7 @@ TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
     QTest::mouseClick(browser->findChild<QToolButton*>(QStringLiteral("PdfOutlineToggle")),
                       Qt::LeftButton);
     ASSERT_NE(browser->outlinePanel(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return browser->outlineRead(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->outlineRead(); }, 20000));
     QTreeView* outline = browser->outlinePanel()->tree();
     outline->expandAll();
     QModelIndex entry;
@@ -665,7 +652,8 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
     form.resize(1100, 750);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_TRUE(waitUntil([&] { return !indexed.isEmpty() && !service->isIndexing(); }, 120000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !indexed.isEmpty() && !service->isIndexing(); }, 120000));
 
     CompareView* view = form.showComparison();
     // QTest types ASCII only: the umlaut goes in as text.
@@ -713,7 +701,7 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
     ASSERT_EQ(browser->showing(), BrowserPanel::Showing::Pdf) << browser->errorText().toStdString();
     EXPECT_TRUE(browser->address().endsWith(QStringLiteral("/Gesetze/Ns1.pdf")));
     EXPECT_EQ(browser->pageView()->readingPage(), lower->firstPage);
-    EXPECT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !browser->pageView()->highlights().empty(); }, 20000));
 
     // Escape routes: Baden-Württemberg has no provision of their own.
     form.showComparison()->compare(QStringLiteral("Rettungsweg"));

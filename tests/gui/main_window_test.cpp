@@ -41,6 +41,7 @@
 #include "support/blank_pdf.h"
 #include "support/fake_main_window_ports.h"
 #include "support/fakes.h"
+#include "support/settings_test_support.h"
 #include "widgets/nav_bar.h"
 #include "widgets/ribbon.h"
 #include "widgets/splitter.h"
@@ -49,25 +50,6 @@ namespace perimax::testing {
 namespace {
 
 // ------------------------------------------------------------ environment
-
-// QSettings reads XDG_CONFIG_HOME once per process: point it at a private
-// folder before anything touches the settings.
-QTemporaryDir* configHome = nullptr;
-
-class ConfigHomeEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        configHome = new QTemporaryDir;
-        ASSERT_TRUE(configHome->isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome->path()));
-    }
-    void TearDown() override
-    {
-        delete configHome;
-        configHome = nullptr;
-    }
-};
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
 
@@ -133,9 +115,9 @@ class MainWindowTest : public ::testing::Test, protected FakeMainWindowPorts {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(configHome, nullptr);
+        ASSERT_NE(configHome(), nullptr);
         // Each case starts without stored placement or bar layout.
-        QDir(configHome->path() + QStringLiteral("/Tolvane")).removeRecursively();
+        QDir(configHome()->path() + QStringLiteral("/Tolvane")).removeRecursively();
         ASSERT_TRUE(programDir_.isValid());
         system_.folder = std::filesystem::path(programDir_.path().toStdString()) / "";
         store_.aufruf = {ReadStatus::Ok, 3};
@@ -1172,11 +1154,11 @@ TEST_F(MainWindowTest, PlacementAndQuickAccessLayoutSurviveANewWindow)
         QApplication::processEvents();
         form->close();
     }
-    EXPECT_TRUE(QFile::exists(configHome->path() + "/Tolvane/Perimax2016.conf"));
-    EXPECT_TRUE(QFile::exists(configHome->path() + "/Tolvane/Perimax2012.conf"));
+    EXPECT_TRUE(QFile::exists(configHome()->path() + "/Tolvane/Perimax2016.conf"));
+    EXPECT_TRUE(QFile::exists(configHome()->path() + "/Tolvane/Perimax2012.conf"));
     {
         QSettings bars(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Perimax2012");
-        EXPECT_TRUE(bars.fileName().startsWith(configHome->path())) << "XDG_CONFIG_HOME is used";
+        EXPECT_TRUE(bars.fileName().startsWith(configHome()->path())) << "XDG_CONFIG_HOME is used";
         EXPECT_TRUE(bars.childGroups().contains("MainMenu"));
     }
 

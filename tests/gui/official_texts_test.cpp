@@ -35,32 +35,20 @@
 #include "search/search_service.h"
 #include "support/blank_pdf.h"
 #include "support/fake_main_window_ports.h"
+#include "support/folder_snapshot.h"
 #include "support/sample_codes.h"
+#include "support/settings_test_support.h"
 #include "widgets/ribbon.h"
 
 namespace perimax {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::configHome;
+using testing::ConfigHomeEnvironment;
+using testing::readFile;
+using testing::snapshot;
 constexpr int kBayern = 1;
-
-// QSettings reads XDG_CONFIG_HOME once per process.
-QTemporaryDir* configHome = nullptr;
-
-class ConfigHomeEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        configHome = new QTemporaryDir;
-        ASSERT_TRUE(configHome->isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome->path()));
-    }
-    void TearDown() override
-    {
-        delete configHome;
-        configHome = nullptr;
-    }
-};
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
 
@@ -74,21 +62,6 @@ QString debianPdf(const QString& name)
             return folder + "/" + name;
     }
     return {};
-}
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-        files[utf8FromPath(entry.path())] = entry.is_regular_file() ? readFile(entry.path()) : "/";
-    return files;
 }
 
 fs::path toPath(const QString& file)
@@ -141,7 +114,7 @@ protected:
     {
         window.reset();
         // The read-in dates of one case are no business of the next.
-        QFile::remove(configHome->filePath(QStringLiteral("Tolvane/Perimax2016.conf")));
+        QFile::remove(configHome()->filePath(QStringLiteral("Tolvane/Perimax2016.conf")));
     }
 
     void useProgramFolder(const fs::path& folder) { fakes.system_.folder = folder; }

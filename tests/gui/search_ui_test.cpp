@@ -12,11 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPdfView>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -125,18 +125,6 @@ void writeCodes(const QString& folder)
     }
 }
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 // Key by key; QTest::keyClicks knows ASCII only.
 void typeKeys(QWidget* widget, const QString& text)
 {
@@ -148,12 +136,18 @@ void typeKeys(QWidget* widget, const QString& text)
     }
 }
 
+// The groups' state and count; the note on which text it is (codes put in
+// by hand count as official) is left to the tests of official texts.
 QStringList groupTexts(const QTreeWidget* tree)
 {
     QStringList texts;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->childCount() > 0)
-            texts << tree->topLevelItem(i)->text(0);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        if (tree->topLevelItem(i)->childCount() > 0) {
+            QString text = tree->topLevelItem(i)->text(0);
+            text.remove(QRegularExpression(QStringLiteral(" – [^()]*$")));
+            texts << text;
+        }
+    }
     return texts;
 }
 
@@ -219,7 +213,8 @@ protected:
         view->field()->setFocus();
         view->field()->clear();
         typeKeys(view->field(), text);
-        ASSERT_TRUE(waitUntil([&] { return view->resultsShown() && view->query() == text; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return view->resultsShown() && view->query() == text; }, 60000));
     }
 
     // Sets the text and presses Enter.
@@ -317,7 +312,7 @@ TEST_F(SearchUi, TypingAWordListsHitsGroupedByStateWithCountsAfterAPause)
     // Nothing is searched while keys still come.
     EXPECT_TRUE(pause->isActive());
     EXPECT_FALSE(view->resultsShown());
-    ASSERT_TRUE(waitUntil([&] { return view->resultsShown(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->resultsShown(); }, 60000));
     EXPECT_TRUE(view->dock()->isVisible());
     EXPECT_EQ(view->query(), "abstandsfl");
 
@@ -486,7 +481,7 @@ TEST_F(SearchUi, ALargeSearchShowsItsFirstStatesAtOnceAndTheRestFollow)
               (QStringList{"Baden-Württemberg (20)", "Bayern (2)", "Berlin (20)"}));
     EXPECT_EQ(unsearchableTexts(tree), hamburg);
     EXPECT_TRUE(filling->isActive());
-    ASSERT_TRUE(waitUntil([&] { return !filling->isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !filling->isActive(); }, 60000));
     EXPECT_EQ(groupTexts(tree),
               (QStringList{"Baden-Württemberg (20)", "Bayern (2)", "Berlin (20)",
                            "Brandenburg (20)", "Bremen (20)"}));
@@ -511,9 +506,10 @@ TEST_F(SearchUi, ALargeSearchShowsItsFirstStatesAtOnceAndTheRestFollow)
     enter(*form, QStringLiteral("abstandsfl"));
     added.clear();
     enter(*form, QStringLiteral("Stellplätze"));
-    ASSERT_TRUE(waitUntil([&] { return !filling->isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !filling->isActive(); }, 60000));
     QTest::qWait(50);
-    EXPECT_EQ(added, (QStringList{"Bayern (1)", "Hamburg – nicht durchsuchbar"}));
+    EXPECT_EQ(added,
+              (QStringList{"Bayern (1) – amtliche Fassung", "Hamburg – nicht durchsuchbar"}));
     EXPECT_EQ(groupTexts(tree), QStringList{"Bayern (1)"});
     EXPECT_EQ(panel->summaryText(), "1 Treffer in 1 Bauordnung");
 
@@ -522,7 +518,7 @@ TEST_F(SearchUi, ALargeSearchShowsItsFirstStatesAtOnceAndTheRestFollow)
     added.clear();
     typeKeys(view->field(), QStringLiteral("x"));
     EXPECT_FALSE(filling->isActive());
-    ASSERT_TRUE(waitUntil([&] { return view->query() == "abstandsflx"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->query() == "abstandsflx"; }, 60000));
     QTest::qWait(50);
     EXPECT_EQ(added, hamburg);
     EXPECT_EQ(groupTexts(tree), QStringList());
@@ -553,7 +549,8 @@ TEST_F(SearchUi, AClickOnAHitShowsTheCodeInsideTheWindowAtThatPageWhateverTheMod
         EXPECT_TRUE(browser->address().endsWith("/Gesetze/By1.pdf"))
             << browser->address().toStdString();
         EXPECT_EQ(browser->pageView()->readingPage(), 1);
-        ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !browser->pageView()->highlights().empty(); }, 60000));
         for (const PdfTextHit& hit : browser->pageView()->highlights())
             EXPECT_EQ(hit.page, 1);
         EXPECT_TRUE(shell_.calls.empty()) << "nothing opened outside the window";
@@ -562,10 +559,12 @@ TEST_F(SearchUi, AClickOnAHitShowsTheCodeInsideTheWindowAtThatPageWhateverTheMod
         // The next hit in the same code, then one in another.
         clickHit(*form, bayern->child(1));
         EXPECT_EQ(browser->pageView()->readingPage(), 3);
-        ASSERT_TRUE(waitUntil([&] {
-            const auto& marks = browser->pageView()->highlights();
-            return !marks.empty() && marks.front().page == 3;
-        }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto& marks = browser->pageView()->highlights();
+                return !marks.empty() && marks.front().page == 3;
+            },
+            60000));
         clickHit(*form, form->searchView()->panel()->groupOf(2)->child(0));
         EXPECT_TRUE(browser->address().endsWith("/Gesetze/Bln1.pdf"));
         EXPECT_EQ(browser->pageView()->readingPage(), 1);
@@ -586,7 +585,7 @@ TEST_F(SearchUi, AWordBrokenAtALineEndIsMarkedWhenOpenedAndFoundWithCtrlF)
     clickHit(*form, bayern->child(0));
 
     EXPECT_EQ(browser->pageView()->readingPage(), 3);
-    ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->pageView()->highlights().empty(); }, 60000));
     ASSERT_EQ(browser->pageView()->highlights().size(), 1u);
     EXPECT_EQ(browser->pageView()->highlights()[0].page, 3);
     EXPECT_EQ(browser->pageView()->hitRects(0).size(), 2);
@@ -595,8 +594,8 @@ TEST_F(SearchUi, AWordBrokenAtALineEndIsMarkedWhenOpenedAndFoundWithCtrlF)
     PdfFindBar* bar = browser->findBar();
     ASSERT_TRUE(bar->isVisible());
     typeKeys(bar->field(), QStringLiteral("Sicherheitslücken"));
-    ASSERT_TRUE(waitUntil(
-        [&] { return !browser->finder()->running() && !bar->countText().endsWith(u'…'); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !browser->finder()->running() && !bar->countText().endsWith(u'…'); }, 60000));
     EXPECT_EQ(bar->countText(), QStringLiteral("1 von 1 Treffer"));
     EXPECT_EQ(browser->pageView()->highlights()[0].page, 3);
 }
@@ -702,7 +701,7 @@ TEST_F(SearchUi, AHitInACodeReplacedSinceOpensNothingAndTheResultsFollow)
     EXPECT_EQ(panel->noticeText(), "Die Datei wurde geändert – Suche wird aktualisiert …");
     EXPECT_TRUE(view->resultsShown());
 
-    ASSERT_TRUE(waitUntil([&] { return panel->noticeText().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->noticeText().isEmpty(); }, 60000));
     EXPECT_EQ(view->query(), "Landesbauordnung Hessen");
     EXPECT_EQ(panel->groupOf(kHessen), nullptr);
     EXPECT_EQ(panel->summaryText(), "Keine Treffer");
@@ -718,7 +717,7 @@ TEST_F(SearchUi, AHitInACodeReplacedSinceOpensNothingAndTheResultsFollow)
         << browser->address().toStdString();
     EXPECT_EQ(browser->pageView()->readingPage(), 1);
     EXPECT_EQ(panel->noticeText(), QString());
-    ASSERT_TRUE(waitUntil([&] { return !browser->pageView()->highlights().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->pageView()->highlights().empty(); }, 60000));
     EXPECT_EQ(browser->pageView()->highlights().front().page, 1);
 }
 
@@ -735,13 +734,13 @@ TEST_F(SearchUi, ResultsShownFollowCodesDeletedAndRepairedWhileRunning)
     ASSERT_EQ(unsearchableTexts(panel->tree()), QStringList{"Hamburg – nicht durchsuchbar"});
 
     ASSERT_TRUE(QFile::remove(documents() + QStringLiteral("/By1.pdf")));
-    ASSERT_TRUE(waitUntil([&] { return panel->groupOf(1) == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->groupOf(1) == nullptr; }, 60000));
     EXPECT_EQ(unsearchableTexts(panel->tree()),
               (QStringList{"Bayern – nicht durchsuchbar", "Hamburg – nicht durchsuchbar"}));
 
     ASSERT_TRUE(search::writeSamplePdf(documents() + QStringLiteral("/Hh1.pdf"),
                                        {{"Landesbauordnung Hamburg", "§ 1 Anwendungsbereich"}}));
-    ASSERT_TRUE(waitUntil([&] { return panel->groupOf(kHamburg) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->groupOf(kHamburg) != nullptr; }, 60000));
     EXPECT_EQ(unsearchableTexts(panel->tree()), QStringList{"Bayern – nicht durchsuchbar"});
 }
 

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <sys/resource.h>
 
+#include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -62,6 +64,36 @@ private:
     std::filesystem::path home_;
     int homes_ = 0;
 };
+
+// One private settings folder for the whole test program, set before
+// anything reads the settings (Qt reads XDG_CONFIG_HOME once per process):
+//   const auto* const kEnvironment =
+//       ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
+// `configHome()` is that folder while the tests run.
+class ConfigHomeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        folder() = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder()->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder()->path()));
+    }
+    void TearDown() override { folder().reset(); }
+
+    static QTemporaryDir* current() { return folder().get(); }
+
+private:
+    static std::unique_ptr<QTemporaryDir>& folder()
+    {
+        static std::unique_ptr<QTemporaryDir> kept;
+        return kept;
+    }
+};
+
+inline QTemporaryDir* configHome()
+{
+    return ConfigHomeEnvironment::current();
+}
 
 // Lowers the largest file this process may write, so that writing a file
 // fails for root as well; the signal that would end the process is ignored
