@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -436,6 +437,29 @@ TEST_F(CompareViewTest, SavesThePrintoutAsPdf)
     EXPECT_FALSE(view.saveAsPdf(nowhere));
     EXPECT_TRUE(view.messageText().contains("konnte nicht geschrieben werden"));
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// Printing goes through the PDF module beside the program: its print dialog
+// comes up (cancelled here) and the view stays as it was.
+TEST_F(CompareViewTest, PrintingAsksForAPrinterThroughThePdfModule)
+{
+    CompareView view;
+    view.showComparison(abstandsflaechen());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QString asked;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            asked = modal->windowTitle();
+            qobject_cast<QDialog*>(modal)->reject();
+        }
+    });
+    poll.start(20);
+    view.print();
+    poll.stop();
+    EXPECT_EQ(asked, "Vergleich drucken");
+    EXPECT_TRUE(view.messageText().isEmpty()) << view.messageText().toStdString();
 }
 
 // ------------------------------------------------------------ main window
