@@ -281,6 +281,9 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
 void CompareView::setService(search::SearchService* service)
 {
     service_ = service;
+    // The user is about to compare: the word counts are made meanwhile.
+    if (service_)
+        service_->prepareComparisons();
 }
 
 void CompareView::setStateNote(std::function<QString(int state)> note)

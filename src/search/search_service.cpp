@@ -78,6 +78,8 @@ SearchService::SearchService(const QString& indexFile, QObject* parent)
 SearchService::~SearchService()
 {
     stop();
+    if (corpusThread_)
+        corpusThread_->wait();
 }
 
 QString SearchService::defaultIndexFile()
@@ -196,6 +198,9 @@ void SearchService::indexingEnded(int generation)
     const bool current = generation == generation_ && thread_;
     if (current)
         running_ = false;
+    // Asked for while the run was past the point where it makes them.
+    if (current && wantCorpus_ && !corpus_)
+        prepareComparisons();
     emit progress(kStateCount, kStateCount, QString());
     emit finished();
     if (current && refreshPending_ && generation == generation_) {
@@ -300,8 +305,9 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
     // Merging rewrites the whole index: not for a code or two.
     if (changed && !stop_ && !refresh)
         index->optimize();
-    if (!stop_) {
+    if (!stop_)
         complete_ = true;
+    if (!stop_ && wantCorpus_) {
         // Made here, off the user-interface thread, so that the first
         // comparison does not wait for it.
         std::shared_ptr<const ProvisionCorpus> corpus =
@@ -428,6 +434,32 @@ std::optional<Comparison> SearchService::checked(std::optional<Comparison> compa
     if (!comparison)
         indexDamaged();
     return comparison;
+}
+
+void SearchService::prepareComparisons()
+{
+    wantCorpus_ = true;
+    // While indexing runs, its end makes them.
+    if (corpus_ || corpusThread_ || running_ || !ready_)
+        return;
+    const QString file = indexFile_;
+    const int generation = generation_;
+    corpusThread_ = QThread::create([this, file, generation] {
+        const std::unique_ptr<SearchIndex> index =
+            SearchIndex::open(toPath(file), SearchIndex::Mode::Read);
+        if (!index)
+            return;
+        auto corpus = std::make_shared<const ProvisionCorpus>(index->provisionCorpus());
+        post([this, corpus, generation] {
+            if (generation == generation_ && !corpus_)
+                corpus_ = corpus;
+        });
+    });
+    connect(corpusThread_, &QThread::finished, this, [this] {
+        corpusThread_->deleteLater();
+        corpusThread_ = nullptr;
+    });
+    corpusThread_->start(QThread::LowPriority);
 }
 
 const ProvisionCorpus& SearchService::corpus()

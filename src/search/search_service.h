@@ -102,6 +102,11 @@ public:
     // One provision across all sixteen codes, from what is indexed so far:
     // `input` is a topic ("Abstandsflächen") or a provision of one state
     // ("Art. 6 BayBO", "§ 5 NBauO"). Nothing when there is no index to ask.
+    // The word counts comparisons need (some MB) are made only for a user
+    // who compares: this makes them in the background now and after each
+    // indexing run from here on. Without it the first comparison makes them.
+    void prepareComparisons();
+    bool comparisonsPrepared() const { return corpus_ != nullptr; }
     std::optional<Comparison> compare(const QString& input);
     // The same for a provision picked from a code (its id in the index).
     std::optional<Comparison> compareWith(std::int64_t provisionId);
@@ -154,9 +159,12 @@ private:
     std::atomic<bool> available_{true};
     bool damaged_ = false; // a search failed on the stored file
     std::unique_ptr<SearchIndex> reader_;
-    // All provisions folded, with their word counts: made by the indexer
-    // after its run (or on first use), dropped when a code changes.
+    // All provisions folded, with their word counts: made once comparisons
+    // are asked for (by the indexer after its run, by a thread of their own,
+    // or on first use), dropped when a code changes.
     std::shared_ptr<const ProvisionCorpus> corpus_;
+    std::atomic<bool> wantCorpus_{false};
+    QThread* corpusThread_ = nullptr;
     std::atomic<bool> splitProvisions_{true};
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* settle_ = nullptr;

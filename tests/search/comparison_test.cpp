@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -338,6 +339,40 @@ TEST_F(SmallCodes, AStateWithoutTheProvisionGetsNone)
             EXPECT_TRUE(row.candidates.empty()) << row.document << ": " << numbers(row);
         }
     }
+}
+
+// The word counts are kept only for a user who compares: made when asked
+// for (in the background, or after the next indexing run), dropped when a
+// code changes; a comparison asked before they are made gets the same rows.
+TEST_F(SmallCodes, WordCountsAreMadeOnlyForComparing)
+{
+    writeCode(0, "§", {{"Anwendungsbereich", kScope}, {"Windenergieanlagen", kWind}});
+    writeCode(8, "§", {{"Anwendungsbereich", kScope}, {"Anlagen für Windenergie", kWind}});
+    SearchService service(indexFile);
+    index(service, folder);
+    EXPECT_FALSE(service.comparisonsPrepared());
+
+    service.prepareComparisons();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.comparisonsPrepared(); }, 60000));
+    const std::optional<Comparison> prepared = service.compare("Windenergieanlagen");
+    ASSERT_TRUE(prepared);
+
+    // From now on each indexing run makes them again.
+    writeCode(1, "Art.", {{"Anwendungsbereich", kScope}, {"Windenergieanlagen", kWind}});
+    index(service, folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.comparisonsPrepared(); }, 60000));
+    const std::optional<Comparison> after = service.compare("Windenergieanlagen");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(numbers(after->states[1]), "Art. 2");
+
+    // Unprepared, the first comparison makes them itself: the same rows.
+    SearchService other(indexFile);
+    index(other, folder);
+    EXPECT_FALSE(other.comparisonsPrepared());
+    const std::optional<Comparison> unprepared = other.compare("Windenergieanlagen");
+    ASSERT_TRUE(unprepared);
+    for (int state = 0; state < kStateCount; ++state)
+        EXPECT_EQ(numbers(unprepared->states[state]), numbers(after->states[state])) << state;
 }
 
 // An index of the last version is built anew with provisions; one whose
