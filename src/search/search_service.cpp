@@ -243,6 +243,12 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
         return;
     }
     ready_ = true;
+    // What the window shows of each code comes from here, so that it need
+    // not open the index on its own thread just for that.
+    post([this, records = index->documents(), generation] {
+        if (generation == generation_)
+            records_ = records;
+    });
 
     bool changed = false;
     for (int i = 0; i < kStateCount && !stop_; ++i) {
@@ -292,7 +298,8 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
             stored = index->storeWithoutContent(record);
         changed = changed || stored;
         if (stored)
-            post([this] {
+            post([this, records = index->documents()] {
+                records_ = records;
                 corpus_.reset();
                 emit updated();
             });
@@ -344,10 +351,11 @@ std::optional<DocumentRecord> SearchService::documentRecord(int state)
 {
     if (state < 0 || state >= kStateCount)
         return std::nullopt;
-    SearchIndex* index = reader();
-    if (!index)
+    const auto stored = std::find_if(records_.begin(), records_.end(),
+                                     [state](const DocumentRecord& r) { return r.id == state; });
+    if (stored == records_.end())
         return std::nullopt;
-    std::optional<DocumentRecord> record = index->document(state);
+    std::optional<DocumentRecord> record = *stored;
     // An entry of another file, or of this one before it changed, says
     // nothing of the file in use.
     const QString file = documentFile(state);

@@ -159,6 +159,8 @@ private:
     std::atomic<bool> available_{true};
     bool damaged_ = false; // a search failed on the stored file
     std::unique_ptr<SearchIndex> reader_;
+    // The index's entries of the codes as the indexer last saw them.
+    std::vector<DocumentRecord> records_;
     // All provisions folded, with their word counts: made once comparisons
     // are asked for (by the indexer after its run, by a thread of their own,
     // or on first use), dropped when a code changes.
