@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "bench/percentile.h"
 #include "core/states.h"
 #include "gui/compare_view.h"
 #include "search/search_service.h"
@@ -34,14 +35,7 @@ using namespace perimax;
 
 namespace {
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
+using bench::percentile;
 
 // Notes when a widget has painted.
 class PaintWatch : public QObject {

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench/percentile.h"
 #include "core/documents.h"
 #include "search/search_index.h"
 #include "search/search_service.h"
@@ -39,14 +40,7 @@ namespace {
 
 constexpr int kSamplePages = 100;
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
+using bench::percentile;
 
 QString stateName(int i)
 {

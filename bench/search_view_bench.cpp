@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 
 #include "bench/bench_probe.h"
+#include "bench/percentile.h"
 #include "gui/search_view.h"
 #include "search/search_service.h"
 
@@ -100,15 +101,6 @@ void wait(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
 }
 
 struct Timing {
@@ -223,7 +215,8 @@ int main(int argc, char** argv)
             }
             const double f50 = percentile(first, 0.5), f95 = percentile(first, 0.95);
             const double c50 = percentile(complete, 0.5), c95 = percentile(complete, 0.95);
-            const bool ok = typed || (f95 >= 0 && f95 <= 50 && c95 >= 0 && c95 <= 150);
+            const bool measured = !first.empty() && !complete.empty();
+            const bool ok = typed || (measured && f95 <= 50 && c95 <= 150);
             held = held && ok;
             const QByteArray label = QStringLiteral("%1 (%2), %3")
                                          .arg(q)

@@ -56,24 +56,36 @@ void settle(int ms)
     loop.exec();
 }
 
-bool searchPicture(const QString& file)
-{
+// The main window over freshly generated sample codes, their index built.
+struct IndexedWindow {
     QTemporaryDir program;
     QTemporaryDir cache;
-    if (QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {program.filePath("Gesetze")}) !=
-        0)
-        return false;
     testing::FakeMainWindowPorts fakes;
-    fakes.system_.folder = std::filesystem::path(program.path().toStdString()) / "";
-    MainWindow window(fakes.ports());
-    auto* service = new search::SearchService(cache.filePath(QStringLiteral("search.sqlite")));
+    std::unique_ptr<MainWindow> window;
     bool indexed = false;
-    QObject::connect(service, &search::SearchService::finished, [&] { indexed = true; });
-    window.setSearchService(service);
-    window.resize(1280, 800);
-    window.show();
-    if (!waitFor([&] { return indexed; }, 60000))
+
+    bool open()
+    {
+        if (QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS),
+                              {program.filePath("Gesetze")}) != 0)
+            return false;
+        fakes.system_.folder = std::filesystem::path(program.path().toStdString()) / "";
+        window = std::make_unique<MainWindow>(fakes.ports());
+        auto* service = new search::SearchService(cache.filePath(QStringLiteral("search.sqlite")));
+        QObject::connect(service, &search::SearchService::finished, [this] { indexed = true; });
+        window->setSearchService(service);
+        window->resize(1280, 800);
+        window->show();
+        return waitFor([this] { return indexed; }, 60000);
+    }
+};
+
+bool searchPicture(const QString& file)
+{
+    IndexedWindow codes;
+    if (!codes.open())
         return false;
+    MainWindow& window = *codes.window;
 
     SearchView* view = window.searchView();
     view->field()->setText(QStringLiteral("Abstandsfl"));
@@ -94,22 +106,10 @@ bool searchPicture(const QString& file)
 // finds is what the picture shows.
 bool comparePicture(const QString& file)
 {
-    QTemporaryDir program;
-    QTemporaryDir cache;
-    if (QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS), {program.filePath("Gesetze")}) !=
-        0)
+    IndexedWindow codes;
+    if (!codes.open())
         return false;
-    testing::FakeMainWindowPorts fakes;
-    fakes.system_.folder = std::filesystem::path(program.path().toStdString()) / "";
-    MainWindow window(fakes.ports());
-    auto* service = new search::SearchService(cache.filePath(QStringLiteral("search.sqlite")));
-    bool indexed = false;
-    QObject::connect(service, &search::SearchService::finished, [&] { indexed = true; });
-    window.setSearchService(service);
-    window.resize(1280, 800);
-    window.show();
-    if (!waitFor([&] { return indexed; }, 60000))
-        return false;
+    MainWindow& window = *codes.window;
 
     // As after a click on "Vergleichen": its tab is the one open.
     window.ribbon()->setActiveTab(window.ribbon()->tabs().value(1));
