@@ -481,7 +481,18 @@ protected:
         system_.folder = std::filesystem::path(program_.path().toStdString()) / "";
     }
 
+    // The program's folder with the generator's sixteen sample codes instead,
+    // whose outlines name their provisions.
+    void useSampleCodes()
+    {
+        ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS),
+                                    {samples_.filePath(QStringLiteral("Gesetze"))}),
+                  0);
+        system_.folder = std::filesystem::path(samples_.path().toStdString()) / "";
+    }
+
     QTemporaryDir program_;
+    QTemporaryDir samples_;
 };
 
 TEST_F(CompareWindowTest, TheCommandFitsBesideTheStatesAndOpensTheComparisonInside)
@@ -586,12 +597,7 @@ void chooseFromContextMenu(const std::function<void()>& open)
 
 TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
 {
-    // The sample codes, whose outlines name their provisions.
-    QTemporaryDir program;
-    ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS),
-                                {program.filePath(QStringLiteral("Gesetze"))}),
-              0);
-    system_.folder = std::filesystem::path(program.path().toStdString()) / "";
+    ASSERT_NO_FATAL_FAILURE(useSampleCodes());
     MainWindow form(ports());
     form.resize(1100, 750);
     form.show();
@@ -653,24 +659,14 @@ TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
     EXPECT_EQ(form.compareView()->field()->text(), "§ 5 NBauO");
 }
 
-} // namespace
-} // namespace perimax::testing
-
-namespace perimax::testing {
-namespace {
-
 // The whole way on the sample codes: the index splits them into provisions,
 // the engine matches a topic typed in, the rows name each state's provision
 // and its text, two go side by side, and a row opens its code at its page.
 TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes)
 {
-    QTemporaryDir program;
-    ASSERT_EQ(QProcess::execute(QStringLiteral(PERIMAX_MAKE_DOCUMENTS),
-                                {program.filePath(QStringLiteral("Gesetze"))}),
-              0);
-    system_.folder = std::filesystem::path(program.path().toStdString()) / "";
+    ASSERT_NO_FATAL_FAILURE(useSampleCodes());
     MainWindow form(ports());
-    auto* service = new search::SearchService(program.filePath(QStringLiteral("index.sqlite")));
+    auto* service = new search::SearchService(samples_.filePath(QStringLiteral("index.sqlite")));
     QSignalSpy indexed(service, &search::SearchService::finished);
     form.setSearchService(service);
     form.resize(1100, 750);
