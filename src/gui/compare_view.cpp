@@ -45,21 +45,16 @@ const QString kChoicesGroup = QStringLiteral("Vergleich");
 const QString kDiffStyle = QStringLiteral(".diff { background-color: #FFE08A; }"
                                           "th { background-color: #DFE9F5; text-align: left; }");
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString stateName(int state)
 {
     const State* s = stateAt(state);
-    return s ? fromUtf8(s->name) : QString();
+    return s ? QString::fromUtf8(s->name) : QString();
 }
 
 QString stateCode(int state)
 {
     const State* s = stateAt(state);
-    return s ? fromUtf8(s->code) : QString();
+    return s ? QString::fromUtf8(s->code) : QString();
 }
 
 QString titleOf(const search::Provision& p)
@@ -349,8 +344,9 @@ void CompareView::compareProvisionAt(int state, int page, const QString& title)
     if (!s)
         return;
     const QString number = provisionNumberOf(title);
-    const QString named = number.isEmpty() ? title.simplified()
-                                           : number + QLatin1Char(' ') + fromUtf8(s->abbreviation);
+    const QString named = number.isEmpty()
+        ? title.simplified()
+        : number + QLatin1Char(' ') + QString::fromUtf8(s->abbreviation);
     if (service_) {
         const std::vector<search::Provision> all = service_->provisions(state);
         auto found = std::find_if(all.begin(), all.end(), [&](const search::Provision& p) {
@@ -770,7 +766,7 @@ QString CompareView::fileOf(int state) const
     if (file_)
         return file_(state);
     const State* s = stateAt(state);
-    return s ? fromUtf8(s->fileName) : QString();
+    return s ? QString::fromUtf8(s->fileName) : QString();
 }
 
 std::unique_ptr<QTextDocument> CompareView::printout() const

@@ -55,11 +55,6 @@ constexpr int kPictureSettings = 17;
 constexpr int kPictureExit = 18;
 constexpr int kPictureCompare = 19;
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QIcon commandIcon(int picture)
 {
     const QString number = QStringLiteral("%1.png").arg(picture, 2, 10, QLatin1Char('0'));
@@ -143,8 +138,8 @@ void MainWindow::buildRibbon()
         const QString button = name(names::kStateButtonPrefix) + QString::number(tag + 1);
         const bool beginGroup = tag == 3 || tag == 6 || tag == 9 || tag == 12;
         QAction* action =
-            ribbon_->addLargeButton(states, button, fromUtf8(state.caption), fromUtf8(state.hint),
-                                    commandIcon(tag), beginGroup);
+            ribbon_->addLargeButton(states, button, QString::fromUtf8(state.caption),
+                                    QString::fromUtf8(state.hint), commandIcon(tag), beginGroup);
         connect(action, &QAction::triggered, this, [this, tag] { openStateDocument(tag); });
         ribbon_->setKeyTip(button, QLatin1String(kStateKeyTips[tag]));
     }
@@ -269,15 +264,15 @@ void MainWindow::buildContent(QImage picture)
     browser_ = new BrowserPanel(backgroundPanel_);
     browser_->hide();
     backgroundPanel_->setDocked(linksPanel_, splitter_, browser_);
-    connect(
-        browser_, &BrowserPanel::compareRequested, this,
-        [this](const QString& file, int page, const QString& title) {
-            const QString fileName = QFileInfo(file).fileName();
-            for (int state = 0; state < kStateCount; ++state)
-                if (fileName.compare(fromUtf8(kStates[static_cast<std::size_t>(state)].fileName),
-                                     Qt::CaseInsensitive) == 0)
-                    return compareProvision(state, page, title);
-        });
+    connect(browser_, &BrowserPanel::compareRequested, this,
+            [this](const QString& file, int page, const QString& title) {
+                const QString fileName = QFileInfo(file).fileName();
+                for (int state = 0; state < kStateCount; ++state)
+                    if (fileName.compare(
+                            QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName),
+                            Qt::CaseInsensitive) == 0)
+                        return compareProvision(state, page, title);
+            });
 
     connect(splitter_, &Splitter::moved, this, [this] { centerBackground(); });
     connect(splitter_, &Splitter::afterOpen, this, [this] { markSplitter(true); });
@@ -294,8 +289,8 @@ NavBar* createProductNavBar(QWidget* parent)
     NavBarGroup* group = bar->addGroup(name(names::kNavGroup), QStringLiteral("Weitere Programme"));
     for (const int tag : productPageTagsInGroupOrder()) {
         const ProductPage& page = kProductPages[static_cast<std::size_t>(tag)];
-        NavBarItem* item =
-            bar->addItem(group, tag, fromUtf8(page.caption), navPicture(page.pictureIndex));
+        NavBarItem* item = bar->addItem(group, tag, QString::fromUtf8(page.caption),
+                                        navPicture(page.pictureIndex));
         item->setObjectName(name(names::kNavItemPrefix) + QString::number(tag));
     }
     return bar;
@@ -457,9 +452,9 @@ void MainWindow::updateDocumentNotes()
             ribbon_->item(name(names::kStateButtonPrefix) + QString::number(state + 1));
         const QString note = officialTexts_.documentNote(state);
         if (action)
-            action->setToolTip(note.isEmpty()
-                                   ? fromUtf8(kStates[static_cast<std::size_t>(state)].hint)
-                                   : officialTexts_.stateNote(state));
+            action->setToolTip(
+                note.isEmpty() ? QString::fromUtf8(kStates[static_cast<std::size_t>(state)].hint)
+                               : officialTexts_.stateNote(state));
     }
     if (shownState_ >= 0)
         documentNote_->setText(officialTexts_.stateNote(shownState_));
@@ -469,7 +464,7 @@ std::optional<int> MainWindow::chooseState(const QString& title)
 {
     QStringList stateNames;
     for (const State& state : kStates)
-        stateNames << fromUtf8(state.name);
+        stateNames << QString::fromUtf8(state.name);
     QInputDialog dialog(this);
     dialog.setObjectName(name(names::kStateChoice));
     dialog.setWindowTitle(title);

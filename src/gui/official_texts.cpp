@@ -20,20 +20,15 @@ const QString kRecordsGroup = QStringLiteral("AmtlicheFassungen");
 const QString kDateKey = QStringLiteral("Eingelesen");
 const QString kSizeKey = QStringLiteral("Groesse");
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString stateName(int state)
 {
     const State* entry = stateAt(state);
-    return entry ? fromUtf8(entry->name) : QString();
+    return entry ? QString::fromUtf8(entry->name) : QString();
 }
 
 QString stateKey(int state)
 {
-    return fromUtf8(kStates[static_cast<std::size_t>(state)].code);
+    return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].code);
 }
 
 QString problemText(search::DocumentProblem problem, const QString& file)

@@ -79,8 +79,7 @@ QString stateName(int state)
 {
     if (state < 0 || state >= static_cast<int>(kStates.size()))
         return {};
-    const std::string_view name = kStates[static_cast<std::size_t>(state)].name;
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].name);
 }
 
 // Draws the rows that carry rich text; every hit row has the same height,

@@ -21,11 +21,6 @@
 namespace perimax::search {
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::filesystem::path toPath(const QString& file)
 {
     return pathFromUtf8(file.toStdString());
@@ -253,7 +248,7 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
     bool changed = false;
     for (int i = 0; i < kStateCount && !stop_; ++i) {
         const State& doc = kStates[static_cast<std::size_t>(i)];
-        const QString name = fromUtf8(doc.name);
+        const QString name = QString::fromUtf8(doc.name);
         // A refresh names only the codes it reads.
         if (!refresh)
             post([this, i, name] { emit progress(i, kStateCount, name); });
@@ -413,11 +408,11 @@ SearchResults SearchService::searchPart(const QString& text, int firstState, int
                 continue;
             StateResults part;
             part.state = d.document;
-            part.stateName = fromUtf8(kStates[static_cast<std::size_t>(d.document)].name);
+            part.stateName = QString::fromUtf8(kStates[static_cast<std::size_t>(d.document)].name);
             part.count = d.pageCount;
             for (const IndexHit& h : d.hits)
-                part.hits.append(
-                    {d.document, h.page, fromUtf8(h.heading), fromUtf8(h.snippet), h.matches});
+                part.hits.append({d.document, h.page, QString::fromUtf8(h.heading),
+                                  QString::fromUtf8(h.snippet), h.matches});
             hits += static_cast<int>(part.hits.size());
             results.states.append(std::move(part));
         }
