@@ -8,7 +8,7 @@ what=${1:-all}   # "run", "bench" or "all"
 run_pkgs=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-webengine-dev
   libqt6opengl6-dev libglib2.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
-  libgl1-mesa-dri desktop-file-utils shared-mime-info libsqlite3-dev libdtl-dev
+  libgl1-mesa-dri desktop-file-utils shared-mime-info libsqlite3-dev libdtl-dev libstemmer-dev
   qt6-translations-l10n)
 test_pkgs=(googletest libgtest-dev xvfb xauth dpkg-dev lintian appstream python3 clang-format
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 pdfgrep)

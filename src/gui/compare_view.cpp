@@ -29,6 +29,7 @@
 #include "gui/compare_text.h"
 #include "platform/qt/settings_files.h"
 #include "search/program_module.h"
+#include "search/references.h"
 #include "search/search_service.h"
 #include "widgets/scroll_bar_names.h"
 
@@ -63,17 +64,9 @@ QString titleOf(const search::Provision& p)
         .trimmed();
 }
 
-// "§ 5" and "§5" name the same provision.
-QString numberKey(const QString& number)
-{
-    QString key = number;
-    key.remove(QRegularExpression(QStringLiteral("\\s+")));
-    return key.toCaseFolded();
-}
-
 bool sameNumber(const search::Provision& p, const QString& number)
 {
-    return numberKey(QString::fromStdString(p.number)) == numberKey(number);
+    return search::sameNumber(p.number, number.toStdString());
 }
 
 // The topic as a key of the settings file: a slash would open a group.
@@ -98,9 +91,9 @@ QString beginningOf(const search::Provision& p, int chars)
     return text;
 }
 
-QString scoreText(double score)
+QString evidenceOf(const search::ProvisionMatch& match)
 {
-    return QStringLiteral("%1 %").arg(qRound(std::clamp(score, 0.0, 1.0) * 100));
+    return QString::fromStdString(search::evidenceText(match.evidence));
 }
 
 QString pagesOf(const search::Provision& p)
@@ -108,6 +101,20 @@ QString pagesOf(const search::Provision& p)
     if (p.lastPage > p.firstPage)
         return QStringLiteral("%1–%2").arg(p.firstPage + 1).arg(p.lastPage + 1);
     return QString::number(p.firstPage + 1);
+}
+
+// The first words of a paragraph ("(3) Für jede Nutzungseinheit müssen"),
+// to find and mark it on its page; empty when the text has no such paragraph.
+QString paragraphStart(const search::Provision& p, const std::string& label)
+{
+    const QString text = QString::fromStdString(p.text);
+    const QString opening = QLatin1Char('(') + QString::fromStdString(label) + QLatin1Char(')');
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(opening))
+            continue;
+        return line.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 6).join(QLatin1Char(' '));
+    }
+    return {};
 }
 
 // What is marked on the page: the heading, or the number where there is none.
@@ -122,14 +129,11 @@ QString markOf(const search::Provision& p)
 
 QString provisionNumberOf(const QString& title)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*(§{1,2}|Art\\.|Artikel)\\s*(\\d+[a-z]?)\\b"));
-    const QRegularExpressionMatch m = number.match(title);
-    if (!m.hasMatch())
-        return {};
-    const QString kind =
-        m.captured(1) == QLatin1String("Artikel") ? QStringLiteral("Art.") : m.captured(1);
-    return kind + QLatin1Char(' ') + m.captured(2);
+    const std::string text = title.trimmed().toStdString();
+    const std::optional<std::string> number =
+        search::canonicalNumber(std::string_view(text).substr(0, search::sectionLabelLength(text)));
+    return number && search::sectionLabelLength(text) > 0 ? QString::fromStdString(*number)
+                                                          : QString();
 }
 
 CompareView::CompareView(QWidget* parent) : QWidget(parent)
@@ -346,7 +350,7 @@ void CompareView::compareProvisionAt(int state, int page, const QString& title)
     const QString number = provisionNumberOf(title);
     const QString named = number.isEmpty()
         ? title.simplified()
-        : number + QLatin1Char(' ') + QString::fromUtf8(s->abbreviation);
+        : QString::fromStdString(search::provisionName(state, number.toStdString()));
     if (service_) {
         const std::vector<search::Provision> all = service_->provisions(state);
         auto found = std::find_if(all.begin(), all.end(), [&](const search::Provision& p) {
@@ -378,11 +382,12 @@ void CompareView::showComparison(const search::Comparison& comparison)
     field_->setText(topic_);
     rows16_.clear();
     for (int state = 0; state < kStateCount; ++state)
-        rows16_.push_back(Row{state, {}, std::nullopt, -1});
+        rows16_.push_back(Row{state, {}, std::nullopt});
     for (const search::StateMatches& matches : comparison.states)
         if (stateAt(matches.document))
             rows16_[static_cast<std::size_t>(matches.document)].candidates = matches.candidates;
     applyStoredChoices();
+    notice_ = QString::fromStdString(comparison.notice);
     // Ticks stay only on rows that still show a provision.
     chosen_.removeIf([this](int state) { return !shownProvision(state); });
 
@@ -392,7 +397,9 @@ void CompareView::showComparison(const search::Comparison& comparison)
     const auto found = std::count_if(rows16_.begin(), rows16_.end(), [this](const Row& row) {
         return !!shownProvision(row.state);
     });
-    if (found == 0)
+    if (!notice_.isEmpty())
+        showMessage(notice_);
+    else if (found == 0)
         showMessage(QStringLiteral("Zu „%1“ passt in keinem Land eine Vorschrift.").arg(topic_));
     else
         showMessage({});
@@ -421,7 +428,7 @@ std::optional<search::Provision> CompareView::shownProvision(int state) const
         return std::nullopt;
     if (row->byHand)
         return row->byHand;
-    if (row->candidates.empty())
+    if (row->candidates.empty() || !row->candidates.front().sure)
         return std::nullopt;
     return row->candidates.front().provision;
 }
@@ -460,26 +467,43 @@ void CompareView::fillRow(QTreeWidgetItem* item, const Row& row)
     item->setData(ProvisionColumn, kStateRole, row.state);
     const std::optional<search::Provision> shown = shownProvision(row.state);
     if (!shown) {
-        const QString text = name + QStringLiteral(": ") + kNoProvisionText;
+        // A near miss names its best candidate, one Enter away.
+        const search::ProvisionMatch* near =
+            row.candidates.empty() ? nullptr : &row.candidates.front();
+        const QString text = near ? QStringLiteral("%1: %2 – am ehesten %3")
+                                        .arg(name, kNoSureMatchText, titleOf(near->provision))
+                                  : name + QStringLiteral(": ") + kNoProvisionText;
         item->setText(ProvisionColumn, text);
+        item->setToolTip(ProvisionColumn,
+                         near ? QStringLiteral("Eingabetaste oder Doppelklick übernimmt %1")
+                                    .arg(titleOf(near->provision))
+                              : QString());
         item->setData(ProvisionColumn, Qt::AccessibleTextRole, text);
-        item->setText(BeginningColumn, QString());
-        item->setText(ScoreColumn, QStringLiteral("–"));
-        item->setData(ScoreColumn, Qt::AccessibleTextRole, QStringLiteral("keine Übereinstimmung"));
+        item->setText(BeginningColumn,
+                      near ? beginningOf(near->provision, kBeginningChars) : QString());
+        const QString evidence = near ? evidenceOf(*near) : QString();
+        item->setText(ScoreColumn, evidence.isEmpty() ? QStringLiteral("–") : evidence);
+        item->setData(ScoreColumn, Qt::AccessibleTextRole,
+                      evidence.isEmpty() ? QStringLiteral("keine Übereinstimmung")
+                                         : QStringLiteral("Grundlage: ") + evidence);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setData(ProvisionColumn, Qt::CheckStateRole, QVariant());
         for (int column = 0; column < 3; ++column)
             item->setForeground(column, kMutedText);
         return;
     }
-    const QString title = name + QStringLiteral(": ") + titleOf(*shown);
     QString score;
     if (row.byHand)
-        score = row.handScore >= 0
-            ? QStringLiteral("von Hand gewählt (%1)").arg(scoreText(row.handScore))
-            : QStringLiteral("von Hand gewählt");
+        score = QStringLiteral("von Hand gewählt");
     else
-        score = scoreText(row.candidates.front().score);
+        score = evidenceOf(row.candidates.front());
+    // Where the topic stands inside a provision with another heading.
+    const std::string& paragraph =
+        row.byHand ? std::string() : row.candidates.front().evidence.paragraph;
+    const QString title = name + QStringLiteral(": ") + titleOf(*shown) +
+        (paragraph.empty() || row.candidates.front().evidence.heading
+             ? QString()
+             : QStringLiteral(", Abs. ") + QString::fromStdString(paragraph));
     // "Seite 12" or "Seite 12, Musterdokument": where it stands and in which text.
     QString where = QStringLiteral("Seite ") + pagesOf(*shown);
     if (const QString note = note_ ? note_(row.state) : QString(); !note.isEmpty())
@@ -489,13 +513,13 @@ void CompareView::fillRow(QTreeWidgetItem* item, const Row& row)
         ProvisionColumn,
         QStringLiteral("%1, %2 – Eingabetaste oder Doppelklick öffnet sie").arg(title, where));
     item->setData(ProvisionColumn, Qt::AccessibleTextRole,
-                  QStringLiteral("%1, %2, Übereinstimmung %3").arg(title, where, score));
+                  QStringLiteral("%1, %2, Grundlage: %3").arg(title, where, score));
     const QString beginning = beginningOf(*shown, kBeginningChars);
     item->setText(BeginningColumn, beginning);
     item->setToolTip(BeginningColumn, beginningOf(*shown, kTooltipChars));
     item->setData(BeginningColumn, Qt::AccessibleTextRole, QStringLiteral("Anfang: ") + beginning);
     item->setText(ScoreColumn, score);
-    item->setData(ScoreColumn, Qt::AccessibleTextRole, QStringLiteral("Übereinstimmung ") + score);
+    item->setData(ScoreColumn, Qt::AccessibleTextRole, QStringLiteral("Grundlage: ") + score);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(ProvisionColumn, chosen_.contains(row.state) ? Qt::Checked : Qt::Unchecked);
     for (int column = 0; column < 3; ++column)
@@ -604,8 +628,25 @@ void CompareView::openRow(QTreeWidgetItem* item)
     if (!item)
         return;
     const int state = item->data(ProvisionColumn, kStateRole).toInt();
-    if (const std::optional<search::Provision> p = shownProvision(state))
+    if (const std::optional<search::Provision> p = shownProvision(state)) {
+        const Row* row = rowFor(state);
+        const search::ProvisionMatch* match =
+            row && !row->byHand && !row->candidates.empty() ? &row->candidates.front() : nullptr;
+        if (match && !match->evidence.heading && !match->evidence.paragraph.empty()) {
+            // The paragraph where the topic stands, on its page.
+            const QString start = paragraphStart(*p, match->evidence.paragraph);
+            if (!start.isEmpty()) {
+                const int page = service_ ? service_->pageOf(state, *p, start) : p->firstPage;
+                emit provisionOpened(state, page, QLatin1Char('"') + start + QLatin1Char('"'));
+                return;
+            }
+        }
         emit provisionOpened(state, p->firstPage, markOf(*p));
+        return;
+    }
+    // A near miss: taken in one step.
+    if (const Row* row = rowFor(state); row && !row->candidates.empty())
+        chooseProvision(state, row->candidates.front().provision);
 }
 
 void CompareView::showRowMenu(const QPoint& pos)
@@ -654,8 +695,11 @@ QMenu* CompareView::createSwitchMenu(int state)
     if (!row->candidates.empty()) {
         menu->addSection(QStringLiteral("Weitere Treffer"));
         for (const search::ProvisionMatch& match : row->candidates) {
+            const QString evidence = evidenceOf(match);
             QAction* action = menu->addAction(
-                QStringLiteral("%1 (%2)").arg(titleOf(match.provision), scoreText(match.score)));
+                evidence.isEmpty()
+                    ? titleOf(match.provision)
+                    : QStringLiteral("%1 (%2)").arg(titleOf(match.provision), evidence));
             action->setCheckable(true);
             action->setChecked(shown && *shown == match.provision);
             const search::Provision provision = match.provision;
@@ -687,10 +731,6 @@ void CompareView::chooseProvision(int state, const search::Provision& provision)
     if (!row || topic_.isEmpty())
         return;
     row->byHand = provision;
-    row->handScore = -1;
-    for (const search::ProvisionMatch& match : row->candidates)
-        if (match.provision == provision)
-            row->handScore = match.score;
     storeChoice(state, QString::fromStdString(provision.number));
     if (QTreeWidgetItem* item = rowOf(state))
         fillRow(item, *row);
@@ -704,7 +744,6 @@ void CompareView::forgetChoice(int state)
     if (!row)
         return;
     row->byHand.reset();
-    row->handScore = -1;
     storeChoice(state, {});
     if (!shownProvision(state))
         chosen_.removeAll(state);
@@ -745,7 +784,6 @@ void CompareView::applyStoredChoices()
         for (const search::ProvisionMatch& match : row.candidates)
             if (sameNumber(match.provision, number)) {
                 row.byHand = match.provision;
-                row.handScore = match.score;
                 break;
             }
         if (row.byHand || !service_)
@@ -789,8 +827,10 @@ std::unique_ptr<QTextDocument> CompareView::printout() const
         if (row.byHand)
             notes.append(QStringLiteral("von Hand gewählt"));
         else if (p)
-            notes.append(QStringLiteral("Übereinstimmung ") +
-                         scoreText(row.candidates.front().score));
+            notes.append(QStringLiteral("Grundlage: ") + evidenceOf(row.candidates.front()));
+        else if (!row.candidates.empty())
+            notes.append(QStringLiteral("%1, am ehesten %2")
+                             .arg(kNoSureMatchText, titleOf(row.candidates.front().provision)));
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>")
                     .arg(stateName(row.state).toHtmlEscaped(),
                          p ? titleOf(*p).toHtmlEscaped() : kNoProvisionText,

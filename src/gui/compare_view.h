@@ -16,7 +16,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "search/provisions.h"
+#include "search/comparison.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,6 +36,8 @@ class SearchService;
 
 inline const QString kCompareFieldName = QStringLiteral("Vorschrift oder Thema");
 inline const QString kNoProvisionText = QStringLiteral("keine passende Vorschrift");
+// A row whose best candidate is not sure enough to be shown as the match.
+inline const QString kNoSureMatchText = QStringLiteral("keine sichere Entsprechung");
 inline const QString kCompareAllText = QStringLiteral("In allen Ländern vergleichen");
 
 class CompareView : public QWidget {
@@ -105,7 +107,6 @@ private:
         int state = 0;
         std::vector<search::ProvisionMatch> candidates;
         std::optional<search::Provision> byHand;
-        double handScore = -1; // its score among the candidates, if it is one
     };
 
     void showMessage(const QString& text);
@@ -128,6 +129,7 @@ private:
     std::function<QString(int)> note_;
     std::function<QString(int)> file_;
     QString topic_;
+    QString notice_; // what the comparison says of the input ("… hat keinen § 5")
     std::vector<Row> rows16_;
     QList<int> chosen_;
 

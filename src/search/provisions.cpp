@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <set>
 #include <tuple>
 
 #include "core/states.h"
+#include "search/references.h"
 #include "search/text_rules.h"
 
 namespace perimax::search {
 namespace {
-
-using u8 = unsigned char;
-
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
 
 std::string_view trimmed(std::string_view s)
 {
@@ -26,58 +21,6 @@ std::string_view trimmed(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
-}
-
-// One code point at `i`, which moves past it; a byte that starts no valid
-// sequence stands for itself.
-char32_t decode(std::string_view s, std::size_t& i)
-{
-    const u8 b = static_cast<u8>(s[i]);
-    std::size_t n = b < 0x80 ? 1
-        : (b >> 5) == 0x6    ? 2
-        : (b >> 4) == 0xE    ? 3
-        : (b >> 3) == 0x1E   ? 4
-                             : 1;
-    if (i + n > s.size())
-        n = 1;
-    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < n; ++k) {
-        const u8 next = static_cast<u8>(s[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return b;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    i += n;
-    return c;
-}
-
-// Letters of German text: ASCII, Latin-1 and Latin Extended-A/B letters.
-bool isLetter(char32_t c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-        (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
-}
-
-std::size_t codePoints(std::string_view s)
-{
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        decode(s, i);
-        ++n;
-    }
-    return n;
-}
-
-// The label's number in the one spelling the index keeps: "§ 6a", "Art. 6".
-std::optional<std::string> canonicalNumber(std::string_view label)
-{
-    const std::size_t digits = label.find_first_of("0123456789");
-    if (digits == std::string_view::npos)
-        return std::nullopt;
-    return (startsWith(label, "Art") ? std::string("Art. ") : std::string("\xC2\xA7 ")) +
-        std::string(label.substr(digits));
 }
 
 // ---------------------------------------------------------- page furniture
@@ -225,26 +168,22 @@ std::string paragraphLines(std::string_view body)
     return out;
 }
 
-// Words that say nothing of a provision's topic, however rare a text makes
-// them: they never stand for it.
-bool isFunctionWord(std::string_view word)
+// An outline entry that holds only the number ("§ 6") leaves the heading
+// printed below it as the text's first line: short, before the first
+// paragraph, no sentence.
+void takeHeadingFromText(Provision& p)
 {
-    static const std::set<std::string_view> kWords{
-        "aber",     "alle",     "allen",   "aller",    "alles",   "als",     "also",    "andere",
-        "anderen",  "anderer",  "anderes", "auch",     "beide",   "beiden",  "bereits", "bzw",
-        "dabei",    "dafür",    "daher",   "damit",    "dann",    "darf",    "dass",    "davon",
-        "dazu",     "denen",    "deren",   "dessen",   "diese",   "diesem",  "diesen",  "dieser",
-        "dieses",   "doch",     "durch",   "dürfen",   "eine",    "einem",   "einen",   "einer",
-        "eines",    "etwa",     "falls",   "gegen",    "haben",   "hier",    "ihre",    "ihrem",
-        "ihren",    "ihrer",    "ihres",   "jede",     "jedem",   "jeden",   "jeder",   "jedes",
-        "jedoch",   "kann",     "kein",    "keine",    "keinen",  "keiner",  "können",  "mehr",
-        "muss",     "müssen",   "nach",    "nicht",    "noch",    "nur",     "ohne",    "oder",
-        "schon",    "sein",     "seine",   "seinem",   "seinen",  "seiner",  "sich",    "sind",
-        "soll",     "sollen",   "solche",  "solchen",  "soweit",  "sowie",   "sowohl",  "über",
-        "unter",    "vom",      "von",     "weil",     "welche",  "wenn",    "werden",  "wird",
-        "wurde",    "zwischen", "sofern",  "insoweit", "hierbei", "hierfür", "sonst",   "sonstige",
-        "sonstigen"};
-    return kWords.count(word) > 0;
+    constexpr std::size_t kMaxHeading = 100;
+    const std::size_t end = std::min(p.text.find('\n'), p.text.size());
+    const std::string_view first = trimmed(std::string_view(p.text).substr(0, end));
+    if (first.empty() || first.size() > kMaxHeading || first.front() == '(' ||
+        first.back() == '.' || first.back() == ':' || end == p.text.size())
+        return;
+    const unsigned char c = static_cast<unsigned char>(first.front());
+    if (!((c >= 'A' && c <= 'Z') || c >= 0xC3))
+        return;
+    p.heading = std::string(first);
+    p.text.erase(0, std::min(end + 1, p.text.size()));
 }
 
 struct Place {
@@ -268,7 +207,7 @@ std::optional<ProvisionTitle> parseProvisionTitle(std::string_view title)
     const std::optional<std::string> number = canonicalNumber(title.substr(0, label));
     if (!number)
         return std::nullopt;
-    return ProvisionTitle{*number, std::string(trimmed(rest))};
+    return ProvisionTitle{*number, std::string(headingAfterLabel(rest))};
 }
 
 std::vector<Provision> splitProvisions(int document, const std::vector<std::string>& pages,
@@ -343,6 +282,8 @@ std::vector<Provision> splitProvisions(int document, const std::vector<std::stri
             p.lastPage = page;
         }
         p.text = paragraphLines(body);
+        if (p.heading.empty())
+            takeHeadingFromText(p);
         out.push_back(std::move(p));
     }
 
@@ -360,263 +301,6 @@ std::vector<Provision> splitProvisions(int document, const std::vector<std::stri
             kept.push_back(std::move(out[k]));
     }
     return kept;
-}
-
-// ------------------------------------------------------------- references
-
-std::optional<ProvisionReference> parseProvisionReference(std::string_view input)
-{
-    std::string text(trimmed(input));
-    // "art 6", "ARTIKEL 6" and "§6" as typed.
-    const std::string folded = foldCase(text.substr(0, 8));
-    if (startsWith(folded, "artikel ")) {
-        text.replace(0, 8, "Art. ");
-    } else if (startsWith(folded, "art")) {
-        std::size_t digits = 3;
-        while (digits < text.size() && (text[digits] == '.' || text[digits] == ' '))
-            ++digits;
-        if (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
-            text.replace(0, digits, "Art. ");
-    }
-    const std::size_t label = sectionLabelLength(text);
-    if (label == 0)
-        return std::nullopt;
-    const std::optional<std::string> number =
-        canonicalNumber(std::string_view(text).substr(0, label));
-    if (!number)
-        return std::nullopt;
-    // What follows: the code's abbreviation, perhaps after "Abs. 2 Satz 1".
-    std::vector<std::string> words;
-    std::string_view rest = trimmed(std::string_view(text).substr(label));
-    while (!rest.empty()) {
-        const std::size_t blank = std::min(rest.find(' '), rest.size());
-        words.emplace_back(rest.substr(0, blank));
-        rest = trimmed(rest.substr(blank));
-    }
-    static const std::set<std::string> kParts{"abs.", "abs", "absatz", "satz", "s.", "nr.", "nr"};
-    std::size_t first = 0;
-    while (first + 1 < words.size() && kParts.count(foldCase(words[first])) &&
-           isNumber(words[first + 1]))
-        first += 2;
-    auto squeeze = [](std::string_view s) {
-        std::string out;
-        for (const char c : foldCase(s)) {
-            if (c != ' ' && c != '.' && c != '-')
-                out += c;
-        }
-        return out;
-    };
-    std::string abbreviation;
-    for (std::size_t k = first; k < words.size(); ++k)
-        abbreviation += words[k];
-    abbreviation = squeeze(abbreviation);
-    if (abbreviation.empty())
-        return std::nullopt;
-    // The abbreviation alone (the first state that uses it), or with the
-    // state's code or name after it; or the state's code or name alone.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < kStateCount; ++i) {
-            const State& s = kStates[static_cast<std::size_t>(i)];
-            const std::string abbr = squeeze(s.abbreviation);
-            const bool match = pass == 0 ? abbreviation == abbr + squeeze(s.code) ||
-                    abbreviation == abbr + squeeze(s.name) || abbreviation == squeeze(s.code) ||
-                    abbreviation == squeeze(s.name)
-                                         : abbreviation == abbr;
-            if (match)
-                return ProvisionReference{i, *number};
-        }
-    }
-    return std::nullopt;
-}
-
-// ----------------------------------------------------------------- words
-
-std::vector<std::string> provisionWords(std::string_view text)
-{
-    const std::string folded = foldCase(text);
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < folded.size()) {
-        std::size_t begin = i;
-        char32_t c = decode(folded, i);
-        if (!isLetter(c))
-            continue;
-        std::size_t end = i;
-        std::size_t letters = 1;
-        while (i < folded.size()) {
-            std::size_t next = i;
-            c = decode(folded, next);
-            if (!isLetter(c))
-                break;
-            i = next;
-            end = i;
-            ++letters;
-        }
-        if (letters >= 3)
-            out.emplace_back(folded.substr(begin, end - begin));
-    }
-    return out;
-}
-
-void WordStatistics::add(std::string_view heading, std::string_view text)
-{
-    std::vector<std::string> words = provisionWords(text);
-    std::vector<std::string> inHeading = provisionWords(heading);
-    words.insert(words.end(), inHeading.begin(), inHeading.end());
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    for (std::string& w : words)
-        ++documentFrequency[std::move(w)];
-    ++provisions;
-}
-
-void ProvisionCorpus::add(std::int64_t id, int document, std::string_view heading,
-                          std::string_view text)
-{
-    statistics.add(heading, text);
-    entries.push_back({id, document, foldCase(heading), foldCase(text)});
-}
-
-const ProvisionCorpus::Entry* ProvisionCorpus::find(std::int64_t id) const
-{
-    const auto at = std::lower_bound(entries.begin(), entries.end(), id,
-                                     [](const Entry& e, std::int64_t i) { return e.id < i; });
-    return at != entries.end() && at->id == id ? &*at : nullptr;
-}
-
-std::vector<WeightedWord> topicWords(std::string_view topic)
-{
-    std::vector<WeightedWord> out;
-    for (std::string& w : provisionWords(topic)) {
-        if (std::none_of(out.begin(), out.end(),
-                         [&](const WeightedWord& o) { return o.word == w; }))
-            out.push_back({std::move(w), 1.0});
-    }
-    return out;
-}
-
-std::vector<WeightedWord> significantWords(const Provision& provision,
-                                           const WordStatistics& statistics, std::size_t count)
-{
-    constexpr int kHeadingWeight = 3;
-    std::map<std::string, int> tf;
-    for (std::string& w : provisionWords(provision.text))
-        ++tf[std::move(w)];
-    for (std::string& w : provisionWords(provision.heading))
-        tf[std::move(w)] += kHeadingWeight;
-    struct Scored {
-        double score;
-        std::string word;
-    };
-    // The state's name and the code's title are no topic: every state's
-    // code has its own.
-    std::set<std::string, std::less<>> nameWords;
-    for (const State& state : kStates) {
-        for (const std::string_view text : {state.name, state.title}) {
-            for (std::string& w : provisionWords(text))
-                nameWords.insert(std::move(w));
-        }
-    }
-    std::vector<Scored> scored;
-    const double n = std::max(statistics.provisions, 1);
-    for (const auto& [word, frequency] : tf) {
-        // Short words are mostly articles and endings; long ones carry the topic.
-        if (codePoints(word) < 4 || isFunctionWord(word) || nameWords.count(word))
-            continue;
-        const auto it = statistics.documentFrequency.find(word);
-        const double df = it == statistics.documentFrequency.end() ? 1 : it->second;
-        const double idf = std::log((n + 1) / (df + 0.5));
-        if (idf <= 0)
-            continue;
-        scored.push_back({(1 + std::log(static_cast<double>(frequency))) * idf, word});
-    }
-    std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
-        return std::tie(b.score, a.word) < std::tie(a.score, b.word);
-    });
-    std::vector<WeightedWord> out;
-    for (std::size_t k = 0; k < scored.size() && k < count; ++k)
-        out.push_back({scored[k].word, std::pow(scored[k].score / scored.front().score, 2)});
-    return out;
-}
-
-std::vector<std::string> wordPieces(std::string_view word)
-{
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < word.size();) {
-        starts.push_back(i);
-        decode(word, i);
-    }
-    if (starts.size() < kPieceLength)
-        return starts.size() >= 3 ? std::vector<std::string>{std::string(word)}
-                                  : std::vector<std::string>{};
-    starts.push_back(word.size());
-    std::vector<std::string> out;
-    for (std::size_t k = 0; k + kPieceLength < starts.size(); ++k) {
-        std::string piece(word.substr(starts[k], starts[k + kPieceLength] - starts[k]));
-        if (std::find(out.begin(), out.end(), piece) == out.end())
-            out.push_back(std::move(piece));
-    }
-    return out;
-}
-
-int WordStatistics::pieceFrequency(std::string_view piece) const
-{
-    int most = 0;
-    for (const auto& [word, frequency] : documentFrequency) {
-        if (frequency > most && word.find(piece) != std::string::npos)
-            most = frequency;
-    }
-    return most;
-}
-
-std::vector<WeightedPiece> topicPieces(const std::vector<WeightedWord>& words,
-                                       const WordStatistics& statistics)
-{
-    std::vector<WeightedPiece> out;
-    const double n = std::max(statistics.provisions, 0);
-    for (const WeightedWord& w : words) {
-        const std::vector<std::string> pieces = wordPieces(w.word);
-        for (const std::string& piece : pieces) {
-            const double df = std::min<double>(statistics.pieceFrequency(piece), n);
-            const double weight = w.weight / static_cast<double>(pieces.size()) *
-                std::log(1 + (n - df + 0.5) / (df + 0.5));
-            const auto known = std::find_if(
-                out.begin(), out.end(), [&](const WeightedPiece& p) { return p.text == piece; });
-            if (known != out.end())
-                known->weight += weight;
-            else
-                out.push_back({piece, weight});
-        }
-    }
-    return out;
-}
-
-std::vector<WeightedPiece> wordsAsPieces(const std::vector<WeightedWord>& words)
-{
-    std::vector<WeightedPiece> out;
-    for (const WeightedWord& w : words)
-        out.push_back({w.word, w.weight});
-    return out;
-}
-
-double pieceStrength(const std::vector<WeightedPiece>& pieces, std::string_view foldedHeading,
-                     std::string_view foldedText)
-{
-    double found = 0, total = 0;
-    for (const WeightedPiece& p : pieces) {
-        total += p.weight;
-        if (foldedHeading.find(p.text) != std::string_view::npos) {
-            found += p.weight;
-            continue;
-        }
-        int count = 0;
-        for (std::size_t at = foldedText.find(p.text);
-             at != std::string_view::npos && count < kFullCount;
-             at = foldedText.find(p.text, at + 1))
-            ++count;
-        found += p.weight * count / kFullCount;
-    }
-    return total > 0 ? found / total : 0;
 }
 
 } // namespace perimax::search

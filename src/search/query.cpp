@@ -63,62 +63,9 @@ std::string quoted(std::string_view token)
     return out;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-// Words after "§ 6" that make the line a reference rather than a heading.
-constexpr std::array<std::string_view, 22> kReferenceWords{
-    "abs",    "absatz",       "satz",   "s",      "nr",  "nummer", "bis", "und",
-    "oder",   "sowie",        "gilt",   "gelten", "ist", "sind",   "in",  "i",
-    "buchst", "entsprechend", "findet", "finden", "des", "der"};
-
 constexpr std::size_t kMaxHeadingBytes = 120;
 
 } // namespace
-
-std::size_t sectionLabelLength(std::string_view line)
-{
-    constexpr std::string_view kSection = "\xC2\xA7";
-    std::size_t i = 0;
-    if (startsWith(line, kSection)) {
-        if (startsWith(line.substr(2), kSection))
-            return 0; // "§§ 6 und 7": a reference
-        i = kSection.size();
-    } else if (startsWith(line, "Artikel ")) {
-        i = 7;
-    } else if (startsWith(line, "Art.")) {
-        i = 4;
-    } else {
-        return 0;
-    }
-    if (i < line.size() && line[i] == ' ')
-        ++i;
-    const std::size_t digits = i;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9')
-        ++i;
-    if (i == digits)
-        return 0;
-    if (i < line.size() && line[i] >= 'a' && line[i] <= 'z')
-        ++i;
-    if (i < line.size() && line[i] != ' ')
-        return 0;
-    return i;
-}
-
-bool isSectionReference(std::string_view rest)
-{
-    if (rest.empty())
-        return false;
-    if (rest[0] == ',' || rest[0] == ';' || rest[0] == '.')
-        return true;
-    std::string word(rest.substr(0, rest.find(' ')));
-    while (!word.empty() && (word.back() == '.' || word.back() == ',' || word.back() == ';'))
-        word.pop_back();
-    word = foldCase(word);
-    return std::find(kReferenceWords.begin(), kReferenceWords.end(), word) != kReferenceWords.end();
-}
 
 std::string foldCase(std::string_view utf8)
 {
@@ -282,8 +229,8 @@ PageText normalizePageText(std::string_view raw, int page)
         if (isSectionReference(rest))
             continue;
         std::string title(l);
-        if (rest.empty() && k + 1 < lines.size() && sectionLabelLength(lines[k + 1]) == 0 &&
-            lines[k + 1].size() <= kMaxHeadingBytes)
+        if (headingAfterLabel(rest).empty() && k + 1 < lines.size() &&
+            sectionLabelLength(lines[k + 1]) == 0 && lines[k + 1].size() <= kMaxHeadingBytes)
             (title += ' ') += lines[k + 1];
         result.headings.push_back({page, starts[k], std::move(title)});
     }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/references.h"
+
 namespace perimax::search {
 
 // Markers around a hit inside a snippet; the user interface shows the text
@@ -82,14 +84,6 @@ struct PageText {
     std::string text; // see indexText: one line after the other, then the variants
     std::vector<Heading> headings; // lines that open a section ("§ 6 Abstandsflächen")
 };
-
-// The length in bytes of the label that opens a section line: "§ 6",
-// "§ 6a", "Art. 6", "Artikel 6" (Bavaria numbers its code by articles);
-// 0 when the line starts otherwise.
-std::size_t sectionLabelLength(std::string_view line);
-// Whether the text after such a label makes it a reference in running text
-// ("Abs. 2 gilt …", ", 7 und 8") rather than a heading.
-bool isSectionReference(std::string_view rest);
 
 // The page text as normaliseText leaves it (blanks collapsed, words broken
 // at line ends put together, NFC), and the section headings: a line

@@ -132,17 +132,10 @@ CREATE TABLE provisions(
   last_page INTEGER NOT NULL,
   pos INTEGER NOT NULL,
   text TEXT NOT NULL);
-CREATE VIRTUAL TABLE provisions_fts USING fts5(
-  heading, text, content='provisions', content_rowid='id',
-  tokenize='unicode61 remove_diacritics 0');
 )";
 
 // Provision rows are numbered document << 16 | place in the code, as pages are.
 constexpr int kProvisionBits = 16;
-
-// BM25's weights of the two columns: a word in the heading names the topic.
-constexpr double kHeadingWeight = 4.0;
-constexpr double kTextWeight = 1.0;
 
 // Why the file is no usable index; empty when it is one.
 std::string checkIndex(sqlite3* db)
@@ -154,20 +147,16 @@ std::string checkIndex(sqlite3* db)
         return "schema version " + std::to_string(version.integer(0));
     Statement tables(db,
                      "SELECT count(*) FROM sqlite_master WHERE name IN "
-                     "('documents','pages','pages_fts','headings','provisions','provisions_fts')");
-    if (!tables || tables.step() != SQLITE_ROW || tables.integer(0) != 6)
+                     "('documents','pages','pages_fts','headings','provisions')");
+    if (!tables || tables.step() != SQLITE_ROW || tables.integer(0) != 5)
         return "tables missing";
     Statement check(db, "PRAGMA quick_check");
     if (!check || check.step() != SQLITE_ROW || check.text(0) != "ok")
         return "quick_check failed";
-    // The FTS tables' own structure is read by a query.
-    for (const char* sql :
-         {"SELECT count(*) FROM pages_fts WHERE pages_fts MATCH '\"abc\"'",
-          "SELECT count(*) FROM provisions_fts WHERE provisions_fts MATCH '\"abc\"'"}) {
-        Statement probe(db, sql);
-        if (!probe || probe.step() != SQLITE_ROW)
-            return sqlite3_errmsg(db);
-    }
+    // The FTS table's own structure is read by a query.
+    Statement probe(db, "SELECT count(*) FROM pages_fts WHERE pages_fts MATCH '\"abc\"'");
+    if (!probe || probe.step() != SQLITE_ROW)
+        return sqlite3_errmsg(db);
     return {};
 }
 
@@ -353,14 +342,10 @@ bool dropPages(sqlite3* db, int id)
                   "SELECT 'delete', id, text FROM pages WHERE id BETWEEN ?1 AND ?2");
     Statement pages(db, "DELETE FROM pages WHERE id BETWEEN ?1 AND ?2");
     Statement headings(db, "DELETE FROM headings WHERE doc = ?1");
-    Statement provisionsFts(db,
-                            "INSERT INTO provisions_fts(provisions_fts, rowid, heading, text) "
-                            "SELECT 'delete', id, heading, text FROM provisions WHERE doc = ?1");
     Statement provisions(db, "DELETE FROM provisions WHERE doc = ?1");
     const std::int64_t lo = pageRow(id, 0), hi = pageRow(id, kMaxPages - 1);
     return fts.bind(1, lo).bind(2, hi).run() && pages.bind(1, lo).bind(2, hi).run() &&
-        headings.bind(1, id).run() && provisionsFts.bind(1, id).run() &&
-        provisions.bind(1, id).run();
+        headings.bind(1, id).run() && provisions.bind(1, id).run();
 }
 
 bool putRecord(sqlite3* db, const DocumentRecord& r)
@@ -391,7 +376,6 @@ bool storeProvisions(sqlite3* db, int id, const DocumentContent& content, std::s
     Statement row(db,
                   "INSERT INTO provisions(id, doc, number, heading, first_page, last_page, pos, "
                   "text) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    Statement fts(db, "INSERT INTO provisions_fts(rowid, heading, text) VALUES(?, ?, ?)");
     // Numbered from 1: no provision has id 0, which Provision{} holds.
     std::int64_t place = 1;
     for (const Provision& p : splitProvisions(id, pages, headings)) {
@@ -406,8 +390,7 @@ bool storeProvisions(sqlite3* db, int id, const DocumentContent& content, std::s
                  .bind(6, p.lastPage)
                  .bind(7, static_cast<std::int64_t>(p.pos))
                  .bind(8, p.text)
-                 .run() ||
-            !fts.bind(1, rowid).bind(2, p.heading).bind(3, p.text).run())
+                 .run())
             return false;
     }
     return true;
@@ -461,8 +444,7 @@ bool SearchIndex::remove(int id)
 
 bool SearchIndex::optimize()
 {
-    return exec(db_, "INSERT INTO pages_fts(pages_fts) VALUES('optimize')") &&
-        exec(db_, "INSERT INTO provisions_fts(provisions_fts) VALUES('optimize')");
+    return exec(db_, "INSERT INTO pages_fts(pages_fts) VALUES('optimize')");
 }
 
 std::vector<Provision> SearchIndex::provisions(int document) const
@@ -486,10 +468,6 @@ std::optional<Provision> SearchIndex::provision(std::int64_t id) const
 
 std::optional<Provision> SearchIndex::findProvision(int document, std::string_view number) const
 {
-    const auto bare = [](std::string_view n) {
-        const std::size_t blank = n.rfind(' ');
-        return blank == std::string_view::npos ? n : n.substr(blank + 1);
-    };
     Statement s(db_, "SELECT id, number FROM provisions WHERE doc = ? ORDER BY id");
     s.bind(1, document);
     std::optional<std::int64_t> found;
@@ -498,66 +476,10 @@ std::optional<Provision> SearchIndex::findProvision(int document, std::string_vi
             found = s.integer(0);
             break;
         }
-        if (!found && bare(s.text(1)) == bare(number))
+        if (!found && sameNumber(s.text(1), number))
             found = s.integer(0);
     }
     return found ? provision(*found) : std::nullopt;
-}
-
-namespace {
-
-// A word as an FTS5 string, quoted.
-std::string phrase(std::string_view piece)
-{
-    std::string out = "\"";
-    for (const char c : piece)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + '"';
-}
-
-} // namespace
-
-std::optional<std::vector<RankedProvision>>
-SearchIndex::rankProvisions(const std::vector<std::string>& words, std::size_t perDocument) const
-{
-    std::vector<RankedProvision> out;
-    std::string expression;
-    for (const std::string& word : words) {
-        if (codePointCount(word) < kTrigramLength)
-            continue;
-        if (!expression.empty())
-            expression += " OR ";
-        expression += phrase(word) + " *";
-    }
-    if (expression.empty())
-        return out;
-    const std::string sql = "SELECT rowid, bm25(provisions_fts, " + std::to_string(kHeadingWeight) +
-        ", " + std::to_string(kTextWeight) +
-        ") FROM provisions_fts WHERE provisions_fts MATCH ? ORDER BY rowid";
-    Statement s(db_, sql.c_str());
-    if (!s)
-        return std::nullopt;
-    s.bind(1, expression);
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW) {
-        const std::int64_t id = s.integer(0);
-        // FTS5's bm25() is negative, the better the smaller.
-        out.push_back({id, static_cast<int>(id >> kProvisionBits), -s.real(1)});
-    }
-    if (rc != SQLITE_DONE)
-        return std::nullopt;
-    std::stable_sort(
-        out.begin(), out.end(), [](const RankedProvision& a, const RankedProvision& b) {
-            return a.document != b.document ? a.document < b.document : a.relevance > b.relevance;
-        });
-    std::vector<RankedProvision> kept;
-    std::size_t same = 0;
-    for (const RankedProvision& r : out) {
-        same = !kept.empty() && kept.back().document == r.document ? same + 1 : 0;
-        if (same < perDocument)
-            kept.push_back(r);
-    }
-    return kept;
 }
 
 std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
@@ -638,9 +560,10 @@ std::optional<IndexSearchResult> SearchIndex::search(const Query& query,
 ProvisionCorpus SearchIndex::provisionCorpus() const
 {
     ProvisionCorpus corpus;
-    Statement s(db_, "SELECT id, doc, heading, text FROM provisions ORDER BY id");
+    Statement s(db_, "SELECT id, doc, number, heading, text FROM provisions ORDER BY id");
     while (s.step() == SQLITE_ROW)
-        corpus.add(s.integer(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3));
+        corpus.add(s.integer(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3), s.text(4));
+    corpus.finish();
     return corpus;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/provision_corpus.h"
 #include "search/provisions.h"
 #include "search/query.h"
 
@@ -21,8 +22,11 @@ namespace perimax::search {
 // Raised whenever the tables change meaning; an index of another version is
 // deleted and built anew. 2: page texts by search/text_rules (hyphens at line
 // ends, NFC, variants after the text). 3: provisions and their full-text
-// index; what each document is (sample or not, its date of issue).
-inline constexpr int kSchemaVersion = 3;
+// index; what each document is (sample or not, its date of issue). 4:
+// provisions without a full-text index of their own (matching reads them
+// all from memory); headings after "§ 6." and "§ 6 –", none from running
+// text wrapped after a reference.
+inline constexpr int kSchemaVersion = 4;
 
 enum class DocumentStatus : int {
     Indexed = 0,
@@ -80,14 +84,6 @@ struct IndexSearchResult {
     std::vector<IndexDocumentHits> documents; // by id, only those with hits
 };
 
-// A provision found for some words, and how well its heading and text hold
-// them (BM25, larger is better).
-struct RankedProvision {
-    std::int64_t id = 0;
-    int document = 0;
-    double relevance = 0;
-};
-
 // Whether store() splits a code into provisions (the benchmark measures
 // what splitting costs).
 enum class Provisions { Split, Skip };
@@ -137,15 +133,7 @@ public:
     std::optional<Provision> provision(std::int64_t id) const;
     // The provision of a code with this number; "§ 6" finds "Art. 6" too.
     std::optional<Provision> findProvision(int document, std::string_view number) const;
-    // Provisions holding a word that begins with any of these (folded, three
-    // letters or more), each document's best `perDocument` of them by BM25,
-    // best first within a document, documents in order. Nothing when the
-    // index could not be read. The full-text index of provisions holds
-    // words (unicode61), not trigrams: it is there to find candidates
-    // cheaply; parts of compounds are matched when they are scored.
-    std::optional<std::vector<RankedProvision>>
-    rankProvisions(const std::vector<std::string>& words, std::size_t perDocument) const;
-    // All provisions folded, with their word counts.
+    // All provisions as matching reads them (stems, paragraphs, vectors).
     ProvisionCorpus provisionCorpus() const;
 
     // Bytes of page text stored.

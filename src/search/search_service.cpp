@@ -479,14 +479,31 @@ std::optional<Comparison> SearchService::compare(const QString& input)
         return std::nullopt;
     const std::string text = input.simplified().toStdString();
     if (const std::optional<ProvisionReference> ref = parseProvisionReference(text)) {
-        if (const std::optional<Provision> p = index->findProvision(ref->document, ref->number))
-            return compareWith(p->id);
-        // A provision the code does not have: nothing fits anywhere.
-        Comparison none;
-        none.topic = text;
-        for (int i = 0; i < kStateCount; ++i)
-            none.states.push_back({i, {}});
-        return none;
+        std::vector<Provision> named;
+        std::string missing;
+        for (const std::string& number : ref->numbers) {
+            if (std::optional<Provision> p = index->findProvision(ref->document, number))
+                named.push_back(std::move(*p));
+            else if (missing.empty())
+                missing = number;
+        }
+        const std::string code = codeReferenceName(ref->document);
+        if (named.empty()) {
+            // A number the code does not have: said so, not a row of "keine".
+            Comparison none;
+            none.topic = text;
+            for (int i = 0; i < kStateCount; ++i)
+                none.states.push_back({i, {}});
+            none.notice = "Die " + code + " hat keinen " + missing + ".";
+            return none;
+        }
+        std::string name =
+            named.size() == 1 ? provisionName(ref->document, named.front().number) : text;
+        std::optional<Comparison> c =
+            checked(compareProvisions(*index, named, corpus(), std::move(name)));
+        if (c && !missing.empty())
+            c->notice = "Die " + code + " hat keinen " + missing + ".";
+        return c;
     }
     return checked(compareTopic(*index, text, corpus()));
 }
@@ -499,13 +516,33 @@ std::optional<Comparison> SearchService::compareWith(std::int64_t provisionId)
     const std::optional<Provision> p = index->provision(provisionId);
     if (!p)
         return std::nullopt;
-    return checked(compareProvision(*index, *p, corpus(), provisionName(*p)));
+    const std::string name = provisionName(p->document, p->number);
+    return checked(compareProvisions(*index, {*p}, corpus(), name));
 }
 
 std::vector<Provision> SearchService::provisions(int state)
 {
     SearchIndex* index = reader();
     return index ? index->provisions(state) : std::vector<Provision>{};
+}
+
+int SearchService::pageOf(int state, const Provision& provision, const QString& phrase)
+{
+    SearchIndex* index = reader();
+    if (!index)
+        return provision.firstPage;
+    const Query query = parseQuery((QLatin1Char('"') + phrase + QLatin1Char('"')).toStdString());
+    const std::optional<IndexSearchResult> found =
+        index->search(query, std::numeric_limits<std::size_t>::max(), state, state);
+    if (found) {
+        for (const IndexDocumentHits& d : found->documents) {
+            for (const IndexHit& hit : d.hits) {
+                if (hit.page >= provision.firstPage && hit.page <= provision.lastPage)
+                    return hit.page;
+            }
+        }
+    }
+    return provision.firstPage;
 }
 
 std::optional<Provision> SearchService::provision(std::int64_t id)

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 
+#include "search/comparison.h"
 #include "search/provisions.h"
 #include "search/search_index.h"
 
@@ -113,6 +114,9 @@ public:
     // A state's provisions in the order of the code (for choosing by hand).
     std::vector<Provision> provisions(int state);
     std::optional<Provision> provision(std::int64_t id);
+    // The page of a provision on which `phrase` stands (a paragraph's first
+    // words); its first page when the index cannot tell.
+    int pageOf(int state, const Provision& provision, const QString& phrase);
     // Reads what changed in the document folder, after the quiet time.
     void refreshSoon();
     // The same at once: the program itself has just put a code in place.

@@ -109,18 +109,18 @@ Comparison abstandsflaechen(std::int64_t idBase = 100)
                 {provision(id, state, "§ 5", "Grenzabstände", 3,
                            "(1) Gebäude müssen mit allen Teilen einen Abstand halten.\n"
                            "(2) Abstandsflächen müssen auf dem Grundstück liegen."),
-                 0.81});
+                 0.81, true, search::MatchEvidence{false, false, "2", 14}});
         } else {
             m.candidates.push_back(
                 {provision(id, state, state == kBayern ? "Art. 6" : "§ 6", "Abstandsflächen", 1,
                            "(1) Vor den Außenwänden von Gebäuden sind Abstandsflächen "
                            "freizuhalten.\n(2) Abstandsflächen müssen auf dem Grundstück selbst "
                            "liegen.\n(3) Die Tiefe beträgt 0,4 H, mindestens 3 m."),
-                 0.92});
+                 0.92, true, search::MatchEvidence{false, true, "", 12}});
             if (state == kBayern)
                 m.candidates.push_back({provision(id + 1, state, "Art. 7", "Stellplätze", 2,
                                                   "(1) Notwendige Stellplätze sind herzustellen."),
-                                        0.35});
+                                        0.35, false, search::MatchEvidence{false, false, "", 1}});
         }
         c.states.push_back(m);
     }
@@ -271,16 +271,21 @@ TEST_F(CompareViewTest, ListsEveryStateWithItsProvisionOrNone)
         EXPECT_TRUE(textOf(row).startsWith(stateOf(state) + QStringLiteral(": ")));
         EXPECT_TRUE(accessibleOf(row).startsWith(textOf(row))) << accessibleOf(row).toStdString();
     }
-    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen)), "Niedersachsen: § 5 Grenzabstände");
     EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 6 Abstandsflächen");
     EXPECT_EQ(textOf(view.rowOf(kHessen)), "Hessen: keine passende Vorschrift");
     EXPECT_EQ(accessibleOf(view.rowOf(kHessen)), "Hessen: keine passende Vorschrift");
 
-    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen), CompareView::ScoreColumn), "81 %");
-    EXPECT_EQ(textOf(view.rowOf(kBayern), CompareView::ScoreColumn), "92 %");
+    // What each match rests on, not a percentage; a paragraph where the
+    // topic stands under another heading.
+    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen)), "Niedersachsen: § 5 Grenzabstände, Abs. 2");
+    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen), CompareView::ScoreColumn),
+              "im Text, Abs. 2, wie in 14 anderen Ländern");
+    EXPECT_EQ(textOf(view.rowOf(kBayern), CompareView::ScoreColumn),
+              "Überschrift, wie in 12 anderen Ländern");
     EXPECT_TRUE(textOf(view.rowOf(kNiedersachsen), CompareView::BeginningColumn)
                     .startsWith("(1) Gebäude müssen mit allen Teilen"));
-    EXPECT_TRUE(accessibleOf(view.rowOf(kNiedersachsen)).contains("Übereinstimmung 81 %"));
+    EXPECT_TRUE(accessibleOf(view.rowOf(kNiedersachsen))
+                    .contains("Grundlage: im Text, Abs. 2, wie in 14 anderen Ländern"));
     // Only rows with a provision can be ticked.
     EXPECT_FALSE(view.rowOf(kHessen)->flags() & Qt::ItemIsUserCheckable);
     EXPECT_TRUE(view.rowOf(kBayern)->flags() & Qt::ItemIsUserCheckable);
@@ -290,13 +295,39 @@ TEST_F(CompareViewTest, ListsEveryStateWithItsProvisionOrNone)
     // states outside the table are passed over.
     Comparison nothing;
     nothing.topic = "Seilbahnen";
-    nothing.states.push_back({-1, {{provision(1, -1, "§ 1", "Irgendwo", 0, ""), 1.0}}});
-    nothing.states.push_back({kStateCount, {{provision(2, 16, "§ 2", "Nirgends", 0, ""), 1.0}}});
+    nothing.states.push_back({-1, {{provision(1, -1, "§ 1", "Irgendwo", 0, ""), 1.0, true, {}}}});
+    nothing.states.push_back(
+        {kStateCount, {{provision(2, 16, "§ 2", "Nirgends", 0, ""), 1.0, true, {}}}});
     view.showComparison(nothing);
     ASSERT_EQ(rows->topLevelItemCount(), kStateCount);
     EXPECT_EQ(textOf(view.rowOf(kSachsen)), "Sachsen: keine passende Vorschrift");
     EXPECT_TRUE(view.messageText().contains("Seilbahnen"));
     EXPECT_FALSE(view.findChild<QAbstractButton*>(names::kCompareSavePdf)->isEnabled());
+}
+
+// A state without a sure match shows its best candidate as such, taken
+// with one Enter; what the comparison says of the input stands above.
+TEST_F(CompareViewTest, ANearMissIsShownAndTakenInOneStep)
+{
+    CompareView view;
+    view.resize(900, 600);
+    view.show();
+    Comparison c = abstandsflaechen();
+    c.states[kNiedersachsen].candidates.front().sure = false;
+    c.notice = "Die BauO NRW hat keinen § 5.";
+    view.showComparison(c);
+
+    QTreeWidgetItem* row = view.rowOf(kNiedersachsen);
+    EXPECT_EQ(textOf(row),
+              "Niedersachsen: keine sichere Entsprechung – am ehesten § 5 Grenzabstände");
+    EXPECT_FALSE(row->flags() & Qt::ItemIsUserCheckable) << "not ticked as a match";
+    EXPECT_EQ(view.messageText(), "Die BauO NRW hat keinen § 5.");
+
+    view.rows()->setCurrentItem(row);
+    view.rows()->setFocus();
+    QTest::keyClick(view.rows(), Qt::Key_Return);
+    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen)), "Niedersachsen: § 5 Grenzabstände");
+    EXPECT_TRUE(textOf(view.rowOf(kNiedersachsen), CompareView::ScoreColumn).contains("von Hand"));
 }
 
 TEST_F(CompareViewTest, ShowsTickedRowsSideBySideAlignedAndMarked)
@@ -348,7 +379,7 @@ TEST_F(CompareViewTest, AChoiceByHandIsKeptForTheTopicAcrossRestarts)
         const std::unique_ptr<QMenu> menu(view.createSwitchMenu(kBayern));
         QAction* other = actionNamed(menu.get(), QStringLiteral("Art. 7 Stellplätze"));
         ASSERT_NE(other, nullptr);
-        EXPECT_TRUE(other->text().contains("35 %"));
+        EXPECT_TRUE(other->text().contains("wie in 1 anderen Land"));
         other->trigger();
         EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 7 Stellplätze");
         EXPECT_TRUE(textOf(view.rowOf(kBayern), CompareView::ScoreColumn).contains("von Hand"));
@@ -695,7 +726,8 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
         QTreeWidgetItem* row = view->rowOf(state);
         EXPECT_FALSE(textOf(row).contains(kNoProvisionText)) << state;
         EXPECT_FALSE(textOf(row, CompareView::BeginningColumn).isEmpty()) << state;
-        EXPECT_TRUE(textOf(row, CompareView::ScoreColumn).endsWith(QLatin1Char('%'))) << state;
+        EXPECT_FALSE(textOf(row, CompareView::ScoreColumn).isEmpty()) << state;
+        EXPECT_FALSE(textOf(row, CompareView::ScoreColumn).contains(QLatin1Char('%'))) << state;
         // Each says which text it comes from.
         EXPECT_TRUE(accessibleOf(row).contains(QStringLiteral("Musterdokument"))) << state;
     }

@@ -223,13 +223,15 @@ TEST_F(SampleCodes, AProvisionComparedByItsText)
     ASSERT_EQ(lowerSaxony.candidates.size(), 1u);
     EXPECT_EQ(lowerSaxony.candidates[0].provision.heading, "Grenzabstände");
 
-    // Baden-Württemberg's fire protection holds its escape routes: the
-    // others' escape routes fit it.
+    // Baden-Württemberg's fire protection, where its escape routes stand,
+    // is Hesse's fire protection, not Hesse's escape routes: it is matched
+    // by what it says as a whole.
     const std::optional<Comparison> fire = service_->compare("§ 14 LBO");
     ASSERT_TRUE(fire);
-    EXPECT_EQ(
-        fire->states[static_cast<std::size_t>(stateOf("HE"))].candidates.at(0).provision.heading,
-        "Erster und zweiter Rettungsweg");
+    const StateMatches& hesse = fire->states[static_cast<std::size_t>(stateOf("HE"))];
+    ASSERT_FALSE(hesse.candidates.empty());
+    EXPECT_EQ(hesse.candidates[0].provision.heading, "Brandschutz");
+    EXPECT_TRUE(hesse.matched());
 }
 
 TEST_F(SampleCodes, NothingFitsWhatNoCodeSays)
@@ -341,6 +343,115 @@ TEST_F(SmallCodes, AStateWithoutTheProvisionGetsNone)
     }
 }
 
+const QStringList kDistances{
+    "Vor den Außenwänden von Gebäuden sind Flächen von oberirdischen Gebäuden freizuhalten.",
+    "Die Tiefe bemisst sich nach der Wandhöhe; sie beträgt 0,4 H, mindestens 3 m.",
+    "Die Flächen müssen auf dem Grundstück selbst liegen und dürfen sich nicht überdecken."};
+const QStringList kSpecialDistances{"In Gewerbegebieten genügt eine Tiefe von 0,2 H.",
+                                    "Für Windenergieanlagen gilt die Hälfte der Gesamthöhe."};
+const QStringList kParking{
+    "Bei der Errichtung von Gebäuden sind Stellplätze für Kraftfahrzeuge herzustellen.",
+    "Die Zahl der Stellplätze richtet sich nach der Nutzung."};
+const QStringList kLifts{
+    "Gebäude mit mehr als vier Geschossen müssen Aufzüge in ausreichender Zahl haben.",
+    "Fahrschächte müssen zu lüften sein."};
+
+// Singular and plural meet; of two headings that hold the topic the plainer
+// is the match; a code that calls it otherwise is found by what the others'
+// matches say.
+TEST_F(SmallCodes, WordFormsAndThePlainestHeading)
+{
+    writeCode(0, "§",
+              {{"Anwendungsbereich", kScope},
+               {"Abstandsflächen in Sonderfällen", kSpecialDistances},
+               {"Abstandsflächen", kDistances},
+               {"Stellplätze", kParking},
+               {"Aufzüge", kLifts}});
+    writeCode(1, "Art.",
+              {{"Anwendungsbereich", kScope},
+               {"Abstandsflächen, Abstände", kDistances},
+               {"Abstandsflächen in Sonderfällen", kSpecialDistances},
+               {"Stellplätze und Garagen", kParking},
+               {"Aufzugsanlagen", kLifts}});
+    writeCode(6, "§",
+              {{"Anwendungsbereich", kScope},
+               {"Abstandsflächen", kDistances},
+               {"Stellplätze", kParking},
+               {"Aufzüge", kLifts}});
+    writeCode(8, "§",
+              {{"Anwendungsbereich", kScope},
+               {"Grenzabstände", kDistances},
+               {"Notwendige Einstellplätze", kParking},
+               {"Aufzüge", kLifts}});
+    SearchService service(indexFile);
+    index(service, folder);
+
+    const struct {
+        const char* topic;
+        int state;
+        const char* number;
+    } cases[] = {
+        {"Abstandsfläche", 0, "§ 3"},    {"Abstandsflächen", 0, "§ 3"},
+        {"Abstandsfläche", 1, "Art. 2"}, {"Abstandsfläche", 6, "§ 2"},
+        {"Abstandsfläche", 8, "§ 2"},    {"Stellplatz", 0, "§ 4"},
+        {"Stellplatz", 1, "Art. 4"},     {"Stellplatz", 8, "§ 3"},
+        {"Aufzug", 1, "Art. 5"},         {"Aufzug", 0, "§ 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.topic) + " " + std::to_string(c.state));
+        const std::optional<Comparison> comparison = service.compare(QString::fromUtf8(c.topic));
+        ASSERT_TRUE(comparison);
+        expectWellFormed(*comparison);
+        const StateMatches& row = comparison->states[static_cast<std::size_t>(c.state)];
+        ASSERT_TRUE(row.matched()) << numbers(row);
+        EXPECT_EQ(row.candidates.front().provision.number, c.number) << numbers(row);
+    }
+    // What a match rests on, in words.
+    const std::optional<Comparison> c = service.compare("Abstandsfläche");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(evidenceText(c->states[0].candidates.front().evidence).rfind("Überschrift", 0), 0u);
+    EXPECT_TRUE(c->states[2].candidates.empty()) << "a state without a code";
+}
+
+// A provision named by the number of any code: one the code lacks is said
+// so; "§§" names several; the codes called "LBO" are told apart.
+TEST_F(SmallCodes, AProvisionNamedByNumber)
+{
+    writeCode(0, "§",
+              {{"Anwendungsbereich", kScope},
+               {"Abstandsflächen", kDistances},
+               {"Stellplätze", kParking}});
+    writeCode(6, "§",
+              {{"Anwendungsbereich", kScope},
+               {"Abstandsflächen", kDistances},
+               {"Stellplätze", kParking}});
+    writeCode(14, "§",
+              {{"Anwendungsbereich", kScope},
+               {"Stellplätze", kParking},
+               {"Abstandsflächen", kDistances}});
+    SearchService service(indexFile);
+    index(service, folder);
+
+    const std::optional<Comparison> missing = service.compare("§ 9 HBO");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->notice, "Die HBO hat keinen § 9.");
+    for (const StateMatches& row : missing->states)
+        EXPECT_TRUE(row.candidates.empty());
+
+    const std::optional<Comparison> both = service.compare("§§ 2, 3 HBO");
+    ASSERT_TRUE(both);
+    EXPECT_EQ(numbers(both->states[6]), "§ 2, § 3");
+    EXPECT_TRUE(both->notice.empty());
+
+    const std::optional<Comparison> north = service.compare("§ 3 LBO SH");
+    ASSERT_TRUE(north);
+    EXPECT_EQ(north->topic, "§ 3 LBO SH");
+    EXPECT_EQ(numbers(north->states[14]), "§ 3");
+    ASSERT_TRUE(north->states[0].matched());
+    EXPECT_EQ(north->states[0].candidates.front().provision.number, "§ 2");
+    EXPECT_EQ(evidenceText(north->states[14].candidates.front().evidence), "gewählte Vorschrift");
+}
+
 // The word counts are kept only for a user who compares: made when asked
 // for (in the background, or after the next indexing run), dropped when a
 // code changes; a comparison asked before they are made gets the same rows.
@@ -402,12 +513,11 @@ TEST_F(SmallCodes, OldOrDamagedIndexIsBuiltAnew)
     const std::int64_t wind = service.provisions(0)[1].id;
     ASSERT_TRUE(service.compareWith(wind));
 
-    // The provisions' full-text index damaged behind the program's back.
+    // The provisions damaged behind the program's back.
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(indexFile.toUtf8().constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE provisions_fts", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE provisions", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
     QSignalSpy finished(&service, &SearchService::finished);

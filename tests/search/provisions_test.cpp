@@ -1,8 +1,12 @@
 // The rules of provisions without PDFs: which headings open one, how a
-// code's pages are split, how a reference is read, how words are weighed.
+// code's pages are split, how a reference is read and named, which word
+// forms meet.
 #include <gtest/gtest.h>
 
+#include "core/states.h"
 #include "search/provisions.h"
+#include "search/references.h"
+#include "search/word_forms.h"
 
 namespace perimax::search {
 namespace {
@@ -20,6 +24,14 @@ TEST(ProvisionTitle, OpensAProvisionOnlyAsAHeading)
         {"Art.6 Abstandsflächen", ProvisionTitle{"Art. 6", "Abstandsflächen"}},
         {"§6a Teilung", ProvisionTitle{"§ 6a", "Teilung"}},
         {"§ 7", ProvisionTitle{"§ 7", ""}},
+        {"§ 6. Abstandsflächen", ProvisionTitle{"§ 6", "Abstandsflächen"}},
+        {"§ 6 – Abstandsflächen", ProvisionTitle{"§ 6", "Abstandsflächen"}},
+        {"§ 6 ABSTANDSFLÄCHEN", ProvisionTitle{"§ 6", "ABSTANDSFLÄCHEN"}},
+        {"§ 6.", ProvisionTitle{"§ 6", ""}},
+        // Running text wrapped after "nach" or "gemäß".
+        {"§ 6 einzuhalten sind.", std::nullopt},
+        {"§ 34 BauGB bleibt unberührt.", std::nullopt},
+        {"§ 6.2 gilt", std::nullopt},
         {"§ 6 Abs. 2 gilt entsprechend", std::nullopt},
         {"Art. 6 Abs. 2 gilt entsprechend", std::nullopt},
         {"§ 6 und § 7 gelten", std::nullopt},
@@ -34,26 +46,31 @@ TEST(ProvisionTitle, OpensAProvisionOnlyAsAHeading)
 
 TEST(ProvisionReference, NamesAStateByItsCodesAbbreviation)
 {
+    using Numbers = std::vector<std::string>;
     const struct {
         const char* input;
         std::optional<ProvisionReference> expected;
     } cases[] = {
-        {"Art. 6 BayBO", ProvisionReference{1, "Art. 6"}},
-        {"Art 6 BayBO", ProvisionReference{1, "Art. 6"}},
-        {"Artikel 6 baybo", ProvisionReference{1, "Art. 6"}},
-        {"art.6 BAYBO", ProvisionReference{1, "Art. 6"}},
+        {"Art. 6 BayBO", ProvisionReference{1, Numbers{"Art. 6"}}},
+        {"Art 6 BayBO", ProvisionReference{1, Numbers{"Art. 6"}}},
+        {"Artikel 6 baybo", ProvisionReference{1, Numbers{"Art. 6"}}},
+        {"art.6 BAYBO", ProvisionReference{1, Numbers{"Art. 6"}}},
+        {"Art. 31 BayBO", ProvisionReference{1, Numbers{"Art. 31"}}},
         {"Artenschutz", std::nullopt},
-        {"§ 5 NBauO", ProvisionReference{8, "§ 5"}},
-        {"  §5   NBauO ", ProvisionReference{8, "§ 5"}},
-        {"§ 48 BauO NRW", ProvisionReference{9, "§ 48"}},
-        {"§ 6 Abs. 2 HBO", ProvisionReference{6, "§ 6"}},
-        {"§ 6 LBauO M-V", ProvisionReference{7, "§ 6"}},
-        {"§ 6 LBauO", ProvisionReference{10, "§ 6"}},
+        {"§ 5 NBauO", ProvisionReference{8, Numbers{"§ 5"}}},
+        {"  §5   NBauO ", ProvisionReference{8, Numbers{"§ 5"}}},
+        {"§ 48 BauO NRW", ProvisionReference{9, Numbers{"§ 48"}}},
+        {"§ 6 Abs. 2 HBO", ProvisionReference{6, Numbers{"§ 6"}}},
+        {"§ 6a HBO", ProvisionReference{6, Numbers{"§ 6a"}}},
+        {"§§ 6, 7 HBO", ProvisionReference{6, Numbers{"§ 6", "§ 7"}}},
+        {"§§ 6 und 7 HBO", ProvisionReference{6, Numbers{"§ 6", "§ 7"}}},
+        {"§ 6 LBauO M-V", ProvisionReference{7, Numbers{"§ 6"}}},
+        {"§ 6 LBauO", ProvisionReference{10, Numbers{"§ 6"}}},
         // "LBO" alone is Baden-Württemberg's; the others by code or name.
-        {"§ 5 LBO", ProvisionReference{0, "§ 5"}},
-        {"§ 5 LBO SH", ProvisionReference{14, "§ 5"}},
-        {"§ 5 LBO Saarland", ProvisionReference{11, "§ 5"}},
-        {"§ 5 Sachsen-Anhalt", ProvisionReference{13, "§ 5"}},
+        {"§ 5 LBO", ProvisionReference{0, Numbers{"§ 5"}}},
+        {"§ 5 LBO SH", ProvisionReference{14, Numbers{"§ 5"}}},
+        {"§ 5 LBO Saarland", ProvisionReference{11, Numbers{"§ 5"}}},
+        {"§ 5 Sachsen-Anhalt", ProvisionReference{13, Numbers{"§ 5"}}},
         {"Abstandsflächen", std::nullopt},
         {"§ 6", std::nullopt},
         {"§ 6 Abstandsflächen", std::nullopt},
@@ -62,6 +79,36 @@ TEST(ProvisionReference, NamesAStateByItsCodesAbbreviation)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseProvisionReference(c.input), c.expected) << c.input;
+}
+
+// A name the program makes is read back as the same code: the three codes
+// called "LBO" included.
+TEST(ProvisionReference, NamesReadBackAsTheirCode)
+{
+    for (int d = 0; d < kStateCount; ++d) {
+        for (const char* number : {"§ 5", "Art. 31", "§ 6a"}) {
+            const std::string name = provisionName(d, number);
+            const std::optional<ProvisionReference> ref = parseProvisionReference(name);
+            ASSERT_TRUE(ref) << name;
+            EXPECT_EQ(ref->document, d) << name;
+            EXPECT_EQ(ref->numbers, std::vector<std::string>{number}) << name;
+        }
+    }
+    EXPECT_EQ(provisionName(14, "§ 5"), "§ 5 LBO SH");
+    EXPECT_EQ(provisionName(0, "§ 5"), "§ 5 LBO");
+}
+
+TEST(ProvisionReference, OneSpellingOfANumber)
+{
+    EXPECT_EQ(canonicalNumber("§6a"), "§ 6a");
+    EXPECT_EQ(canonicalNumber("Artikel 6"), "Art. 6");
+    EXPECT_EQ(canonicalNumber("Art 6"), "Art. 6");
+    EXPECT_EQ(canonicalNumber("Abstände"), std::nullopt);
+    EXPECT_TRUE(sameNumber("§ 6", "Art. 6"));
+    EXPECT_TRUE(sameNumber("§6", "§ 6"));
+    EXPECT_FALSE(sameNumber("§ 6", "§ 6a"));
+    EXPECT_FALSE(sameNumber("§ 6", "§ 16"));
+    EXPECT_EQ(bareNumber("Art. 31"), "31");
 }
 
 // A code's pages as the index keeps them, from printed lines.
@@ -176,59 +223,29 @@ TEST(SplitProvisions, NothingWithoutHeadingsAndNoNumberTwice)
     EXPECT_EQ(last[0].lastPage, 2);
 }
 
-TEST(ProvisionWords, PiecesFindCompoundsAndTheirParts)
+TEST(WordForms, SingularAndPluralMeet)
 {
     EXPECT_EQ(provisionWords("Die Abstandsflächen (§ 6) – ÄUSSERE Wände, 3 m"),
               (std::vector<std::string>{"die", "abstandsflächen", "äussere", "wände"}));
-    EXPECT_EQ(wordPieces("abstand"), (std::vector<std::string>{"absta", "bstan", "stand"}));
-    EXPECT_EQ(wordPieces("bad"), (std::vector<std::string>{"bad"}));
-    EXPECT_TRUE(wordPieces("zu").empty());
-
-    // Lower Saxony's text holds the parts of "Abstandsflächen", not the
-    // compound: a share, counted by how often each piece occurs.
-    const std::vector<WeightedWord> topic = topicWords("Abstandsflächen");
-    const std::vector<WeightedPiece> even = topicPieces(topic, WordStatistics{});
-    const double parts = pieceStrength(
-        even, "grenzabstände",
-        "einen abstand von der grenze halten; der abstand und nochmals abstand, außenflächen");
-    EXPECT_GT(parts, 0.2);
-    EXPECT_LT(parts, 0.6);
-    EXPECT_DOUBLE_EQ(pieceStrength(even, "abstandsflächen, abstände", ""), 1.0);
-    EXPECT_DOUBLE_EQ(pieceStrength(even, "", "keine davon"), 0.0);
-    // Mentioned once it counts a third; three times in full.
-    EXPECT_NEAR(pieceStrength(even, "", "die abstandsflächen"), 1.0 / kFullCount, 1e-9);
-    EXPECT_DOUBLE_EQ(pieceStrength(even, "", "abstandsflächen abstandsflächen abstandsflächen"), 1);
-
-    // A piece that every provision holds weighs nothing beside a rare one.
-    WordStatistics statistics;
-    for (int k = 0; k < 20; ++k)
-        statistics.add("", "Ein Bestand und ein Zustand");
-    statistics.add("", "Der Abstand");
-    const std::vector<WeightedPiece> weighed = topicPieces({{"abstand", 1.0}}, statistics);
-    ASSERT_EQ(weighed.size(), 3u); // absta, bstan, stand
-    EXPECT_EQ(statistics.pieceFrequency("stand"), 20);
-    EXPECT_EQ(statistics.pieceFrequency("absta"), 1);
-    EXPECT_LT(weighed[2].weight * 10, weighed[0].weight);
-}
-
-TEST(ProvisionWords, SignificantWordsAreRareInOtherProvisions)
-{
-    WordStatistics statistics;
-    statistics.add("Treppen", "Jede Treppe muss einen Handlauf haben. Die Treppe ist sicher.");
-    statistics.add("Aufzüge", "Gebäude müssen Aufzüge haben. Die Gebäude sind hoch.");
-    statistics.add("Dächer", "Dächer müssen dicht sein. Die Gebäude haben Dächer.");
-    Provision p;
-    p.heading = "Treppen";
-    p.text = "Jede Treppe muss einen Handlauf haben. Die Treppe ist sicher.";
-    const std::vector<WeightedWord> words = significantWords(p, statistics, 3);
-    ASSERT_EQ(words.size(), 3u);
-    EXPECT_EQ(words[0].word, "treppen"); // the heading counts three times
-    EXPECT_DOUBLE_EQ(words[0].weight, 1.0);
-    for (const WeightedWord& w : words) {
-        EXPECT_NE(w.word, "muss") << "a function word";
-        EXPECT_NE(w.word, "haben") << "a function word";
-        EXPECT_NE(w.word, "gebäude") << "not in this provision";
-    }
+    const struct {
+        const char* a;
+        const char* b;
+    } same[] = {
+        {"stellplatz", "stellplätze"},
+        {"abstandsfläche", "abstandsflächen"},
+        {"aufzug", "aufzüge"},
+        {"brandwand", "brandwände"},
+        {"rettungsweg", "rettungswege"},
+        {"treppe", "treppen"},
+        {"barrierefreiheit", "barrierefreies"},
+        {"kinderspielplatz", "kinderspielplätze"},
+    };
+    for (const auto& c : same)
+        EXPECT_EQ(stemWord(c.a), stemWord(c.b)) << c.a << " / " << c.b;
+    EXPECT_NE(stemWord("treppe"), stemWord("treppenraum"));
+    EXPECT_EQ(stemWord("außenwände"), "aussenwand");
+    EXPECT_TRUE(isFunctionWord("müssen"));
+    EXPECT_FALSE(isFunctionWord("stellplätze"));
 }
 
 } // namespace

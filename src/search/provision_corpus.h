@@ -1,0 +1,71 @@
+#pragma once
+// Every provision of every code as matching reads it: the stems of its
+// heading, its paragraphs with their stems, and tf-idf vectors of stems for
+// the provision and each paragraph, so that provisions of different codes
+// can be compared by what they say. Made once from the index, kept in
+// memory, read-only afterwards (shared between threads). No Qt.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace perimax::search {
+
+// Stem id and weight, sorted by id, of unit length.
+using StemVector = std::vector<std::pair<int, float>>;
+
+double cosine(const StemVector& a, const StemVector& b);
+
+class ProvisionCorpus {
+public:
+    struct Paragraph {
+        std::string label; // "1", "1a"; empty for text before the first number
+        std::size_t begin = 0; // bytes of the provision's text
+        std::size_t end = 0;
+        std::vector<int> stems; // every word's stem, in text order
+        StemVector vector;
+    };
+    struct Entry {
+        std::int64_t id = 0;
+        int document = 0;
+        std::string number; // "§ 6"
+        std::vector<int> headingStems; // the heading's words that say something
+        std::vector<Paragraph> paragraphs;
+        StemVector vector; // heading and text
+    };
+
+    // In the order of ids; then finish() once.
+    void add(std::int64_t id, int document, std::string_view number, std::string_view heading,
+             std::string_view text);
+    void finish();
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    const Entry* find(std::int64_t id) const;
+    std::size_t stemCount() const { return stems_.size(); }
+    const std::string& stem(int id) const { return stems_[static_cast<std::size_t>(id)]; }
+    // -1 when no provision holds it.
+    int stemId(std::string_view stem) const;
+    // BM25's idf of a stem over all provisions; a stem no provision holds
+    // counts as the rarest.
+    double idf(int stem) const;
+    // Function words and the states' names and titles: no evidence of a topic.
+    bool isNoise(int stem) const { return noise_[static_cast<std::size_t>(stem)] != 0; }
+    // Provisions holding a stem.
+    int frequency(int stem) const { return frequency_[static_cast<std::size_t>(stem)]; }
+    int provisionCount() const { return static_cast<int>(entries_.size()); }
+
+private:
+    int intern(const std::string& word, bool noise);
+
+    std::vector<Entry> entries_;
+    std::vector<std::string> stems_;
+    std::unordered_map<std::string, int> ids_;
+    std::unordered_map<std::string, int> wordStems_; // folded word → stem id
+    std::vector<int> frequency_; // provisions holding each stem
+    std::vector<unsigned char> noise_;
+};
+
+} // namespace perimax::search

@@ -1,0 +1,94 @@
+#include "search/word_forms.h"
+
+#include <memory>
+#include <set>
+
+#include <QString>
+#include <libstemmer.h>
+
+#include "search/query.h"
+
+namespace perimax::search {
+namespace {
+
+struct StemmerDeleter {
+    void operator()(sb_stemmer* s) const { sb_stemmer_delete(s); }
+};
+
+// One stemmer per thread: Snowball's keep their state between calls.
+sb_stemmer* stemmer()
+{
+    thread_local std::unique_ptr<sb_stemmer, StemmerDeleter> own(sb_stemmer_new("german", "UTF_8"));
+    return own.get();
+}
+
+} // namespace
+
+std::vector<std::string> provisionWords(std::string_view text)
+{
+    const QString folded = QString::fromStdString(foldCase(text));
+    std::vector<std::string> out;
+    qsizetype begin = -1;
+    qsizetype letters = 0;
+    const auto flush = [&](qsizetype end) {
+        if (begin >= 0 && letters >= 3)
+            out.push_back(folded.mid(begin, end - begin).toStdString());
+        begin = -1;
+        letters = 0;
+    };
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        if (folded.at(i).isLetter()) {
+            if (begin < 0)
+                begin = i;
+            ++letters;
+        } else if (!folded.at(i).isMark()) {
+            flush(i);
+        }
+    }
+    flush(folded.size());
+    return out;
+}
+
+std::string stemWord(std::string_view foldedWord)
+{
+    sb_stemmer* s = stemmer();
+    if (!s)
+        return std::string(foldedWord);
+    const sb_symbol* stem =
+        sb_stemmer_stem(s, reinterpret_cast<const sb_symbol*>(foldedWord.data()),
+                        static_cast<int>(foldedWord.size()));
+    if (!stem)
+        return std::string(foldedWord);
+    return std::string(reinterpret_cast<const char*>(stem),
+                       static_cast<std::size_t>(sb_stemmer_length(s)));
+}
+
+bool isFunctionWord(std::string_view word)
+{
+    static const std::set<std::string_view> kWords{
+        "aber",      "alle",         "allen",   "aller",   "alles",     "als",        "also",
+        "andere",    "anderen",      "anderer", "anderes", "auch",      "beide",      "beiden",
+        "bereits",   "bzw",          "dabei",   "dafür",   "daher",     "damit",      "dann",
+        "darf",      "dass",         "davon",   "dazu",    "denen",     "deren",      "dessen",
+        "diese",     "diesem",       "diesen",  "dieser",  "dieses",    "doch",       "durch",
+        "dürfen",    "eine",         "einem",   "einen",   "einer",     "eines",      "etwa",
+        "falls",     "gegen",        "haben",   "hier",    "ihre",      "ihrem",      "ihren",
+        "ihrer",     "ihres",        "jede",    "jedem",   "jeden",     "jeder",      "jedes",
+        "jedoch",    "kann",         "kein",    "keine",   "keinen",    "keiner",     "können",
+        "mehr",      "muss",         "müssen",  "nach",    "nicht",     "noch",       "nur",
+        "ohne",      "oder",         "schon",   "sein",    "seine",     "seinem",     "seinen",
+        "seiner",    "sich",         "sind",    "soll",    "sollen",    "solche",     "solchen",
+        "soweit",    "sowie",        "sowohl",  "über",    "unter",     "vom",        "von",
+        "weil",      "welche",       "wenn",    "werden",  "wird",      "wurde",      "zwischen",
+        "sofern",    "insoweit",     "hierbei", "hierfür", "sonst",     "sonstige",   "sonstigen",
+        "und",       "der",          "die",     "das",     "den",       "dem",        "des",
+        "für",       "mit",          "bei",     "aus",     "auf",       "ist",        "sie",
+        "ein",       "zur",          "zum",     "abs",     "satz",      "nummer",     "gilt",
+        "gelten",    "entsprechend", "erster",  "zweiter", "dritter",   "vierter",    "fünfter",
+        "erste",     "zweite",       "dritte",  "teil",    "abschnitt", "allgemeine", "allgemeines",
+        "besondere", "besonderen",   "sowie",   "bis",     "vor",       "nach",       "wie",
+        "worden",    "ersten",       "zweiten", "ihm",     "ihn",       "ihnen",      "einzelnen"};
+    return kWords.count(word) > 0;
+}
+
+} // namespace perimax::search
