@@ -39,12 +39,6 @@ QString stateFile(const QString& folder, const QString& userFolder, int state)
     return file ? QString::fromStdString(utf8FromPath(*file)) : QString();
 }
 
-void removeIndexFiles(const QString& file)
-{
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(file + QLatin1String(suffix));
-}
-
 } // namespace
 
 int SearchResults::totalCount() const
@@ -229,7 +223,7 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
                         bool refresh, int generation)
 {
     if (rebuild)
-        removeIndexFiles(indexFile_);
+        SearchIndex::removeFiles(toPath(indexFile_));
     auto index = SearchIndex::open(toPath(indexFile_), SearchIndex::Mode::Write);
     if (!index) {
         available_ = false;
