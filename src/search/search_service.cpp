@@ -67,8 +67,11 @@ SearchService::SearchService(const QString& indexFile, QObject* parent)
 SearchService::~SearchService()
 {
     stop();
-    if (corpusThread_)
+    // Its end would have deleted it through this object's event queue.
+    if (corpusThread_) {
         corpusThread_->wait();
+        delete corpusThread_;
+    }
 }
 
 QString SearchService::defaultIndexFile()
