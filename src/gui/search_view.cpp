@@ -570,7 +570,7 @@ void SearchView::setService(search::SearchService* service)
         indexChanged();
         if (!statusBar_ || !service_)
             return;
-        if (service_->search(QString()).indexAvailable)
+        if (service_->isIndexAvailable())
             statusBar_->showMessage(kIndexReadyText, kReadyMessageMs);
         else
             statusBar_->showMessage(QStringLiteral("Suchindex nicht verfügbar"), kReadyMessageMs);

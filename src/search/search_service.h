@@ -81,6 +81,9 @@ public:
     // one) a moment after the last change.
     void start(const QString& documentFolder, const QString& userFolder = QString());
     bool isIndexing() const;
+    // False once indexing found that the index file cannot be opened at all:
+    // searches then find nothing and say so (SearchResults::indexAvailable).
+    bool isIndexAvailable() const { return available_; }
     // Stops indexing and waits for the thread; what was stored stays.
     void stop();
 
