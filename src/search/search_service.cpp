@@ -261,7 +261,7 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
         // Without the PDF module nothing is recorded, so that the code is
         // read once it is back. Asked only now: an index that is up to date
         // does not load the module.
-        if (facts && !documentTextReaderAvailable())
+        if (facts && !documentReader_ && !documentTextReaderAvailable())
             continue;
         DocumentRecord record;
         record.id = i;
@@ -270,7 +270,8 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
         if (facts) {
             record.size = facts->size;
             record.mtime = facts->mtime;
-            std::optional<DocumentContent> content = readDocumentText(file, &stop_);
+            std::optional<DocumentContent> content =
+                documentReader_ ? documentReader_(file, &stop_) : readDocumentText(file, &stop_);
             if (stop_)
                 break;
             if (content) {
