@@ -491,13 +491,11 @@ SearchView::SearchView(QWidget* window) : QObject(window), window_(window)
     field_ = new SearchField(window);
 
     typing_ = new QTimer(this);
-    typing_->setObjectName(QStringLiteral("SearchTypingPause"));
     typing_->setSingleShot(true);
     typing_->setInterval(kTypingPauseMs);
 
     connect(typing_, &QTimer::timeout, this, &SearchView::searchNow);
     filling_ = new QTimer(this);
-    filling_->setObjectName(QStringLiteral("SearchFilling"));
     filling_->setSingleShot(true);
     filling_->setInterval(0);
     connect(filling_, &QTimer::timeout, this, &SearchView::fillMore);
