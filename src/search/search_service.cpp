@@ -317,6 +317,10 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
                 corpus_ = corpus;
         });
     }
+    // Closed before the end is told: the last connection to close writes
+    // the journal back and deletes it, and nobody should see the file change
+    // after "finished".
+    index.reset();
     post([this, generation] { indexingEnded(generation); });
 }
 
