@@ -1,8 +1,9 @@
 // Draws the README's pictures from the real windows: the search across all
 // codes with Bayern open at a hit (docs/search.png), one topic compared
-// across the states with two of them side by side (docs/compare.png) and the
-// navigation panel with one link under the mouse (docs/nav_bar.png). Run it by hand after a
-// change that shows, on a display or Qt's offscreen platform:
+// across the states with two of them side by side (docs/compare.png), the
+// navigation panel with one link under the mouse (docs/nav_bar.png) and the
+// About box with the version of this file (docs/about_box.png). Run it by
+// hand after a change that shows, on a display or Qt's offscreen platform:
 //   cmake --build build --target readme_pictures make_documents
 //   build/readme_pictures docs
 #include <cstdio>
@@ -21,10 +22,12 @@
 #include <QTreeWidget>
 
 #include "core/states.h"
+#include "gui/about_box.h"
 #include "gui/compare_view.h"
 #include "gui/main_window.h"
 #include "gui/resources.h"
 #include "gui/search_view.h"
+#include "platform/linux/elf_version_record.h"
 #include "search/search_service.h"
 #include "support/fake_main_window_ports.h"
 #include "widgets/nav_bar.h"
@@ -142,6 +145,20 @@ bool navBarPicture(const QString& file)
     return shot.save(file);
 }
 
+// The box reads the version record of this tool's own file, which carries
+// the program's.
+bool aboutBoxPicture(const QString& file)
+{
+    testing::StubSystem system;
+    ElfVersionRecord records;
+    AboutBox box(std::filesystem::read_symlink("/proc/self/exe"), system, records);
+    box.show();
+    settle(50);
+    QImage shot(box.size(), QImage::Format_ARGB32);
+    box.render(&shot);
+    return shot.save(file);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -152,7 +169,8 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const auto& [name, draw] : {std::pair{"search.png", &searchPicture},
                                      {"compare.png", &comparePicture},
-                                     {"nav_bar.png", &navBarPicture}}) {
+                                     {"nav_bar.png", &navBarPicture},
+                                     {"about_box.png", &aboutBoxPicture}}) {
         const bool drawn = draw(out.filePath(QLatin1String(name)));
         std::printf("%s: %s\n", name, drawn ? "written" : "FAILED");
         ok &= drawn;

@@ -64,4 +64,17 @@ constexpr const State* stateAt(long long index)
         : nullptr;
 }
 
+// A state's name ("Bayern") and two-letter code ("BY"); empty outside the
+// table.
+constexpr std::string_view stateName(long long index)
+{
+    const State* state = stateAt(index);
+    return state ? state->name : std::string_view();
+}
+constexpr std::string_view stateCode(long long index)
+{
+    const State* state = stateAt(index);
+    return state ? state->code : std::string_view();
+}
+
 } // namespace perimax

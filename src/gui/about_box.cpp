@@ -9,6 +9,7 @@
 #include <QStyleOptionFocusRect>
 
 #include "core/object_names.h"
+#include "core/startup.h"
 #include "core/version_text.h"
 #include "platform/qt/placement.h"
 #include "widgets/link_label.h"
@@ -136,8 +137,8 @@ void AboutBox::createComponents()
     icon->setScaledContents(true);
 
     label(content, "LabelCopyright",
-          QStringLiteral(
-              "Perimax 2016\nCopyright © 2016 Tolvane Software GmbH.\nAlle Rechte vorbehalten."),
+          QString::fromUtf8(kApplicationTitle) +
+              QStringLiteral("\nCopyright © 2016 Tolvane Software GmbH.\nAlle Rechte vorbehalten."),
           QPoint(72, 88));
     label(content, "LabelFirma", QStringLiteral("Tolvane Software GmbH"), QPoint(16, 137));
     label(content, "LabelAnschrift",
@@ -160,9 +161,10 @@ void AboutBox::createComponents()
     connect(web, &LinkLabel::activated, this, &AboutBox::openLink);
 
     auto* notice = new QLabel(
-        QStringLiteral("Perimax 2016 ist Freeware: Sie dürfen das Programm kostenlos nutzen und "
-                       "unverändert weitergeben.\n"
-                       "Maßgeblich ist allein der amtlich veröffentlichte Gesetzestext."),
+        QString::fromUtf8(kApplicationTitle) +
+            QStringLiteral(" ist Freeware: Sie dürfen das Programm kostenlos nutzen und "
+                           "unverändert weitergeben.\n"
+                           "Maßgeblich ist allein der amtlich veröffentlichte Gesetzestext."),
         content);
     notice->setObjectName(QLatin1String(names::kAboutNotice));
     notice->setTextFormat(Qt::PlainText);

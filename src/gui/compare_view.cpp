@@ -48,8 +48,7 @@ const QString kDiffStyle = QStringLiteral(".diff { background-color: #FFE08A; }"
 
 QString stateName(int state)
 {
-    const State* s = stateAt(state);
-    return s ? QString::fromUtf8(s->name) : QString();
+    return QString::fromUtf8(perimax::stateName(state));
 }
 
 QString stateCode(int state)

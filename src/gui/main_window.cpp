@@ -21,6 +21,7 @@
 #include "core/object_names.h"
 #include "core/official_documents.h"
 #include "core/product_pages.h"
+#include "core/startup.h"
 #include "core/states.h"
 #include "core/utf8_path.h"
 #include "gui/about_box.h"
@@ -92,7 +93,7 @@ MainWindow::MainWindow(const MainWindowPorts& ports, QWidget* parent)
     : QMainWindow(parent), ports_(ports), officialTexts_(ports.system, ports.messages)
 {
     setObjectName(name(names::kMainWindow));
-    setWindowTitle(QStringLiteral("Perimax 2016"));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setFont(mainWindowFont());
 
     buildRibbon();

@@ -20,17 +20,6 @@ const QString kRecordsGroup = QStringLiteral("AmtlicheFassungen");
 const QString kDateKey = QStringLiteral("Eingelesen");
 const QString kSizeKey = QStringLiteral("Groesse");
 
-QString stateName(int state)
-{
-    const State* entry = stateAt(state);
-    return entry ? QString::fromUtf8(entry->name) : QString();
-}
-
-QString stateKey(int state)
-{
-    return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].code);
-}
-
 QString problemText(search::DocumentProblem problem, const QString& file)
 {
     const QString name = QFileInfo(file).fileName();
@@ -73,7 +62,7 @@ bool OfficialTexts::readIn(int state, const QString& file)
 {
     if (!stateAt(state))
         return false;
-    const QString name = stateName(state);
+    const QString name = QString::fromUtf8(stateName(state));
     const search::DocumentCheck check = search::checkOfficialDocument(file);
     if (check.problem != search::DocumentProblem::None) {
         messages_.showMessage(
@@ -87,7 +76,7 @@ bool OfficialTexts::readIn(int state, const QString& file)
     if (namesOtherState(front, state)) {
         QStringList named;
         for (int other : statesNamedIn(front))
-            named << stateName(other);
+            named << QString::fromUtf8(stateName(other));
         const QString question =
             QStringLiteral("Die Datei „%1“ nennt %2, nicht %3. Soll sie trotzdem als Bauordnung "
                            "für %3 übernommen werden?")
@@ -131,7 +120,7 @@ bool OfficialTexts::restoreSample(int state)
 {
     if (!stateAt(state))
         return false;
-    const QString name = stateName(state);
+    const QString name = QString::fromUtf8(stateName(state));
     const DocumentFolders folders = documentFolders(system_);
     const auto fileName =
         pathFromUtf8(std::string(kStates[static_cast<std::size_t>(state)].fileName));
@@ -193,8 +182,9 @@ QString OfficialTexts::documentNote(int state)
 
 QString OfficialTexts::stateNote(int state)
 {
+    const QString name = QString::fromUtf8(stateName(state));
     const QString note = documentNote(state);
-    return note.isEmpty() ? stateName(state) : stateName(state) + QStringLiteral(" – ") + note;
+    return note.isEmpty() ? name : name + QStringLiteral(" – ") + note;
 }
 
 void OfficialTexts::loadRecords()
@@ -205,7 +195,7 @@ void OfficialTexts::loadRecords()
     UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(kRecordsGroup);
     for (int state = 0; state < kStateCount; ++state) {
-        settings.beginGroup(stateKey(state));
+        settings.beginGroup(QString::fromUtf8(stateCode(state)));
         const QDate date = QDate::fromString(settings.value(kDateKey).toString(), Qt::ISODate);
         bool ok = false;
         const qint64 size = settings.value(kSizeKey).toLongLong(&ok);
@@ -221,7 +211,7 @@ void OfficialTexts::saveRecord(int state, const ReadIn& record)
     records_.insert(state, record);
     UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(kRecordsGroup);
-    settings.beginGroup(stateKey(state));
+    settings.beginGroup(QString::fromUtf8(stateCode(state)));
     settings.setValue(kDateKey, record.date.toString(Qt::ISODate));
     settings.setValue(kSizeKey, record.size);
 }
@@ -232,7 +222,7 @@ void OfficialTexts::dropRecord(int state)
     records_.remove(state);
     UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(kRecordsGroup);
-    settings.remove(stateKey(state));
+    settings.remove(QString::fromUtf8(stateCode(state)));
 }
 
 const OfficialTexts::ReadIn* OfficialTexts::currentRecord(int state)

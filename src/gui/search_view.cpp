@@ -75,13 +75,6 @@ QString hitText(const search::SearchHit& hit)
     return parts.join(QStringLiteral(" – "));
 }
 
-QString stateName(int state)
-{
-    if (state < 0 || state >= static_cast<int>(kStates.size()))
-        return {};
-    return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].name);
-}
-
 // Draws the rows that carry rich text; every hit row has the same height,
 // so that the list lays out thousands of them without measuring each.
 class HitDelegate : public QStyledItemDelegate {
@@ -368,7 +361,8 @@ void SearchResultsPanel::showResults(const search::SearchResults& results, bool 
     for (int state : append ? QList<int>() : results.unsearchable) {
         auto* row = new QTreeWidgetItem;
         row->setText(0,
-                     QStringLiteral("%1 – %2").arg(stateName(state), search::kNotSearchableText));
+                     QStringLiteral("%1 – %2").arg(QString::fromUtf8(stateName(state)),
+                                                   search::kNotSearchableText));
         row->setData(0, kStateRole, state);
         row->setFlags(Qt::ItemIsEnabled);
         row->setFont(0, mutedFont);
@@ -497,13 +491,11 @@ SearchView::SearchView(QWidget* window) : QObject(window), window_(window)
     field_ = new SearchField(window);
 
     typing_ = new QTimer(this);
-    typing_->setObjectName(QStringLiteral("SearchTypingPause"));
     typing_->setSingleShot(true);
     typing_->setInterval(kTypingPauseMs);
 
     connect(typing_, &QTimer::timeout, this, &SearchView::searchNow);
     filling_ = new QTimer(this);
-    filling_->setObjectName(QStringLiteral("SearchFilling"));
     filling_->setSingleShot(true);
     filling_->setInterval(0);
     connect(filling_, &QTimer::timeout, this, &SearchView::fillMore);
@@ -570,7 +562,7 @@ void SearchView::setService(search::SearchService* service)
         indexChanged();
         if (!statusBar_ || !service_)
             return;
-        if (service_->search(QString()).indexAvailable)
+        if (service_->isIndexAvailable())
             statusBar_->showMessage(kIndexReadyText, kReadyMessageMs);
         else
             statusBar_->showMessage(QStringLiteral("Suchindex nicht verfügbar"), kReadyMessageMs);

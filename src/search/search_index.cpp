@@ -160,13 +160,6 @@ std::string checkIndex(sqlite3* db)
     return {};
 }
 
-void removeIndexFiles(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::filesystem::remove(file.string() + suffix, ec);
-}
-
 sqlite3* openFile(const std::filesystem::path& file, int flags, std::string* why)
 {
     sqlite3* db = nullptr;
@@ -245,6 +238,13 @@ SearchIndex::~SearchIndex()
     sqlite3_close(db_);
 }
 
+void SearchIndex::removeFiles(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(file.string() + suffix, ec);
+}
+
 std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file, Mode mode,
                                                std::string* why, bool* rebuilt)
 {
@@ -280,7 +280,7 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
         exec(db, "PRAGMA cache_size=-2000");
         if (!problem.empty()) {
             sqlite3_close(db);
-            removeIndexFiles(file);
+            removeFiles(file);
             if (rebuilt)
                 *rebuilt = true;
             db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
@@ -290,7 +290,7 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
         }
     } else if (!db && existed) {
         // Not even openable (a folder, a file without read rights): start afresh.
-        removeIndexFiles(file);
+        removeFiles(file);
         if (rebuilt)
             *rebuilt = true;
         db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);

@@ -105,6 +105,8 @@ public:
     // `rebuilt` tells whether that happened.
     static std::unique_ptr<SearchIndex> open(const std::filesystem::path& file, Mode mode,
                                              std::string* why = nullptr, bool* rebuilt = nullptr);
+    // Deletes an index file with SQLite's files beside it (journal, WAL).
+    static void removeFiles(const std::filesystem::path& file);
 
     std::vector<DocumentRecord> documents() const;
     std::optional<DocumentRecord> document(int id) const;

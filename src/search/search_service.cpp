@@ -39,12 +39,6 @@ QString stateFile(const QString& folder, const QString& userFolder, int state)
     return file ? QString::fromStdString(utf8FromPath(*file)) : QString();
 }
 
-void removeIndexFiles(const QString& file)
-{
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(file + QLatin1String(suffix));
-}
-
 } // namespace
 
 int SearchResults::totalCount() const
@@ -73,8 +67,11 @@ SearchService::SearchService(const QString& indexFile, QObject* parent)
 SearchService::~SearchService()
 {
     stop();
-    if (corpusThread_)
+    // Its end would have deleted it through this object's event queue.
+    if (corpusThread_) {
         corpusThread_->wait();
+        delete corpusThread_;
+    }
 }
 
 QString SearchService::defaultIndexFile()
@@ -229,7 +226,7 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
                         bool refresh, int generation)
 {
     if (rebuild)
-        removeIndexFiles(indexFile_);
+        SearchIndex::removeFiles(toPath(indexFile_));
     auto index = SearchIndex::open(toPath(indexFile_), SearchIndex::Mode::Write);
     if (!index) {
         available_ = false;
@@ -264,7 +261,7 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
         // Without the PDF module nothing is recorded, so that the code is
         // read once it is back. Asked only now: an index that is up to date
         // does not load the module.
-        if (facts && !documentTextReaderAvailable())
+        if (facts && !documentReader_ && !documentTextReaderAvailable())
             continue;
         DocumentRecord record;
         record.id = i;
@@ -273,7 +270,8 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
         if (facts) {
             record.size = facts->size;
             record.mtime = facts->mtime;
-            std::optional<DocumentContent> content = readDocumentText(file, &stop_);
+            std::optional<DocumentContent> content =
+                documentReader_ ? documentReader_(file, &stop_) : readDocumentText(file, &stop_);
             if (stop_)
                 break;
             if (content) {
@@ -319,6 +317,10 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
                 corpus_ = corpus;
         });
     }
+    // Closed before the end is told: the last connection to close writes
+    // the journal back and deletes it, and nobody should see the file change
+    // after "finished".
+    index.reset();
     post([this, generation] { indexingEnded(generation); });
 }
 

@@ -82,6 +82,9 @@ public:
     // one) a moment after the last change.
     void start(const QString& documentFolder, const QString& userFolder = QString());
     bool isIndexing() const;
+    // False once indexing found that the index file cannot be opened at all:
+    // searches then find nothing and say so (SearchResults::indexAvailable).
+    bool isIndexAvailable() const { return available_; }
     // Stops indexing and waits for the thread; what was stored stays.
     void stop();
 
@@ -127,6 +130,13 @@ public:
     std::optional<DocumentRecord> documentRecord(int state);
     // The file a state's code is read from now.
     QString documentFile(int state) const;
+    // What the indexer reads a code's text with: the file and a flag that
+    // asks it to give up (then, or for a file it cannot read, nothing).
+    using DocumentReader = std::function<std::optional<DocumentContent>(
+        const QString& file, const std::atomic<bool>* stop)>;
+    // The PDF module beside the program (readDocumentText) unless another
+    // reader is given before start().
+    void setDocumentReader(DocumentReader reader) { documentReader_ = std::move(reader); }
     // Whether indexing splits the codes into provisions (on unless the
     // benchmark measures what it costs). Takes effect with the next start().
     void setSplitProvisions(bool on) { splitProvisions_ = on; }
@@ -172,6 +182,7 @@ private:
     std::atomic<bool> wantCorpus_{false};
     QThread* corpusThread_ = nullptr;
     std::atomic<bool> splitProvisions_{true};
+    DocumentReader documentReader_;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* settle_ = nullptr;
     bool refreshPending_ = false; // a change came while indexing ran

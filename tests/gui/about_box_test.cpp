@@ -260,13 +260,4 @@ TEST_F(AboutBoxTest, OKClosesAndThePlacementIsKept)
     box.reset(); // before its owner goes
 }
 
-TEST_F(AboutBoxTest, RendersForALook)
-{
-    // Not a check of pixels: a picture to look at while working on the box.
-    open();
-    QImage shot(box->size(), QImage::Format_ARGB32);
-    box->render(&shot);
-    EXPECT_TRUE(shot.save("/tmp/perimax_about_box.png"));
-}
-
 } // namespace

@@ -52,18 +52,6 @@ constexpr int kBayern = 1;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
 
-// A German PDF of Debian's documentation standing in for an official text
-// (tools/fetch_debian_pdfs.sh).
-QString debianPdf(const QString& name)
-{
-    for (const QString& folder : {qEnvironmentVariable("PERIMAX_DEBIAN_PDFS"),
-                                  QStringLiteral(PERIMAX_BUILD_DIR "/debian-pdfs")}) {
-        if (!folder.isEmpty() && QFile::exists(folder + "/" + name))
-            return folder + "/" + name;
-    }
-    return {};
-}
-
 fs::path toPath(const QString& file)
 {
     return pathFromUtf8(file.toStdString());
@@ -115,6 +103,15 @@ protected:
         window.reset();
         // The read-in dates of one case are no business of the next.
         QFile::remove(configHome()->filePath(QStringLiteral("Tolvane/Perimax2016.conf")));
+    }
+
+    // A PDF standing in for an official text: one page of the given lines,
+    // without the sample's keyword.
+    QString officialPdf(const QString& name, const QStringList& lines)
+    {
+        const QString file = temp.filePath(name);
+        EXPECT_TRUE(search::writeSamplePdf(file, {lines}));
+        return file;
     }
 
     void useProgramFolder(const fs::path& folder) { fakes.system_.folder = folder; }
@@ -169,9 +166,11 @@ protected:
 
 TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverythingFindsIt)
 {
-    const QString official = debianPdf(QStringLiteral("l2kurz.pdf"));
-    if (official.isEmpty())
-        GTEST_SKIP() << "l2kurz.pdf not here; tools/fetch_debian_pdfs.sh fetches it";
+    const QString official =
+        officialPdf(QStringLiteral("baybo.pdf"),
+                    {QStringLiteral("Bayerische Bauordnung (BayBO)"),
+                     QStringLiteral("in der Fassung vom 14. August 2007"),
+                     QStringLiteral("Kurzbeschreibung der Abstandsflächen und Abstände")});
     // Below a plain file no folder can be made: read-only for root as well,
     // where a folder's rights would not stop the writing.
     std::ofstream(root / "installed") << "a file";
@@ -193,7 +192,7 @@ TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverything
     // The tooltip, the window's note and the search's group say what it
     // is; its title page gives its date of issue.
     const std::string note =
-        "amtliche Fassung, eingelesen am " + today() + ", in der Fassung vom Juni 2001";
+        "amtliche Fassung, eingelesen am " + today() + ", in der Fassung vom 14. August 2007";
     EXPECT_EQ(settledTooltip(kBayern, "Bayern – " + note), "Bayern – " + note);
     EXPECT_EQ(window->documentNote(kBayern).toStdString(), note);
     window->searchView()->field()->setText(QStringLiteral("Kurzbeschreibung"));
@@ -295,10 +294,12 @@ TEST_F(ReadIn, AFileNamingAnotherStateIsTakenOnlyWhenTheUserSaysSo)
 
 TEST_F(ReadIn, ReplacingKeepsOneBackupAndTheSampleComesBack)
 {
-    const QString first = debianPdf(QStringLiteral("l2kurz.pdf"));
-    const QString second = debianPdf(QStringLiteral("microtype-DE.pdf"));
-    if (first.isEmpty() || second.isEmpty())
-        GTEST_SKIP() << "Debian's PDFs not here; tools/fetch_debian_pdfs.sh fetches them";
+    const QString first = officialPdf(
+        QStringLiteral("erste.pdf"),
+        {QStringLiteral("Bayerische Bauordnung (BayBO)"), QStringLiteral("Erste Fassung")});
+    const QString second = officialPdf(
+        QStringLiteral("zweite.pdf"),
+        {QStringLiteral("Bayerische Bauordnung (BayBO)"), QStringLiteral("Zweite Fassung")});
     fs::create_directories(programDocuments());
     const QString sample = sampleBayern();
     ASSERT_FALSE(sample.isEmpty());
@@ -334,9 +335,9 @@ TEST_F(ReadIn, ReplacingKeepsOneBackupAndTheSampleComesBack)
 
 TEST_F(ReadIn, TheCommandAsksForTheStateWithTheCodeShownPreselected)
 {
-    const QString official = debianPdf(QStringLiteral("l2kurz.pdf"));
-    if (official.isEmpty())
-        GTEST_SKIP() << "l2kurz.pdf not here; tools/fetch_debian_pdfs.sh fetches it";
+    const QString official = officialPdf(
+        QStringLiteral("baybo.pdf"),
+        {QStringLiteral("Bayerische Bauordnung (BayBO)"), QStringLiteral("Amtliche Fassung")});
     fs::create_directories(programDocuments());
     openWindow();
     window->openStateDocument(kBayern);

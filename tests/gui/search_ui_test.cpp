@@ -136,6 +136,24 @@ void typeKeys(QWidget* widget, const QString& text)
     }
 }
 
+// What `probe` says once `ms` have passed from now. Timers run in the order
+// they fall due: a timer of the view started before and due sooner has run
+// by then, one due later has not.
+template <class Probe> auto after(int ms, Probe probe)
+{
+    decltype(probe()) seen{};
+    bool fired = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        seen = probe();
+        fired = true;
+    });
+    timer.start(ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 60000));
+    return seen;
+}
+
 // The groups' state and count; the note on which text it is (codes put in
 // by hand count as official) is left to the tests of official texts.
 QStringList groupTexts(const QTreeWidget* tree)
@@ -296,12 +314,11 @@ TEST_F(SearchUi, TypingAWordListsHitsGroupedByStateWithCountsAfterAPause)
     SearchResultsPanel* panel = view->panel();
     QTreeWidget* tree = panel->tree();
 
-    auto* pause = view->findChild<QTimer*>("SearchTypingPause");
-    ASSERT_NE(pause, nullptr);
+    const auto shown = [&] { return view->resultsShown(); };
     view->field()->setFocus();
-    // One letter waits for Enter.
+    // One letter waits for Enter: long after the pause, nothing is searched.
     typeKeys(view->field(), QStringLiteral("g"));
-    EXPECT_FALSE(pause->isActive());
+    EXPECT_FALSE(after(2 * SearchView::kTypingPauseMs, shown));
     QTest::keyClick(view->field(), Qt::Key_Return);
     EXPECT_TRUE(view->resultsShown());
     EXPECT_EQ(view->query(), "g");
@@ -309,10 +326,11 @@ TEST_F(SearchUi, TypingAWordListsHitsGroupedByStateWithCountsAfterAPause)
     EXPECT_FALSE(view->resultsShown());
 
     typeKeys(view->field(), QStringLiteral("abstandsfl"));
-    // Nothing is searched while keys still come.
-    EXPECT_TRUE(pause->isActive());
+    // Nothing is searched while keys still come, nor before the pause after
+    // the last one has passed.
     EXPECT_FALSE(view->resultsShown());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->resultsShown(); }, 60000));
+    EXPECT_FALSE(after(SearchView::kTypingPauseMs / 2, shown));
+    ASSERT_TRUE(QTest::qWaitFor(shown, 60000));
     EXPECT_TRUE(view->dock()->isVisible());
     EXPECT_EQ(view->query(), "abstandsfl");
 
@@ -472,19 +490,16 @@ TEST_F(SearchUi, ALargeSearchShowsItsFirstStatesAtOnceAndTheRestFollow)
     SearchView* view = form->searchView();
     SearchResultsPanel* panel = view->panel();
     QTreeWidget* tree = panel->tree();
-    auto* filling = view->findChild<QTimer*>("SearchFilling");
-    ASSERT_NE(filling, nullptr);
     const QStringList hamburg{"Hamburg – nicht durchsuchbar"};
+    const QStringList all{"Baden-Württemberg (20)", "Bayern (2)", "Berlin (20)", "Brandenburg (20)",
+                          "Bremen (20)"};
 
     enter(*form, QStringLiteral("abstandsfl"));
     EXPECT_EQ(groupTexts(tree),
               (QStringList{"Baden-Württemberg (20)", "Bayern (2)", "Berlin (20)"}));
     EXPECT_EQ(unsearchableTexts(tree), hamburg);
-    EXPECT_TRUE(filling->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !filling->isActive(); }, 60000));
-    EXPECT_EQ(groupTexts(tree),
-              (QStringList{"Baden-Württemberg (20)", "Bayern (2)", "Berlin (20)",
-                           "Brandenburg (20)", "Bremen (20)"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return groupTexts(tree) == all; }, 60000))
+        << groupTexts(tree).join('|').toStdString();
     EXPECT_EQ(unsearchableTexts(tree), hamburg) << "below the groups";
     EXPECT_EQ(panel->summaryText(), "82 Treffer in 5 Bauordnungen");
     QTreeWidgetItem* bremen = panel->groupOf(4);
@@ -506,9 +521,9 @@ TEST_F(SearchUi, ALargeSearchShowsItsFirstStatesAtOnceAndTheRestFollow)
     enter(*form, QStringLiteral("abstandsfl"));
     added.clear();
     enter(*form, QStringLiteral("Stellplätze"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !filling->isActive(); }, 60000));
-    QTest::qWait(50);
-    EXPECT_EQ(added,
+    // Complete at once; the first query's next part, were it still to come,
+    // would be due now.
+    EXPECT_EQ(after(0, [&] { return added; }),
               (QStringList{"Bayern (1) – amtliche Fassung", "Hamburg – nicht durchsuchbar"}));
     EXPECT_EQ(groupTexts(tree), QStringList{"Bayern (1)"});
     EXPECT_EQ(panel->summaryText(), "1 Treffer in 1 Bauordnung");
@@ -517,9 +532,8 @@ TEST_F(SearchUi, ALargeSearchShowsItsFirstStatesAtOnceAndTheRestFollow)
     enter(*form, QStringLiteral("abstandsfl"));
     added.clear();
     typeKeys(view->field(), QStringLiteral("x"));
-    EXPECT_FALSE(filling->isActive());
+    // The first query's next part was due long before the pause ended.
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->query() == "abstandsflx"; }, 60000));
-    QTest::qWait(50);
     EXPECT_EQ(added, hamburg);
     EXPECT_EQ(groupTexts(tree), QStringList());
     EXPECT_EQ(panel->summaryText(), "Keine Treffer");

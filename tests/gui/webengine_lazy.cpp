@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,7 +86,22 @@ TEST(LazyModules, EachLoadedWithItsFirstUse)
     form.openStateDocument(1);
     ASSERT_EQ(form.browserPanel()->showing(), BrowserPanel::Showing::Pdf);
     EXPECT_TRUE(qtPdfMapped());
-    QTest::qWait(50);
+    // Showing the code ends with its first page rendered for the screen
+    // (QtPdf's view renders through a child object, off this thread).
+    QObject* renderer = nullptr;
+    for (QObject* child : form.browserPanel()->pdfPane()->widget()->findChildren<QObject*>())
+        if (child->inherits("QPdfPageRenderer"))
+            renderer = child;
+    ASSERT_NE(renderer, nullptr);
+    const QMetaObject* meta = renderer->metaObject();
+    QMetaMethod rendered;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).name() == "pageRendered")
+            rendered = meta->method(i);
+    QSignalSpy pageRendered(renderer, rendered);
+    ASSERT_TRUE(pageRendered.isValid());
+    ASSERT_TRUE(pageRendered.wait(30000));
+    QApplication::processEvents();
     EXPECT_FALSE(webEngineCoreMapped()) << "loaded by showing a code";
 
     // There is no network here: the engine shows its error page.

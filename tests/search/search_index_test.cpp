@@ -1,8 +1,12 @@
 // Search across the codes with real PDFs, a real SQLite file, the real
 // background indexer, and pdfgrep as the peer to agree with.
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +24,7 @@
 #include <sqlite3.h>
 
 #include "core/documents.h"
+#include "search/pdf_text.h"
 #include "search/search_index.h"
 #include "search/search_service.h"
 #include "support/sample_codes.h"
@@ -648,17 +653,96 @@ TEST_F(Search, IndexLivesInTheUsersCacheFolder)
     qputenv("XDG_CACHE_HOME", old);
 }
 
+// A reader of codes standing in for a long one: the first code keeps it busy
+// until the indexer asks it to stop. So that a fault fails the test instead
+// of hanging it, the test may also let it go (`released`).
+struct BlockingReader {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls = 0;
+    bool busy = false; // inside the first code
+    bool closing = false; // the service is being closed
+    bool released = false;
+    bool stopSeen = false; // the first code ended because stop was asked
+    int readsAfterClosing = 0; // codes begun after closing began
+
+    SearchService::DocumentReader reader()
+    {
+        return [this](const QString&, const std::atomic<bool>* stop) {
+            std::unique_lock lock(mutex);
+            if (closing)
+                ++readsAfterClosing;
+            std::optional<DocumentContent> content;
+            if (calls++ > 0) {
+                content.emplace();
+                content->pages = {"Landesbauordnung"};
+                return content;
+            }
+            busy = true;
+            changed.notify_all();
+            // Nothing tells of the flag being set: look at it now and then.
+            while (!(stop && *stop) && !released)
+                changed.wait_for(lock, std::chrono::milliseconds(5));
+            stopSeen = stop && *stop;
+            return content;
+        };
+    }
+};
+
+// Closing the window while a code is being read ends the reading of that
+// code and reads none of the codes left, however long they would take.
 TEST_F(Search, StopsWhenClosedWhileIndexing)
 {
     for (int state = 0; state < 4; ++state)
         writeCode(state, 61 + state, 20);
+    BlockingReader reading;
+    std::thread guard;
+    bool closed = false;
     {
         SearchService service(indexFile);
+        service.setDocumentReader(reading.reader());
         service.start(folder);
+        std::unique_lock lock(reading.mutex);
+        ASSERT_TRUE(
+            reading.changed.wait_for(lock, std::chrono::minutes(1), [&] { return reading.busy; }));
+        reading.closing = true;
+        guard = std::thread([&] {
+            std::unique_lock guardLock(reading.mutex);
+            if (!reading.changed.wait_for(guardLock, std::chrono::seconds(20),
+                                          [&] { return closed; }))
+                reading.released = true;
+        });
     } // waits for the thread
+    {
+        std::lock_guard lock(reading.mutex);
+        closed = true;
+        reading.changed.notify_all();
+    }
+    guard.join();
+    EXPECT_TRUE(reading.stopSeen) << "the code being read was asked to stop";
+    EXPECT_EQ(reading.readsAfterClosing, 0) << "codes begun after closing, of the 3 left";
+
+    // What was stored stays usable: the next run reads the rest.
     SearchService service(indexFile);
     index(service);
     EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0, 1, 2, 3}));
+    // Closed while it makes the word counts for comparing, on a thread of
+    // their own: the sanitizers' run sees whatever it leaves behind.
+    service.prepareComparisons();
+    EXPECT_FALSE(service.comparisonsPrepared());
+}
+
+// The PDF module's reader gives a code up when asked to stop, rather than
+// reading its pages to the end.
+TEST_F(Search, ReadingACodeEndsWhenAskedToStop)
+{
+    writeCode(0, 71, 20);
+    std::atomic<bool> stop{false};
+    const std::optional<DocumentContent> read = readDocumentText(pathOf(0), &stop);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->pages.size(), 20u);
+    stop = true;
+    EXPECT_FALSE(readDocumentText(pathOf(0), &stop));
 }
 
 // Our case folding is a subset of SQLite's trigram folding (the first two

@@ -8,7 +8,9 @@ namespace perimax {
 
 enum class SettingsFile {
     Program, // "Perimax2012": the display settings and the ribbon's bar layout
-    Windows, // "Perimax2016": the windows' placement and the reading places
+    // "Perimax2016": the windows' placement, the reading places, the
+    // comparison's kept choices and the dates official texts were read in
+    Windows,
 };
 
 namespace detail {
