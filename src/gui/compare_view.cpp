@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +17,6 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QUrl>
@@ -26,10 +24,11 @@
 
 #include "core/object_names.h"
 #include "core/states.h"
-#include "gui/compare_text.h"
+#include "gui/side_by_side.h"
 #include "platform/qt/settings_files.h"
 #include "search/program_module.h"
 #include "search/search_service.h"
+#include "widgets/flow_layout.h"
 #include "widgets/scroll_bar_names.h"
 
 namespace perimax {
@@ -39,7 +38,6 @@ constexpr int kBeginningChars = 180;
 constexpr int kTooltipChars = 600;
 const QColor kMessageBackground(0xFF, 0xF6, 0xD5);
 const QColor kMutedText(0x6D, 0x6D, 0x6D);
-const QString kLinkScheme = QStringLiteral("provision");
 // Kept choices: [Vergleich/<topic>] <state code>=<provision number>.
 const QString kChoicesGroup = QStringLiteral("Vergleich");
 const QString kDiffStyle = QStringLiteral(".diff { background-color: #FFE08A; }"
@@ -145,30 +143,37 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
 
-    auto* bar = new QHBoxLayout;
-    auto* label = new QLabel(kCompareFieldName + QLatin1Char(':'), this);
-    bar->addWidget(label);
-    field_ = new QLineEdit(this);
+    // Wraps where the room is narrow (the search results beside it): every
+    // button whole, as the reader's toolbar does.
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QLatin1String(names::kCompareToolbar));
+    auto* flow = new FlowLayout(bar);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacing(6);
+    flow->setGroupSpacing(6);
+    flow->setRowSpacing(4);
+    auto* label = new QLabel(kCompareFieldName + QLatin1Char(':'), bar);
+    field_ = new QLineEdit(bar);
     field_->setObjectName(QLatin1String(names::kCompareInput));
     field_->setAccessibleName(kCompareFieldName);
     field_->setPlaceholderText(QStringLiteral("z. B. Abstandsflächen oder Art. 6 BayBO"));
     field_->setClearButtonEnabled(true);
+    field_->setMinimumWidth(field_->fontMetrics().horizontalAdvance(field_->placeholderText()) +
+                            40);
     label->setBuddy(field_);
-    bar->addWidget(field_, 1);
-    run_ = new QPushButton(QStringLiteral("Vergleichen"), this);
+    run_ = new QPushButton(QStringLiteral("Vergleichen"), bar);
     run_->setObjectName(QStringLiteral("CompareRun"));
-    bar->addWidget(run_);
-    switch_ = new QPushButton(QStringLiteral("Andere Vorschrift …"), this);
+    switch_ = new QPushButton(QStringLiteral("Andere Vorschrift …"), bar);
     switch_->setObjectName(QLatin1String(names::kCompareSwitch));
     switch_->setToolTip(QStringLiteral("Für das gewählte Land eine andere Vorschrift zeigen"));
-    bar->addWidget(switch_);
-    print_ = new QPushButton(QStringLiteral("Drucken …"), this);
+    print_ = new QPushButton(QStringLiteral("Drucken …"), bar);
     print_->setObjectName(QLatin1String(names::kComparePrint));
-    bar->addWidget(print_);
-    savePdf_ = new QPushButton(QStringLiteral("Als PDF speichern …"), this);
+    savePdf_ = new QPushButton(QStringLiteral("Als PDF speichern …"), bar);
     savePdf_->setObjectName(QLatin1String(names::kCompareSavePdf));
-    bar->addWidget(savePdf_);
-    column->addLayout(bar);
+    flow->addGroup({label, field_, run_});
+    flow->addGroup({switch_});
+    flow->addGroup({print_, savePdf_});
+    column->addWidget(bar);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("CompareMessage"));
@@ -219,12 +224,8 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     hintPalette.setColor(QPalette::WindowText, kMutedText);
     hint_->setPalette(hintPalette);
     lowerColumn->addWidget(hint_);
-    sideBySide_ = new QTextBrowser(lower);
+    sideBySide_ = new SideBySideTable(lower);
     sideBySide_->setObjectName(QLatin1String(names::kCompareSideBySide));
-    sideBySide_->setAccessibleName(QStringLiteral("Texte nebeneinander"));
-    nameScrollBars(sideBySide_, QStringLiteral("Texte nebeneinander"));
-    sideBySide_->setOpenLinks(false);
-    sideBySide_->document()->setDefaultStyleSheet(kDiffStyle);
     sideBySide_->hide();
     lowerColumn->addWidget(sideBySide_, 1);
     // Keeps the hint under the rows while nothing is side by side.
@@ -256,14 +257,7 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
         setChosen(item->data(ProvisionColumn, kStateRole).toInt(),
                   item->checkState(ProvisionColumn) == Qt::Checked);
     });
-    connect(sideBySide_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (url.scheme() != kLinkScheme)
-            return;
-        bool ok = false;
-        const int state = url.path().toInt(&ok);
-        if (ok)
-            openRow(rowOf(state));
-    });
+    connect(sideBySide_, &SideBySideTable::columnActivated, this, &CompareView::openColumn);
 
     auto* printKey = new QShortcut(QKeySequence::Print, this);
     printKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -528,46 +522,30 @@ void CompareView::setChosen(int state, bool chosen)
     updateSideBySide();
 }
 
+QList<SideBySideColumn> CompareView::sideBySideColumns() const
+{
+    QList<SideBySideColumn> columns;
+    for (const int state : chosen_) {
+        const std::optional<search::Provision> p = shownProvision(state);
+        // Whether this text is the official one or still a sample.
+        columns.append({stateName(state), p ? titleOf(*p) : QString(),
+                        note_ ? note_(state) : QString(),
+                        p ? QString::fromStdString(p->text) : QString()});
+    }
+    return columns;
+}
+
 QString CompareView::sideBySideHtml() const
 {
     if (chosen_.size() < 2)
         return {};
-    QStringList texts;
-    QString html = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"4\"><tr><th></th>");
-    for (const int state : chosen_) {
-        const std::optional<search::Provision> p = shownProvision(state);
-        texts.append(p ? QString::fromStdString(p->text) : QString());
-        html +=
-            QStringLiteral("<th><a href=\"%1:%2\">%3<br>%4</a>")
-                .arg(kLinkScheme)
-                .arg(state)
-                .arg(stateName(state).toHtmlEscaped(), p ? titleOf(*p).toHtmlEscaped() : QString());
-        // Whether this text is the official one or still a sample.
-        const QString note = note_ ? note_(state) : QString();
-        if (!note.isEmpty())
-            html += QStringLiteral("<br><small>%1</small>").arg(note.toHtmlEscaped());
-        html += QStringLiteral("</th>");
-    }
-    html += QStringLiteral("</tr>");
-    for (const AlignedParagraph& row : alignParagraphs(texts)) {
-        QStringList present;
-        for (const QString& text : row.texts)
-            if (!text.isNull())
-                present.append(text);
-        const QList<QList<MarkedWord>> marked = markDifferences(present);
-        html += QStringLiteral("<tr><td>%1</td>").arg(row.number.toHtmlEscaped());
-        qsizetype next = 0;
-        for (const QString& text : row.texts) {
-            if (text.isNull())
-                html += QStringLiteral("<td>–</td>");
-            else
-                html += QStringLiteral("<td>%1</td>").arg(markedWordsToHtml(marked.at(next++)));
-        }
-        html += QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table>");
-    return html;
+    return sideBySideTableHtml(sideBySideColumns());
+}
+
+void CompareView::openColumn(int column)
+{
+    if (column >= 0 && column < chosen_.size())
+        openRow(rowOf(chosen_.at(column)));
 }
 
 void CompareView::updateSideBySide()
@@ -578,13 +556,13 @@ void CompareView::updateSideBySide()
         split_->setSizes({split_->height() * 2 / 5, split_->height() * 3 / 5});
     sideBySide_->setVisible(shown);
     if (shown)
-        sideBySide_->setHtml(sideBySideHtml());
+        sideBySide_->showColumns(sideBySideColumns());
     else
-        sideBySide_->clear();
+        sideBySide_->showColumns({});
     hint_->setText(
         shown ? QStringLiteral("Abweichende Wörter sind gelb markiert, jeweils gegenüber der "
                                "zuerst angekreuzten Vorschrift. Ein Klick auf eine Überschrift "
-                               "öffnet die Vorschrift.")
+                               "oder die Eingabetaste öffnet die Vorschrift.")
               : QStringLiteral("Zwei bis vier Zeilen ankreuzen, um ihre Texte nebeneinander zu "
                                "sehen (Leertaste); Eingabetaste oder Doppelklick öffnet die "
                                "Vorschrift."));
@@ -777,7 +755,7 @@ std::unique_ptr<QTextDocument> CompareView::printout() const
                                 .toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy")));
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
                            "<tr><th>Land</th><th>Vorschrift</th><th>Seite</th><th>Datei</th>"
-                           "<th>Hinweis</th></tr>");
+                           "<th>Hinweis</th><th>Übereinstimmung</th></tr>");
     for (const Row& row : rows16_) {
         const std::optional<search::Provision> p = shownProvision(row.state);
         QStringList notes;
@@ -786,17 +764,23 @@ std::unique_ptr<QTextDocument> CompareView::printout() const
             if (!note.isEmpty())
                 notes.append(note);
         }
-        if (row.byHand)
+        // The figure in a column of its own, as wide as its heading: "100 %"
+        // never breaks after the number.
+        QString score;
+        if (row.byHand) {
             notes.append(QStringLiteral("von Hand gewählt"));
-        else if (p)
-            notes.append(QStringLiteral("Übereinstimmung ") +
-                         scoreText(row.candidates.front().score));
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>")
+            if (row.handScore >= 0)
+                score = scoreText(row.handScore);
+        } else if (p) {
+            score = scoreText(row.candidates.front().score);
+        }
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                               "<td>%6</td></tr>")
                     .arg(stateName(row.state).toHtmlEscaped(),
                          p ? titleOf(*p).toHtmlEscaped() : kNoProvisionText,
                          p ? pagesOf(*p) : QString(),
                          QDir::toNativeSeparators(fileOf(row.state)).toHtmlEscaped(),
-                         notes.join(QStringLiteral("; ")).toHtmlEscaped());
+                         notes.join(QStringLiteral("; ")).toHtmlEscaped(), score);
     }
     html += QStringLiteral("</table>");
     if (chosen_.size() >= 2)
@@ -806,6 +790,9 @@ std::unique_ptr<QTextDocument> CompareView::printout() const
     document->setDefaultStyleSheet(kDiffStyle);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(9);
+    // No ligatures: a PDF reader's find and pdfgrep see "fl" as typed, not
+    // as one glyph ("Abstandsflächen" would not be found).
+    font.setStyleStrategy(QFont::PreferNoShaping);
     document->setDefaultFont(font);
     document->setHtml(html);
     document->setMetaInformation(QTextDocument::DocumentTitle,

@@ -160,10 +160,11 @@ std::string collapsed(std::string_view text)
 
 // -------------------------------------------------------------- aligning
 
-// Below this likeness two paragraphs are not the same one.
+// Below this likeness two paragraphs of different numbers are not the same
+// one.
 constexpr double kSameParagraph = 0.3;
-// What an equal number adds to the likeness.
-constexpr double kEqualNumber = 0.2;
+// Two of equal number share a row unless their words fit others better.
+constexpr double kEqualNumber = 0.05;
 constexpr std::size_t kStemLength = 6;
 
 bool isStopWord(std::string_view word)
@@ -273,7 +274,7 @@ double gain(const std::vector<std::vector<Paragraph>>& provisions, const Likenes
             std::size_t a, std::size_t i, std::size_t b, std::size_t j)
 {
     const bool equal = provisions[a][i].number == provisions[b][j].number;
-    return likeness(a, i, b, j) + (equal ? kEqualNumber : 0.0) - kSameParagraph;
+    return likeness(a, i, b, j) + (equal ? kEqualNumber : -kSameParagraph);
 }
 
 // The pairs of paragraphs of `b` lined up with those of `a`, in order,

@@ -9,8 +9,8 @@
 // running text ("nach Absatz (3)") or out of order starts nothing.
 //
 // Provisions of different codes number their paragraphs differently, so
-// they are lined up by their words; an equal number only helps where the
-// words alone leave it open.
+// they are lined up by their words where the numbers differ; paragraphs of
+// equal number share a row unless their words fit others better.
 #include <cstddef>
 #include <optional>
 #include <string>
