@@ -41,6 +41,7 @@ const QColor kMutedText(0x6D, 0x6D, 0x6D);
 // Kept choices: [Vergleich/<topic>] <state code>=<provision number>.
 const QString kChoicesGroup = QStringLiteral("Vergleich");
 const QString kDiffStyle = QStringLiteral(".diff { background-color: #FFE08A; }"
+                                          ".note { color: #6D6D6D; font-style: italic; }"
                                           "th { background-color: #DFE9F5; text-align: left; }");
 
 QString stateName(int state)

@@ -542,7 +542,9 @@ TEST_F(CompareViewTest, SavesThePrintoutAsPdf)
     CompareView view;
     view.setStateNote(
         [](int state) { return state == kBerlin ? QStringLiteral("Musterdokument") : QString(); });
-    view.showComparison(abstandsflaechen());
+    Comparison c = abstandsflaechen();
+    c.states[kBerlin].candidates.front().score = 1.0;
+    view.showComparison(c);
     view.setChosen(kBayern, true);
     view.setChosen(kNiedersachsen, true);
 
@@ -561,6 +563,22 @@ TEST_F(CompareViewTest, SavesThePrintoutAsPdf)
           "§ 5 Grenzabstände", "keine passende Vorschrift", "By1.pdf", "Ns1.pdf", "Musterdokument",
           "Seite", "Nebeneinander", "Die Tiefe beträgt"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+
+    // Found by pdfgrep as typed: no ligature stands for "fl", "100 %" is on
+    // one line. And no links: on paper and in a file they lead nowhere.
+    const auto linesFound = [&](const QString& pattern) {
+        QProcess grep;
+        grep.start(QStringLiteral("pdfgrep"), {QStringLiteral("--count"), pattern, file});
+        EXPECT_TRUE(grep.waitForFinished(60000));
+        return grep.readAllStandardOutput().trimmed().toInt();
+    };
+    EXPECT_GE(linesFound(QStringLiteral("Abstandsflächen")), 15);
+    EXPECT_GE(linesFound(QStringLiteral("100 %")), 1);
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_FALSE(bytes.contains("/Link"));
+    EXPECT_FALSE(bytes.contains("/URI"));
 
     // A folder that is not there: a clear message, nothing left behind.
     const QString nowhere = out.filePath(QStringLiteral("fehlt/Vergleich.pdf"));
