@@ -117,6 +117,20 @@ QString markOf(const search::Provision& p)
         QLatin1Char('"');
 }
 
+// Asks for room for the example it shows and its clear button, and takes
+// less where the toolbar wraps in a narrow pane.
+class TopicField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override
+    {
+        QSize hint = QLineEdit::sizeHint();
+        hint.setWidth(
+            std::max(hint.width(), fontMetrics().horizontalAdvance(placeholderText()) + 30));
+        return hint;
+    }
+};
+
 } // namespace
 
 QString provisionNumberOf(const QString& title)
@@ -154,13 +168,11 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     flow->setGroupSpacing(6);
     flow->setRowSpacing(4);
     auto* label = new QLabel(kCompareFieldName + QLatin1Char(':'), bar);
-    field_ = new QLineEdit(bar);
+    field_ = new TopicField(bar);
     field_->setObjectName(QLatin1String(names::kCompareInput));
     field_->setAccessibleName(kCompareFieldName);
     field_->setPlaceholderText(QStringLiteral("z. B. Abstandsflächen oder Art. 6 BayBO"));
     field_->setClearButtonEnabled(true);
-    field_->setMinimumWidth(field_->fontMetrics().horizontalAdvance(field_->placeholderText()) +
-                            40);
     label->setBuddy(field_);
     run_ = new QPushButton(QStringLiteral("Vergleichen"), bar);
     run_->setObjectName(QStringLiteral("CompareRun"));
@@ -171,7 +183,8 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     print_->setObjectName(QLatin1String(names::kComparePrint));
     savePdf_ = new QPushButton(QStringLiteral("Als PDF speichern …"), bar);
     savePdf_->setObjectName(QLatin1String(names::kCompareSavePdf));
-    flow->addGroup({label, field_, run_});
+    flow->addGroup({label, field_});
+    flow->addGroup({run_});
     flow->addGroup({switch_});
     flow->addGroup({print_, savePdf_});
     column->addWidget(bar);

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -691,6 +692,62 @@ TEST_F(CompareWindowTest, TheCommandFitsBesideTheStatesAndOpensTheComparisonInsi
     QTest::keyClicks(view->field(), "Rettungsweg");
     QTest::keyClick(view->field(), Qt::Key_Return);
     EXPECT_FALSE(view->messageText().isEmpty());
+}
+
+// Beside the search results at the window's first size the toolbar wraps:
+// every button whole, none over another; a wide window has room for one row.
+TEST_F(CompareWindowTest, TheToolbarShowsEveryButtonWholeBesideTheResults)
+{
+    MainWindow form(ports());
+    form.resize(958, 641);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.searchView()->field()->setText(QStringLiteral("Abstandsflächen"));
+    QTest::keyClick(form.searchView()->field(), Qt::Key_Return);
+    ASSERT_TRUE(form.searchView()->resultsShown());
+    CompareView* view = form.showComparison();
+    view->showComparison(abstandsflaechen());
+
+    struct Size {
+        QSize window;
+        bool oneRow;
+    };
+    for (const Size size : {Size{QSize(958, 641), false}, Size{QSize(1600, 900), true},
+                            Size{QSize(700, 560), false}}) {
+        SCOPED_TRACE(size.window.width());
+        form.resize(size.window);
+        QApplication::processEvents();
+        auto* bar = view->findChild<QWidget*>(QLatin1String(names::kCompareToolbar));
+        ASSERT_NE(bar, nullptr);
+        const QRect shown(bar->mapTo(&form, QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(form.rect().contains(shown));
+        QWidget* results = form.searchView()->dock();
+        EXPECT_FALSE(shown.intersects(QRect(results->mapTo(&form, QPoint(0, 0)), results->size())));
+        std::vector<QWidget*> parts;
+        for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                parts.push_back(w);
+        ASSERT_EQ(parts.size(), 6u) << "label, field and four buttons";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            QWidget* w = parts[i];
+            const QRect rect = w->geometry();
+            const std::string name =
+                (w->objectName().isEmpty() ? QStringLiteral("label") : w->objectName())
+                    .toStdString();
+            EXPECT_TRUE(bar->rect().contains(rect)) << name;
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_GE(rect.width(), button->sizeHint().width()) << name << " is cut";
+            }
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(rect.intersects(parts[j]->geometry()))
+                    << name << " overlaps " << parts[j]->objectName().toStdString();
+            if (size.oneRow) {
+                EXPECT_EQ(rect.center().y(), parts.front()->geometry().center().y()) << name;
+            }
+        }
+        // The rows below the bar, not under it.
+        EXPECT_GE(view->rows()->mapTo(view, QPoint(0, 0)).y(), bar->geometry().bottom());
+    }
 }
 
 TEST_F(CompareWindowTest, ARowOpensItsCodeAtItsPageWithTheHeadingMarked)
