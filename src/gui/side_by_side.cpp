@@ -185,8 +185,12 @@ SideBySideTable::SideBySideTable(QWidget* parent) : QTableWidget(parent)
             &SideBySideTable::columnActivated);
     connect(this, &QTableWidget::cellActivated, this,
             [this](int, int column) { emit columnActivated(column); });
-    // Rows as high as their texts at the columns' width.
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitRows(); });
+    // Rows as high as their texts at the columns' width: once after the
+    // columns have all been resized, not once for each.
+    fitting_.setSingleShot(true);
+    fitting_.setInterval(0);
+    connect(&fitting_, &QTimer::timeout, this, &SideBySideTable::fitRows);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitting_.start(); });
 }
 
 void SideBySideTable::showColumns(const QList<SideBySideColumn>& columns)
@@ -218,6 +222,7 @@ void SideBySideTable::showColumns(const QList<SideBySideColumn>& columns)
     }
     setVerticalHeaderLabels(numbers);
     fitRows();
+    fitting_.stop();
 }
 
 void SideBySideTable::fitRows()

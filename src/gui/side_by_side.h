@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace perimax {
 
@@ -57,6 +58,8 @@ protected:
 
 private:
     void fitRows();
+
+    QTimer fitting_;
 };
 
 } // namespace perimax
