@@ -2,7 +2,9 @@
 // (the field's Enter) to the sixteen rows painted, the index built, on the
 // real SearchService over the program's sample codes. Beside it, as the
 // baseline, a stock QTreeWidget given the same sixteen rows and painted; and
-// the view's own share, a comparison built here shown and painted.
+// the view's own share, a comparison built here shown and painted. And
+// four of its provisions ticked to the side-by-side table painted, against
+// a stock table given the same texts, wrapped, rows fitted.
 //
 //   compare_bench [--documents DIR] [--runs N] [--topic TEXT]
 //
@@ -19,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +33,7 @@
 #include "bench/percentile.h"
 #include "core/states.h"
 #include "gui/compare_view.h"
+#include "gui/side_by_side.h"
 #include "search/search_service.h"
 
 using namespace perimax;
@@ -170,6 +175,43 @@ int main(int argc, char** argv)
         }));
     }
 
+    // Side by side: four ticked, the paragraphs lined up and marked.
+    view.showComparison(built);
+    QCoreApplication::processEvents();
+    const QList<int> four{0, 1, 2, 3};
+    std::vector<double> side;
+    for (int run = 0; run < runs; ++run) {
+        for (const int state : four)
+            view.setChosen(state, false);
+        QCoreApplication::processEvents();
+        side.push_back(untilPainted(view.sideBySide()->viewport(), [&] {
+            for (const int state : four)
+                view.setChosen(state, true);
+        }));
+    }
+    QTableWidget stock;
+    stock.resize(view.sideBySide()->size());
+    stock.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    stock.setWordWrap(true);
+    stock.show();
+    (void)QTest::qWaitForWindowExposed(&stock);
+    std::vector<double> sideBase;
+    for (int run = 0; run < runs; ++run) {
+        stock.clear();
+        QCoreApplication::processEvents();
+        sideBase.push_back(untilPainted(stock.viewport(), [&] {
+            const SideBySideTable* shown = view.sideBySide();
+            stock.setColumnCount(shown->columnCount());
+            stock.setRowCount(shown->rowCount());
+            for (int r = 0; r < shown->rowCount(); ++r)
+                for (int c = 0; c < shown->columnCount(); ++c)
+                    stock.setItem(r, c, new QTableWidgetItem(shown->item(r, c)->text()));
+            stock.resizeRowsToContents();
+        }));
+    }
+    const double sideP95 = percentile(side, 0.95);
+    const double sideBaseP95 = percentile(sideBase, 0.95);
+
     const double p95 = percentile(ours, 0.95);
     const double baseP95 = percentile(base, 0.95);
     const double viewP95 = percentile(viewAlone, 0.95);
@@ -201,6 +243,9 @@ int main(int argc, char** argv)
             QStringLiteral("≤ 100 ms"), QStringLiteral("–"));
     row(QStringLiteral("  view alone: built comparison → rows painted"), ms(viewP95), ms(baseP95),
         times(baseP95 > 0 ? viewP95 / baseP95 : 0), QStringLiteral("reported"),
+        QStringLiteral("–"));
+    row(QStringLiteral("side by side: 4 ticked → table painted, p95"), ms(sideP95), ms(sideBaseP95),
+        times(sideBaseP95 > 0 ? sideP95 / sideBaseP95 : 0), QStringLiteral("reported"),
         QStringLiteral("–"));
     return answered && p95 <= 100 ? 0 : 1;
 }

@@ -42,6 +42,7 @@ inline constexpr const char* kCompareSideBySide = "ViewerNebeneinander";
 inline constexpr const char* kCompareSwitch = "ButtonAndereVorschrift";
 inline constexpr const char* kComparePrint = "ButtonDrucken";
 inline constexpr const char* kCompareSavePdf = "ButtonPdfSpeichern";
+inline constexpr const char* kCompareToolbar = "CompareToolbar";
 
 // Navigation panel
 inline constexpr const char* kNavBar = "dxNavBar1";

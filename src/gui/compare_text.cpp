@@ -8,33 +8,10 @@
 
 #include <dtl/dtl.hpp>
 
+#include "search/paragraphs.h"
+
 namespace perimax {
 namespace {
-
-// "(1) ", "(12a) " at the start of a line.
-const QRegularExpression& paragraphStart()
-{
-    static const QRegularExpression re(QStringLiteral("^\\((\\d{1,3})([a-z]?)\\)(?:\\s+|$)"));
-    return re;
-}
-
-struct NumberKey {
-    int number = -1; // -1: text before the first paragraph
-    QString suffix;
-    bool operator<(const NumberKey& other) const
-    {
-        return number != other.number ? number < other.number : suffix < other.suffix;
-    }
-    bool operator==(const NumberKey&) const = default;
-};
-
-NumberKey keyOf(const QString& number)
-{
-    const QRegularExpressionMatch m = paragraphStart().match(number);
-    if (!m.hasMatch())
-        return {};
-    return {m.captured(1).toInt(), m.captured(2)};
-}
 
 QStringList wordsOf(const QString& text)
 {
@@ -66,64 +43,37 @@ std::vector<std::string> comparedForms(const QStringList& words)
 
 } // namespace
 
-QList<Paragraph> splitParagraphs(const QString& text)
-{
-    QList<Paragraph> paragraphs;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty())
-            continue;
-        const QRegularExpressionMatch m = paragraphStart().match(line);
-        if (m.hasMatch()) {
-            paragraphs.append({m.captured(0).trimmed(), line.mid(m.capturedLength()).trimmed()});
-            continue;
-        }
-        if (paragraphs.isEmpty())
-            paragraphs.append(Paragraph{});
-        Paragraph& last = paragraphs.last();
-        if (!last.text.isEmpty())
-            last.text += QLatin1Char(' ');
-        last.text += line;
-    }
-    return paragraphs;
-}
-
 QList<AlignedParagraph> alignParagraphs(const QStringList& texts)
 {
-    QList<QList<Paragraph>> split;
-    std::vector<std::pair<NumberKey, QString>> numbers;
-    for (const QString& text : texts) {
-        split.append(splitParagraphs(text));
-        for (const Paragraph& p : split.last()) {
-            const NumberKey key = keyOf(p.number);
-            if (std::none_of(numbers.begin(), numbers.end(),
-                             [&](const auto& known) { return known.first == key; }))
-                numbers.emplace_back(key, p.number);
-        }
-    }
-    std::stable_sort(numbers.begin(), numbers.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    QList<AlignedParagraph> rows;
-    for (const auto& [key, number] : numbers) {
-        AlignedParagraph row{number, {}};
-        for (const QList<Paragraph>& paragraphs : split) {
-            QString cell;
-            // A number twice in one text (a misread line) is joined, not lost.
-            for (const Paragraph& p : paragraphs) {
-                if (!(keyOf(p.number) == key))
-                    continue;
-                if (cell.isNull())
-                    cell = p.text.isNull() ? QStringLiteral("") : p.text;
-                else
-                    cell += QLatin1Char(' ') + p.text;
+    std::vector<std::vector<search::Paragraph>> split;
+    for (const QString& text : texts)
+        split.push_back(search::splitParagraphs(text.toStdString()));
+    QList<AlignedParagraph> out;
+    for (const search::ParagraphRow& row : search::alignParagraphs(split)) {
+        AlignedParagraph aligned;
+        QStringList others;
+        for (std::size_t k = 0; k < row.cells.size(); ++k) {
+            if (!row.cells[k]) {
+                aligned.texts.append(QString());
+                aligned.numbers.append(QString());
+                continue;
             }
-            row.texts.append(cell);
+            const search::Paragraph& p = split[k][*row.cells[k]];
+            // Not null, also where a paragraph is only its number.
+            aligned.texts.append(QString::fromStdString(p.text));
+            aligned.numbers.append(QString::fromStdString(p.number));
+            if (aligned.texts.last().isNull())
+                aligned.texts.last() = QStringLiteral("");
+            if (!others.contains(aligned.numbers.last()))
+                others.append(aligned.numbers.last());
         }
-        rows.append(row);
+        aligned.number = row.cells.empty() || !row.cells[0] ? others.join(QStringLiteral(" / "))
+                                                            : aligned.numbers.first();
+        if (const std::optional<std::size_t> only = row.onlyIn())
+            aligned.onlyIn = static_cast<int>(*only);
+        out.append(aligned);
     }
-    return rows;
+    return out;
 }
 
 QList<QList<MarkedWord>> markDifferences(const QStringList& texts)
@@ -174,6 +124,29 @@ QString markedWordsToHtml(const QList<MarkedWord>& words)
         }
     }
     return html;
+}
+
+QString markedWordsToSpeech(const QList<MarkedWord>& words)
+{
+    QStringList text;
+    QStringList runs;
+    bool inRun = false;
+    for (const MarkedWord& word : words) {
+        text.append(word.text);
+        if (word.differs && inRun)
+            runs.last() += QLatin1Char(' ') + word.text;
+        else if (word.differs)
+            runs.append(word.text);
+        inRun = word.differs;
+    }
+    QString spoken = text.join(QLatin1Char(' '));
+    // The words, not the punctuation after them.
+    for (QString& run : runs)
+        while (run.size() > 1 && QStringLiteral(",.;:").contains(run.back()))
+            run.chop(1);
+    if (!runs.isEmpty())
+        spoken += QStringLiteral(" – abweichend: ") + runs.join(QStringLiteral("; "));
+    return spoken;
 }
 
 } // namespace perimax

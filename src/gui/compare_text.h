@@ -1,30 +1,27 @@
 #pragma once
-// A provision's text cut into its paragraphs ("(1)", "(2)" …), the texts of
-// several states lined up paragraph by paragraph, and the words in which
-// they differ (found with dtl, word by word).
+// The texts of several provisions lined up paragraph by paragraph (by the
+// paragraph rule of search/paragraphs.h), and the words in which they
+// differ (found with dtl, word by word), for the side-by-side view and its
+// printout alike.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace perimax {
 
-struct Paragraph {
-    QString number; // "(1)", "(2a)"; empty for text before the first one
-    QString text; // its lines joined by blanks, the number not included
-};
-
-// Paragraphs start a line with their number in brackets.
-QList<Paragraph> splitParagraphs(const QString& text);
-
 // One row of texts side by side: the same paragraph in each of them, a null
 // string where a text has no such paragraph.
 struct AlignedParagraph {
+    // The first text's number, or where it lacks the paragraph, the others'
+    // ("(2) / (3)"); empty for text before the first paragraph.
     QString number;
-    QStringList texts;
+    QStringList texts; // without their numbers
+    QStringList numbers; // each text's own number; null where it has none
+    int onlyIn = -1; // the one text that has this paragraph, if one alone has
 };
 
-// Rows by paragraph number in the order of the numbers ("(2)" before
-// "(2a)" before "(10)"); text before the first paragraph comes first.
+// Rows in the order of the texts' paragraphs, lined up by their words;
+// the first text's paragraphs are the backbone.
 QList<AlignedParagraph> alignParagraphs(const QStringList& texts);
 
 struct MarkedWord {
@@ -39,5 +36,10 @@ QList<QList<MarkedWord>> markDifferences(const QStringList& texts);
 
 // The words as HTML, escaped, those that differ in <span class="diff">.
 QString markedWordsToHtml(const QList<MarkedWord>& words);
+
+// The words as read aloud: the text, then "abweichend: " and the runs of
+// words that differ ("abweichend: 0,5 H; selbst"); the text alone where
+// none does.
+QString markedWordsToSpeech(const QList<MarkedWord>& words);
 
 } // namespace perimax

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +17,6 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QUrl>
@@ -26,11 +24,12 @@
 
 #include "core/object_names.h"
 #include "core/states.h"
-#include "gui/compare_text.h"
+#include "gui/side_by_side.h"
 #include "platform/qt/settings_files.h"
 #include "search/program_module.h"
 #include "search/references.h"
 #include "search/search_service.h"
+#include "widgets/flow_layout.h"
 #include "widgets/scroll_bar_names.h"
 
 namespace perimax {
@@ -40,10 +39,10 @@ constexpr int kBeginningChars = 180;
 constexpr int kTooltipChars = 600;
 const QColor kMessageBackground(0xFF, 0xF6, 0xD5);
 const QColor kMutedText(0x6D, 0x6D, 0x6D);
-const QString kLinkScheme = QStringLiteral("provision");
 // Kept choices: [Vergleich/<topic>] <state code>=<provision number>.
 const QString kChoicesGroup = QStringLiteral("Vergleich");
 const QString kDiffStyle = QStringLiteral(".diff { background-color: #FFE08A; }"
+                                          ".note { color: #6D6D6D; font-style: italic; }"
                                           "th { background-color: #DFE9F5; text-align: left; }");
 
 QString stateName(int state)
@@ -124,6 +123,20 @@ QString markOf(const search::Provision& p)
         QLatin1Char('"');
 }
 
+// Asks for room for the example it shows and its clear button, and takes
+// less where the toolbar wraps in a narrow pane.
+class TopicField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override
+    {
+        QSize hint = QLineEdit::sizeHint();
+        hint.setWidth(
+            std::max(hint.width(), fontMetrics().horizontalAdvance(placeholderText()) + 30));
+        return hint;
+    }
+};
+
 } // namespace
 
 QString provisionNumberOf(const QString& title)
@@ -148,30 +161,36 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
 
-    auto* bar = new QHBoxLayout;
-    auto* label = new QLabel(kCompareFieldName + QLatin1Char(':'), this);
-    bar->addWidget(label);
-    field_ = new QLineEdit(this);
+    // Wraps where the room is narrow (the search results beside it): every
+    // button whole, as the reader's toolbar does.
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QLatin1String(names::kCompareToolbar));
+    auto* flow = new FlowLayout(bar);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacing(6);
+    flow->setGroupSpacing(6);
+    flow->setRowSpacing(4);
+    auto* label = new QLabel(kCompareFieldName + QLatin1Char(':'), bar);
+    field_ = new TopicField(bar);
     field_->setObjectName(QLatin1String(names::kCompareInput));
     field_->setAccessibleName(kCompareFieldName);
     field_->setPlaceholderText(QStringLiteral("z. B. Abstandsflächen oder Art. 6 BayBO"));
     field_->setClearButtonEnabled(true);
     label->setBuddy(field_);
-    bar->addWidget(field_, 1);
-    run_ = new QPushButton(QStringLiteral("Vergleichen"), this);
+    run_ = new QPushButton(QStringLiteral("Vergleichen"), bar);
     run_->setObjectName(QStringLiteral("CompareRun"));
-    bar->addWidget(run_);
-    switch_ = new QPushButton(QStringLiteral("Andere Vorschrift …"), this);
+    switch_ = new QPushButton(QStringLiteral("Andere Vorschrift …"), bar);
     switch_->setObjectName(QLatin1String(names::kCompareSwitch));
     switch_->setToolTip(QStringLiteral("Für das gewählte Land eine andere Vorschrift zeigen"));
-    bar->addWidget(switch_);
-    print_ = new QPushButton(QStringLiteral("Drucken …"), this);
+    print_ = new QPushButton(QStringLiteral("Drucken …"), bar);
     print_->setObjectName(QLatin1String(names::kComparePrint));
-    bar->addWidget(print_);
-    savePdf_ = new QPushButton(QStringLiteral("Als PDF speichern …"), this);
+    savePdf_ = new QPushButton(QStringLiteral("Als PDF speichern …"), bar);
     savePdf_->setObjectName(QLatin1String(names::kCompareSavePdf));
-    bar->addWidget(savePdf_);
-    column->addLayout(bar);
+    flow->addGroup({label, field_});
+    flow->addGroup({run_});
+    flow->addGroup({switch_});
+    flow->addGroup({print_, savePdf_});
+    column->addWidget(bar);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("CompareMessage"));
@@ -196,7 +215,7 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     nameScrollBars(rows_->header(), QStringLiteral("Kopfzeile der Vorschriften"));
     rows_->setColumnCount(3);
     rows_->setHeaderLabels({QStringLiteral("Land und Vorschrift"), QStringLiteral("Anfang"),
-                            QStringLiteral("Übereinstimmung")});
+                            QStringLiteral("Grundlage")});
     rows_->setRootIsDecorated(false);
     rows_->setUniformRowHeights(true);
     rows_->setAllColumnsShowFocus(true);
@@ -222,12 +241,8 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     hintPalette.setColor(QPalette::WindowText, kMutedText);
     hint_->setPalette(hintPalette);
     lowerColumn->addWidget(hint_);
-    sideBySide_ = new QTextBrowser(lower);
+    sideBySide_ = new SideBySideTable(lower);
     sideBySide_->setObjectName(QLatin1String(names::kCompareSideBySide));
-    sideBySide_->setAccessibleName(QStringLiteral("Texte nebeneinander"));
-    nameScrollBars(sideBySide_, QStringLiteral("Texte nebeneinander"));
-    sideBySide_->setOpenLinks(false);
-    sideBySide_->document()->setDefaultStyleSheet(kDiffStyle);
     sideBySide_->hide();
     lowerColumn->addWidget(sideBySide_, 1);
     // Keeps the hint under the rows while nothing is side by side.
@@ -259,14 +274,7 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
         setChosen(item->data(ProvisionColumn, kStateRole).toInt(),
                   item->checkState(ProvisionColumn) == Qt::Checked);
     });
-    connect(sideBySide_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (url.scheme() != kLinkScheme)
-            return;
-        bool ok = false;
-        const int state = url.path().toInt(&ok);
-        if (ok)
-            openRow(rowOf(state));
-    });
+    connect(sideBySide_, &SideBySideTable::columnActivated, this, &CompareView::openColumn);
 
     auto* printKey = new QShortcut(QKeySequence::Print, this);
     printKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -551,46 +559,30 @@ void CompareView::setChosen(int state, bool chosen)
     updateSideBySide();
 }
 
+QList<SideBySideColumn> CompareView::sideBySideColumns() const
+{
+    QList<SideBySideColumn> columns;
+    for (const int state : chosen_) {
+        const std::optional<search::Provision> p = shownProvision(state);
+        // Whether this text is the official one or still a sample.
+        columns.append({stateName(state), p ? titleOf(*p) : QString(),
+                        note_ ? note_(state) : QString(),
+                        p ? QString::fromStdString(p->text) : QString()});
+    }
+    return columns;
+}
+
 QString CompareView::sideBySideHtml() const
 {
     if (chosen_.size() < 2)
         return {};
-    QStringList texts;
-    QString html = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"4\"><tr><th></th>");
-    for (const int state : chosen_) {
-        const std::optional<search::Provision> p = shownProvision(state);
-        texts.append(p ? QString::fromStdString(p->text) : QString());
-        html +=
-            QStringLiteral("<th><a href=\"%1:%2\">%3<br>%4</a>")
-                .arg(kLinkScheme)
-                .arg(state)
-                .arg(stateName(state).toHtmlEscaped(), p ? titleOf(*p).toHtmlEscaped() : QString());
-        // Whether this text is the official one or still a sample.
-        const QString note = note_ ? note_(state) : QString();
-        if (!note.isEmpty())
-            html += QStringLiteral("<br><small>%1</small>").arg(note.toHtmlEscaped());
-        html += QStringLiteral("</th>");
-    }
-    html += QStringLiteral("</tr>");
-    for (const AlignedParagraph& row : alignParagraphs(texts)) {
-        QStringList present;
-        for (const QString& text : row.texts)
-            if (!text.isNull())
-                present.append(text);
-        const QList<QList<MarkedWord>> marked = markDifferences(present);
-        html += QStringLiteral("<tr><td>%1</td>").arg(row.number.toHtmlEscaped());
-        qsizetype next = 0;
-        for (const QString& text : row.texts) {
-            if (text.isNull())
-                html += QStringLiteral("<td>–</td>");
-            else
-                html += QStringLiteral("<td>%1</td>").arg(markedWordsToHtml(marked.at(next++)));
-        }
-        html += QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table>");
-    return html;
+    return sideBySideTableHtml(sideBySideColumns());
+}
+
+void CompareView::openColumn(int column)
+{
+    if (column >= 0 && column < chosen_.size())
+        openRow(rowOf(chosen_.at(column)));
 }
 
 void CompareView::updateSideBySide()
@@ -601,13 +593,13 @@ void CompareView::updateSideBySide()
         split_->setSizes({split_->height() * 2 / 5, split_->height() * 3 / 5});
     sideBySide_->setVisible(shown);
     if (shown)
-        sideBySide_->setHtml(sideBySideHtml());
+        sideBySide_->showColumns(sideBySideColumns());
     else
-        sideBySide_->clear();
+        sideBySide_->showColumns({});
     hint_->setText(
         shown ? QStringLiteral("Abweichende Wörter sind gelb markiert, jeweils gegenüber der "
                                "zuerst angekreuzten Vorschrift. Ein Klick auf eine Überschrift "
-                               "öffnet die Vorschrift.")
+                               "oder die Eingabetaste öffnet die Vorschrift.")
               : QStringLiteral("Zwei bis vier Zeilen ankreuzen, um ihre Texte nebeneinander zu "
                                "sehen (Leertaste); Eingabetaste oder Doppelklick öffnet die "
                                "Vorschrift."));
@@ -814,7 +806,7 @@ std::unique_ptr<QTextDocument> CompareView::printout() const
                                 .toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy")));
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
                            "<tr><th>Land</th><th>Vorschrift</th><th>Seite</th><th>Datei</th>"
-                           "<th>Hinweis</th></tr>");
+                           "<th>Hinweis</th><th>Grundlage</th></tr>");
     for (const Row& row : rows16_) {
         const std::optional<search::Provision> p = shownProvision(row.state);
         QStringList notes;
@@ -823,19 +815,23 @@ std::unique_ptr<QTextDocument> CompareView::printout() const
             if (!note.isEmpty())
                 notes.append(note);
         }
-        if (row.byHand)
-            notes.append(QStringLiteral("von Hand gewählt"));
-        else if (p)
-            notes.append(QStringLiteral("Grundlage: ") + evidenceOf(row.candidates.front()));
-        else if (!row.candidates.empty())
-            notes.append(QStringLiteral("%1, am ehesten %2")
-                             .arg(kNoSureMatchText, titleOf(row.candidates.front().provision)));
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>")
+        // What the match rests on, in a column of its own.
+        QString score;
+        if (row.byHand) {
+            score = QStringLiteral("von Hand gewählt");
+        } else if (p) {
+            score = evidenceOf(row.candidates.front());
+        } else if (!row.candidates.empty()) {
+            score = QStringLiteral("%1, am ehesten %2")
+                        .arg(kNoSureMatchText, titleOf(row.candidates.front().provision));
+        }
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                               "<td>%6</td></tr>")
                     .arg(stateName(row.state).toHtmlEscaped(),
                          p ? titleOf(*p).toHtmlEscaped() : kNoProvisionText,
                          p ? pagesOf(*p) : QString(),
                          QDir::toNativeSeparators(fileOf(row.state)).toHtmlEscaped(),
-                         notes.join(QStringLiteral("; ")).toHtmlEscaped());
+                         notes.join(QStringLiteral("; ")).toHtmlEscaped(), score);
     }
     html += QStringLiteral("</table>");
     if (chosen_.size() >= 2)
@@ -845,6 +841,9 @@ std::unique_ptr<QTextDocument> CompareView::printout() const
     document->setDefaultStyleSheet(kDiffStyle);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(9);
+    // No ligatures: a PDF reader's find and pdfgrep see "fl" as typed, not
+    // as one glyph ("Abstandsflächen" would not be found).
+    font.setStyleStrategy(QFont::PreferNoShaping);
     document->setDefaultFont(font);
     document->setHtml(html);
     document->setMetaInformation(QTextDocument::DocumentTitle,

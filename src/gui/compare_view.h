@@ -23,12 +23,14 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
-class QTextBrowser;
 class QTextDocument;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace perimax {
+
+class SideBySideTable;
+struct SideBySideColumn;
 
 namespace search {
 class SearchService;
@@ -91,9 +93,9 @@ public:
     QLineEdit* field() const { return field_; }
     QTreeWidget* rows() const { return rows_; }
     QTreeWidgetItem* rowOf(int state) const;
-    QTextBrowser* sideBySide() const { return sideBySide_; }
+    SideBySideTable* sideBySide() const { return sideBySide_; }
     QString messageText() const;
-    // The side-by-side view as HTML (what the printout holds too).
+    // The texts side by side as the printout holds them.
     QString sideBySideHtml() const;
 
     void focusField();
@@ -113,6 +115,8 @@ private:
     void fillRows();
     void fillRow(QTreeWidgetItem* item, const Row& row);
     void updateSideBySide();
+    QList<SideBySideColumn> sideBySideColumns() const;
+    void openColumn(int column);
     void updateButtons();
     void openRow(QTreeWidgetItem* item);
     void showRowMenu(const QPoint& pos);
@@ -142,7 +146,7 @@ private:
     QLabel* hint_ = nullptr;
     QSplitter* split_ = nullptr;
     QTreeWidget* rows_ = nullptr;
-    QTextBrowser* sideBySide_ = nullptr;
+    SideBySideTable* sideBySide_ = nullptr;
 };
 
 // The provision a title names ("§ 6", "Art. 6" of "Art. 6 Abstandsflächen");

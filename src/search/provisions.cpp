@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/states.h"
+#include "search/paragraphs.h"
 #include "search/references.h"
 #include "search/text_rules.h"
 
@@ -141,31 +142,11 @@ std::size_t titleBytes(std::string_view page, std::size_t pos, std::string_view 
     return there == foldCase(title) ? title.size() : 0;
 }
 
-// Each paragraph "(1)", "(2)" … on a line of its own: only in their order,
-// so that "(3)" in running text before "(2)" stays where it is.
+// Each paragraph "(1)", "(1a)", "(2)" … on a line of its own, by the rule
+// the comparison lines them up by.
 std::string paragraphLines(std::string_view body)
 {
-    std::string out(body);
-    std::size_t from = 0;
-    for (int number = 1;; ++number) {
-        const std::string label = "(" + std::to_string(number) + ")";
-        std::size_t at = from;
-        for (;; ++at) {
-            at = out.find(label, at);
-            if (at == std::string::npos)
-                break;
-            const bool starts = at == 0 || out[at - 1] == ' ' || out[at - 1] == '\n';
-            const std::size_t after = at + label.size();
-            if (starts && (after == out.size() || out[after] == ' '))
-                break;
-        }
-        if (at == std::string::npos)
-            break;
-        if (at > 0)
-            out[at - 1] = '\n';
-        from = at + label.size();
-    }
-    return out;
+    return linePerParagraph(body);
 }
 
 // An outline entry that holds only the number ("§ 6") leaves the heading

@@ -9,11 +9,15 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,7 +28,6 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -38,6 +41,7 @@
 #include "gui/compare_view.h"
 #include "gui/main_window.h"
 #include "gui/search_view.h"
+#include "gui/side_by_side.h"
 #include "reader/outline_panel.h"
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_pane_widget.h"
@@ -152,45 +156,62 @@ QAction* actionNamed(QMenu* menu, const QString& prefix)
 
 // ----------------------------------------------------- paragraphs and words
 
-TEST(CompareText, SplitsAndAlignsByParagraphNumber)
+TEST(CompareText, SplitsAndAlignsParagraphs)
 {
     struct Case {
         const char* what;
         QStringList texts;
         QStringList numbers; // rows, in order
         QList<QStringList> cells; // per row; "<none>" where a text lacks it
+        QList<int> onlyIn; // per row
     };
     const QString none = QStringLiteral("<none>");
     const QList<Case> cases{
         {"same numbers",
          {"(1) Eins a.\n(2) Zwei a.", "(1) Eins b.\n(2) Zwei b."},
          {"(1)", "(2)"},
-         {{"Eins a.", "Eins b."}, {"Zwei a.", "Zwei b."}}},
+         {{"Eins a.", "Eins b."}, {"Zwei a.", "Zwei b."}},
+         {-1, -1}},
         {"a paragraph one text lacks",
          {"(1) A.\n(2) B.\n(3) C.", "(1) A.\n(3) C."},
          {"(1)", "(2)", "(3)"},
-         {{"A.", "A."}, {"B.", none}, {"C.", "C."}}},
-        {"numbers in their order, not the text's",
-         {"(2) B.\n(10) J.", "(1) A.\n(2a) Ba.\n(2) B."},
-         {"(1)", "(2)", "(2a)", "(10)"},
-         {{none, "A."}, {"B.", "B."}, {none, "Ba."}, {"J.", none}}},
+         {{"A.", "A."}, {"B.", none}, {"C.", "C."}},
+         {-1, 0, -1}},
+        {"renumbered: lined up by the words, a paragraph put in, a gap",
+         {"(1) Eins.\n(2) Abstandsflächen liegen auf dem Grundstück.\n(3) Die Tiefe "
+          "beträgt 0,4 H.",
+          "(1) Eins.\n(1a) Garagen sind zulässig.\n(2) Abstandsflächen liegen auf dem "
+          "Grundstück selbst.\n(4) Die Tiefe beträgt 0,5 H."},
+         {"(1)", "(1a)", "(2)", "(3)"},
+         {{"Eins.", "Eins."},
+          {none, "Garagen sind zulässig."},
+          {"Abstandsflächen liegen auf dem Grundstück.",
+           "Abstandsflächen liegen auf dem Grundstück selbst."},
+          {"Die Tiefe beträgt 0,4 H.", "Die Tiefe beträgt 0,5 H."}},
+         {-1, 1, -1, -1}},
         {"lines joined, text before the first paragraph first",
          {"Vorbemerkung\n(1) Satz eins\ngeht weiter.", "(1) Satz."},
          {"", "(1)"},
-         {{"Vorbemerkung", none}, {"Satz eins geht weiter.", "Satz."}}},
+         {{"Vorbemerkung", none}, {"Satz eins geht weiter.", "Satz."}},
+         {0, -1}},
         {"a bracket inside a line starts nothing",
          {"(1) Nach Absatz (2) gilt.\n(BGBl. I S. 1) folgt."},
          {"(1)"},
-         {{"Nach Absatz (2) gilt. (BGBl. I S. 1) folgt."}}},
-        {"no paragraphs at all", {"Nur Text.", ""}, {""}, {{"Nur Text.", none}}},
+         {{"Nach Absatz (2) gilt. (BGBl. I S. 1) folgt."}},
+         {0}},
+        {"no paragraphs at all", {"Nur Text.", ""}, {""}, {{"Nur Text.", none}}, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QList<AlignedParagraph> rows = alignParagraphs(c.texts);
         QStringList numbers;
-        for (const AlignedParagraph& row : rows)
+        QList<int> onlyIn;
+        for (const AlignedParagraph& row : rows) {
             numbers << row.number;
+            onlyIn << row.onlyIn;
+        }
         EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(onlyIn, c.onlyIn);
         for (qsizetype i = 0; i < std::min(rows.size(), c.cells.size()); ++i) {
             QStringList cells;
             for (const QString& cell : rows[i].texts)
@@ -198,6 +219,11 @@ TEST(CompareText, SplitsAndAlignsByParagraphNumber)
             EXPECT_EQ(cells, c.cells[i]) << "row " << i;
         }
     }
+    // Each text keeps its own number where the row's differs.
+    const QList<AlignedParagraph> renumbered = alignParagraphs(cases[2].texts);
+    ASSERT_EQ(renumbered.size(), 4);
+    EXPECT_EQ(renumbered[3].numbers, (QStringList{"(3)", "(4)"}));
+    EXPECT_TRUE(renumbered[1].numbers.first().isNull());
 }
 
 TEST(CompareText, MarksTheWordsThatDiffer)
@@ -235,6 +261,14 @@ TEST(CompareText, MarksTheWordsThatDiffer)
     }
     EXPECT_EQ(markedWordsToHtml({{"a<b", false}, {"x", true}, {"y", true}, {"z", false}}),
               QStringLiteral("a&lt;b <span class=\"diff\">x y</span> z"));
+    EXPECT_EQ(markedWordsToSpeech({{"Tiefe", false},
+                                   {"0,5", true},
+                                   {"H,", true},
+                                   {"mindestens", false},
+                                   {"2,5", true},
+                                   {"m.", false}}),
+              QStringLiteral("Tiefe 0,5 H, mindestens 2,5 m. – abweichend: 0,5 H; 2,5"));
+    EXPECT_EQ(markedWordsToSpeech({{"gleich", false}}), QStringLiteral("gleich"));
 }
 
 TEST(CompareText, ProvisionNumbersOfTitles)
@@ -351,14 +385,17 @@ TEST_F(CompareViewTest, ShowsTickedRowsSideBySideAlignedAndMarked)
     const QString html = view.sideBySideHtml();
     // Rows (1), (2), (3): Niedersachsen has no third paragraph.
     EXPECT_TRUE(html.contains("<td>(1)</td>"));
-    EXPECT_TRUE(html.contains("<td>(3)</td><td>Die Tiefe beträgt 0,4 H, mindestens 3 m.</td>"
-                              "<td>–</td>"))
+    EXPECT_TRUE(html.contains("<td>(3)</td><td><div class=\"note\">nur in Bayern</div>Die Tiefe "
+                              "beträgt 0,4 H, mindestens 3 m.</td><td>–</td>"))
         << html.toStdString();
     EXPECT_TRUE(html.contains("<td>(2)</td><td>Abstandsflächen müssen auf dem Grundstück "
                               "<span class=\"diff\">selbst</span> liegen.</td>"
                               "<td>Abstandsflächen müssen auf dem Grundstück liegen.</td>"))
         << html.toStdString();
-    EXPECT_TRUE(view.sideBySide()->toPlainText().contains("Grenzabstände"));
+    ASSERT_EQ(view.sideBySide()->columnCount(), 2);
+    EXPECT_EQ(view.sideBySide()->horizontalHeaderItem(1)->text(),
+              "Niedersachsen\n§ 5 Grenzabstände");
+    EXPECT_EQ(view.sideBySide()->rowCount(), 3);
 
     // At most four; the fifth tick is refused with a word why.
     for (const int state : {kBerlin, kSachsen, 0})
@@ -369,6 +406,100 @@ TEST_F(CompareViewTest, ShowsTickedRowsSideBySideAlignedAndMarked)
 
     view.rowOf(kNiedersachsen)->setCheckState(CompareView::ProvisionColumn, Qt::Unchecked);
     EXPECT_EQ(view.chosenStates(), (QList<int>{kBayern, kBerlin, kSachsen}));
+}
+
+// Characters a screen reader would read as noise: private use and the
+// noncharacters rich text marks its frames with.
+bool hasPrivateUse(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0xE000 && u <= 0xF8FF) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE;
+    });
+}
+
+TEST_F(CompareViewTest, TheTextsSideBySideReadAsATableToAScreenReader)
+{
+    // Berlin puts a paragraph in and numbers the depth (4).
+    Comparison c = abstandsflaechen();
+    c.states[kBerlin].candidates.front().provision.text =
+        "(1) Vor den Außenwänden von Gebäuden sind Abstandsflächen freizuhalten.\n"
+        "(2) Abstandsflächen müssen auf dem Grundstück selbst liegen.\n"
+        "(3) Garagen ohne Aufenthaltsräume sind in den Abstandsflächen zulässig.\n"
+        "(4) Die Tiefe beträgt 0,5 H, mindestens 3 m.";
+    CompareView view;
+    view.resize(1000, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.showComparison(c);
+    for (const int state : {kBayern, kBerlin, kNiedersachsen})
+        view.setChosen(state, true);
+    SideBySideTable* table = view.sideBySide();
+    ASSERT_TRUE(table->isVisible());
+    ASSERT_EQ(table->columnCount(), 3);
+    ASSERT_EQ(table->rowCount(), 4);
+    // The depth beside the depth, the garages in a row of their own.
+    EXPECT_EQ(table->verticalHeaderItem(2)->text(), "(3)");
+    EXPECT_EQ(table->item(3, 1)->text(), "(4) Die Tiefe beträgt 0,5 H, mindestens 3 m.");
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleTableInterface* grid = accessible->tableInterface();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->columnCount(), 3);
+    ASSERT_EQ(grid->rowCount(), 4);
+    const auto cellText = [&](int row, int column) {
+        QAccessibleInterface* cell = grid->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name) : QStringLiteral("<keine Zelle>");
+    };
+    const QStringList states{"Bayern", "Berlin", "Niedersachsen"};
+    for (int column = 0; column < 3; ++column) {
+        QAccessibleInterface* cell = grid->cellAt(0, column);
+        ASSERT_NE(cell, nullptr);
+        const QList<QAccessibleInterface*> headers =
+            cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(headers.size(), 1) << column;
+        EXPECT_TRUE(headers.first()->text(QAccessible::Name).startsWith(states[column]))
+            << headers.first()->text(QAccessible::Name).toStdString();
+    }
+    // Bayern's "selbst", which Niedersachsen lacks; Berlin reads as Bayern.
+    EXPECT_EQ(cellText(1, 0),
+              "Abstandsflächen müssen auf dem Grundstück selbst liegen. – abweichend: selbst");
+    EXPECT_EQ(cellText(1, 1), "Abstandsflächen müssen auf dem Grundstück selbst liegen.");
+    EXPECT_EQ(cellText(3, 1), "(4) Die Tiefe beträgt 0,5 H, mindestens 3 m. – abweichend: 0,5");
+    EXPECT_EQ(cellText(2, 0), "fehlt");
+    EXPECT_TRUE(cellText(2, 1).startsWith("nur in Berlin: Garagen"))
+        << cellText(2, 1).toStdString();
+    EXPECT_EQ(cellText(3, 2), "fehlt");
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < grid->columnCount(); ++column)
+            EXPECT_FALSE(hasPrivateUse(cellText(row, column))) << row << "," << column;
+    EXPECT_FALSE(hasPrivateUse(accessible->text(QAccessible::Name)));
+
+    // A paragraph is copied as it reads; Return or a click on a heading
+    // opens that column's provision.
+    table->setFocus();
+    table->setCurrentCell(3, 1);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "(4) Die Tiefe beträgt 0,5 H, mindestens 3 m.");
+    QSignalSpy opened(&view, &CompareView::provisionOpened);
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().at(0).toInt(), kBerlin);
+    QHeaderView* headings = table->horizontalHeader();
+    QTest::mouseClick(headings->viewport(), Qt::LeftButton, {},
+                      QPoint(headings->sectionViewportPosition(2) + 10, headings->height() / 2));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.last().at(0).toInt(), kNiedersachsen);
+
+    // Each row as high as its text at the columns' width.
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_GE(table->rowHeight(row),
+                      table->itemDelegate()
+                          ->sizeHint(QStyleOptionViewItem(), table->model()->index(row, column))
+                          .height())
+                << row << "," << column;
 }
 
 TEST_F(CompareViewTest, AChoiceByHandIsKeptForTheTopicAcrossRestarts)
@@ -443,7 +574,9 @@ TEST_F(CompareViewTest, SavesThePrintoutAsPdf)
     CompareView view;
     view.setStateNote(
         [](int state) { return state == kBerlin ? QStringLiteral("Musterdokument") : QString(); });
-    view.showComparison(abstandsflaechen());
+    Comparison c = abstandsflaechen();
+    c.states[kBerlin].candidates.front().score = 1.0;
+    view.showComparison(c);
     view.setChosen(kBayern, true);
     view.setChosen(kNiedersachsen, true);
 
@@ -462,6 +595,23 @@ TEST_F(CompareViewTest, SavesThePrintoutAsPdf)
           "§ 5 Grenzabstände", "keine passende Vorschrift", "By1.pdf", "Ns1.pdf", "Musterdokument",
           "Seite", "Nebeneinander", "Die Tiefe beträgt"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+
+    // Found by pdfgrep as typed: no ligature stands for "fl"; what a match
+    // rests on is in words. And no links: on paper and in a file they lead
+    // nowhere.
+    const auto linesFound = [&](const QString& pattern) {
+        QProcess grep;
+        grep.start(QStringLiteral("pdfgrep"), {QStringLiteral("--count"), pattern, file});
+        EXPECT_TRUE(grep.waitForFinished(60000));
+        return grep.readAllStandardOutput().trimmed().toInt();
+    };
+    EXPECT_GE(linesFound(QStringLiteral("Abstandsflächen")), 15);
+    EXPECT_GE(linesFound(QStringLiteral("Überschrift")), 1);
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_FALSE(bytes.contains("/Link"));
+    EXPECT_FALSE(bytes.contains("/URI"));
 
     // A folder that is not there: a clear message, nothing left behind.
     const QString nowhere = out.filePath(QStringLiteral("fehlt/Vergleich.pdf"));
@@ -574,6 +724,62 @@ TEST_F(CompareWindowTest, TheCommandFitsBesideTheStatesAndOpensTheComparisonInsi
     QTest::keyClicks(view->field(), "Rettungsweg");
     QTest::keyClick(view->field(), Qt::Key_Return);
     EXPECT_FALSE(view->messageText().isEmpty());
+}
+
+// Beside the search results at the window's first size the toolbar wraps:
+// every button whole, none over another; a wide window has room for one row.
+TEST_F(CompareWindowTest, TheToolbarShowsEveryButtonWholeBesideTheResults)
+{
+    MainWindow form(ports());
+    form.resize(958, 641);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.searchView()->field()->setText(QStringLiteral("Abstandsflächen"));
+    QTest::keyClick(form.searchView()->field(), Qt::Key_Return);
+    ASSERT_TRUE(form.searchView()->resultsShown());
+    CompareView* view = form.showComparison();
+    view->showComparison(abstandsflaechen());
+
+    struct Size {
+        QSize window;
+        bool oneRow;
+    };
+    for (const Size size : {Size{QSize(958, 641), false}, Size{QSize(1600, 900), true},
+                            Size{QSize(700, 560), false}}) {
+        SCOPED_TRACE(size.window.width());
+        form.resize(size.window);
+        QApplication::processEvents();
+        auto* bar = view->findChild<QWidget*>(QLatin1String(names::kCompareToolbar));
+        ASSERT_NE(bar, nullptr);
+        const QRect shown(bar->mapTo(&form, QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(form.rect().contains(shown));
+        QWidget* results = form.searchView()->dock();
+        EXPECT_FALSE(shown.intersects(QRect(results->mapTo(&form, QPoint(0, 0)), results->size())));
+        std::vector<QWidget*> parts;
+        for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                parts.push_back(w);
+        ASSERT_EQ(parts.size(), 6u) << "label, field and four buttons";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            QWidget* w = parts[i];
+            const QRect rect = w->geometry();
+            const std::string name =
+                (w->objectName().isEmpty() ? QStringLiteral("label") : w->objectName())
+                    .toStdString();
+            EXPECT_TRUE(bar->rect().contains(rect)) << name;
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_GE(rect.width(), button->sizeHint().width()) << name << " is cut";
+            }
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(rect.intersects(parts[j]->geometry()))
+                    << name << " overlaps " << parts[j]->objectName().toStdString();
+            if (size.oneRow) {
+                EXPECT_EQ(rect.center().y(), parts.front()->geometry().center().y()) << name;
+            }
+        }
+        // The rows below the bar, not under it.
+        EXPECT_GE(view->rows()->mapTo(view, QPoint(0, 0)).y(), bar->geometry().bottom());
+    }
 }
 
 TEST_F(CompareWindowTest, ARowOpensItsCodeAtItsPageWithTheHeadingMarked)
