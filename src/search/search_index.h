@@ -21,8 +21,9 @@ namespace perimax::search {
 // Raised whenever the tables change meaning; an index of another version is
 // deleted and built anew. 2: page texts by search/text_rules (hyphens at line
 // ends, NFC, variants after the text). 3: provisions and their full-text
-// index; what each document is (sample or not, its date of issue).
-inline constexpr int kSchemaVersion = 3;
+// index; what each document is (sample or not, its date of issue). 4: spacing
+// accents joined to their letters in page texts.
+inline constexpr int kSchemaVersion = 4;
 
 enum class DocumentStatus : int {
     Indexed = 0,
