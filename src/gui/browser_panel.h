@@ -73,7 +73,13 @@ public:
     bool outlinePending() const { return pdfPane_ && pdfPane_->outlinePending(); }
     bool outlineRead() const { return pdfPane_ && pdfPane_->outlineRead(); }
 
+    // Where a text selected in a PDF comes from (see PdfPane::TextSource);
+    // handed to the PDF part when it is made.
+    void setSourceHandler(PdfPane::SourceHandler handler);
+
 signals:
+    // A link in a PDF to an address outside it was clicked.
+    void addressRequested(const QUrl& address);
     // Every address handed to navigate(), before it is loaded.
     void navigated(const QString& address);
     // "In allen Ländern vergleichen" in the outline of the PDF `file`.
@@ -90,6 +96,7 @@ private:
     QLabel* errorPage_ = nullptr;
     QString errorText_;
     PdfPane* pdfPane_ = nullptr;
+    PdfPane::SourceHandler sourceHandler_;
     QWidget* webView_ = nullptr;
 };
 

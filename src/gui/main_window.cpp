@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/display_settings.h"
@@ -30,6 +32,7 @@
 #include "gui/resources.h"
 #include "gui/search_view.h"
 #include "gui/settings_dialog.h"
+#include "gui/text_source.h"
 #include "platform/qt/placement.h"
 #include "platform/qt/settings_files.h"
 #include "search/search_service.h"
@@ -273,6 +276,8 @@ void MainWindow::buildContent(QImage picture)
                             Qt::CaseInsensitive) == 0)
                         return compareProvision(state, page, title);
             });
+
+    wireReaderText();
 
     connect(splitter_, &Splitter::moved, this, [this] { centerBackground(); });
     connect(splitter_, &Splitter::afterOpen, this, [this] { markSplitter(true); });
@@ -579,6 +584,47 @@ void MainWindow::openSearchHit(int state, int page, const QString& query)
         browser_->address() != address)
         showState(state, address);
     browser_->showPage(page, query);
+}
+
+// The state whose code a file is; -1 for none.
+int MainWindow::stateOfFile(const QString& file) const
+{
+    const QString fileName = QFileInfo(file).fileName();
+    for (int state = 0; state < kStateCount; ++state)
+        if (fileName.compare(QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName),
+                             Qt::CaseInsensitive) == 0)
+            return state;
+    return -1;
+}
+
+void MainWindow::wireReaderText()
+{
+    // A selection's source: its provision from the index, what the file is.
+    browser_->setSourceHandler([this](const PdfPane::TextPlace& place) {
+        const int state = stateOfFile(place.file);
+        std::vector<search::Provision> provisions;
+        if (searchService_ && state >= 0)
+            provisions = searchService_->provisions(state);
+        return textSource(provisions, state, place,
+                          state >= 0 ? officialTexts_.documentNote(state) : QString());
+    });
+    // An address outside the code: shown first, opened only when wanted.
+    connect(browser_, &BrowserPanel::addressRequested, this, [this](const QUrl& address) {
+        const QString shown = address.toDisplayString();
+        if (!ports_.messages.askQuestion(
+                QStringLiteral("Der Verweis führt zu einer Adresse außerhalb des Dokuments:\n\n%1"
+                               "\n\nIm Browser öffnen?")
+                    .arg(shown)
+                    .toStdString()))
+            return;
+        if (!QDesktopServices::openUrl(address))
+            ports_.messages.showMessage(
+                MessageKind::Warning,
+                QStringLiteral("Die Adresse „%1“ konnte nicht geöffnet werden: Für sie ist kein "
+                               "Browser eingerichtet.")
+                    .arg(shown)
+                    .toStdString());
+    });
 }
 
 } // namespace perimax

@@ -134,6 +134,8 @@ private:
     // known of each code now.
     void updateDocumentNotes();
     void showState(int state, const QString& address);
+    void wireReaderText();
+    int stateOfFile(const QString& file) const;
     std::optional<int> chooseState(const QString& title);
 
     MainWindowPorts ports_;
