@@ -157,6 +157,18 @@ void BrowserPanel::showPdf(const QString& file)
     pdfPane_->present();
 }
 
+QWidget* BrowserPanel::documentArea() const
+{
+    switch (showing_) {
+    case Showing::Pdf:
+        return pdfPane_ ? pdfPane_->documentArea() : nullptr;
+    case Showing::Web:
+        return webView_;
+    default:
+        return nullptr;
+    }
+}
+
 void BrowserPanel::setSourceHandler(PdfPane::SourceHandler handler)
 {
     sourceHandler_ = std::move(handler);

@@ -67,6 +67,8 @@ public:
     OutlinePanel* outlinePanel() const { return pdfPane_ ? pdfPane_->outlinePanel() : nullptr; }
     PdfTextFinder* finder() const { return pdfPane_ ? pdfPane_->finder() : nullptr; }
     QWidget* webView() const;
+    // Where the keys of what is shown go: the PDF's pages, the web page.
+    QWidget* documentArea() const;
     // Whether the outline of the PDF shown is still to be read. It is read
     // when the reader asks for it ("Inhalt"), and from then on for every code
     // opened, once its first page is on the screen.

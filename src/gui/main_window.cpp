@@ -5,9 +5,12 @@
 #include <optional>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -257,12 +260,7 @@ void MainWindow::buildContent(QImage picture)
     splitter_->setAccessibleName(QStringLiteral("Navigationsbereich ein- oder ausblenden"));
     splitter_->setToolTip(QStringLiteral("Navigationsbereich ein- oder ausblenden"));
 
-    // F6 goes to the splitter, where Return or Space folds the panel.
-    auto* toSplitter = new QShortcut(QKeySequence(Qt::Key_F6), this);
-    toSplitter->setObjectName(QStringLiteral("SplitterShortcut"));
-    toSplitter->setContext(Qt::WindowShortcut);
-    connect(toSplitter, &QShortcut::activated, splitter_,
-            [this] { splitter_->setFocus(Qt::ShortcutFocusReason); });
+    buildPaneKeys();
 
     browser_ = new BrowserPanel(backgroundPanel_);
     browser_->hide();
@@ -584,6 +582,9 @@ void MainWindow::openSearchHit(int state, int page, const QString& query)
         browser_->address() != address)
         showState(state, address);
     browser_->showPage(page, query);
+    // The keys go on where the hit is.
+    if (QWidget* document = browser_->documentArea(); document && document->isVisible())
+        document->setFocus(Qt::OtherFocusReason);
 }
 
 // The state whose code a file is; -1 for none.
@@ -624,6 +625,105 @@ void MainWindow::wireReaderText()
                                "Browser eingerichtet.")
                     .arg(shown)
                     .toStdString());
+    });
+}
+
+// ------------------------------------------------------------ pane keys
+
+namespace {
+
+// The first widget inside `area` that Tab would reach.
+QWidget* firstFocusable(QWidget* area)
+{
+    if (!area || !area->isVisible())
+        return nullptr;
+    if (area->focusPolicy() & Qt::TabFocus)
+        return area;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (area->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QList<QWidget*> MainWindow::paneStops() const
+{
+    // Ribbon, the navigation panel (its grip, from where Tab goes on into
+    // its items and Return folds it), the content shown, the results.
+    QList<QWidget*> stops{firstFocusable(ribbon_), splitter_->isVisible() ? splitter_ : nullptr};
+    QWidget* content = nullptr;
+    if (compare_ && compare_->isVisible())
+        content = firstFocusable(compare_);
+    else if (QWidget* document = browser_->documentArea(); document && document->isVisible())
+        content = document;
+    else if (!browser_->isHidden())
+        content = firstFocusable(browser_);
+    stops << content;
+    QWidget* results = nullptr;
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        if (dock->isVisible())
+            results = firstFocusable(dock->widget());
+    stops << results;
+    stops.removeAll(nullptr);
+    return stops;
+}
+
+void MainWindow::focusNextPane(int step)
+{
+    const QList<QWidget*> stops = paneStops();
+    if (stops.isEmpty())
+        return;
+    // The stop the focus is in now, as the area that holds it.
+    const QWidget* focus = QApplication::focusWidget();
+    const auto holds = [focus, this](QWidget* stop) {
+        if (!focus)
+            return false;
+        if (stop == focus || stop->isAncestorOf(focus))
+            return true;
+        // Inside the same area: the ribbon, the content, the results.
+        for (QWidget* area : {static_cast<QWidget*>(ribbon_), static_cast<QWidget*>(browser_),
+                              static_cast<QWidget*>(compare_)})
+            if (area && area->isAncestorOf(stop) && area->isAncestorOf(focus))
+                return true;
+        return false;
+    };
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (holds(stops[i]))
+            at = i;
+    const qsizetype count = stops.size();
+    const qsizetype next =
+        at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+    stops[next]->setFocus(Qt::ShortcutFocusReason);
+}
+
+void MainWindow::buildPaneKeys()
+{
+    // F6 and Shift+F6 go from pane to pane, as in the desktop's programs.
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    next->setObjectName(QStringLiteral("NextPaneShortcut"));
+    next->setContext(Qt::WindowShortcut);
+    connect(next, &QShortcut::activated, this, [this] { focusNextPane(1); });
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+    previous->setObjectName(QStringLiteral("PreviousPaneShortcut"));
+    previous->setContext(Qt::WindowShortcut);
+    connect(previous, &QShortcut::activated, this, [this] { focusNextPane(-1); });
+
+    // Shift+F10 opens the context menu wherever the Menu key does: the same
+    // event, where the focus is.
+    auto* menu = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    menu->setObjectName(QStringLiteral("ContextMenuShortcut"));
+    menu->setContext(Qt::WindowShortcut);
+    connect(menu, &QShortcut::activated, this, [] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !focus->isEnabled())
+            return;
+        const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+        QApplication::sendEvent(focus, &event);
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 
 #include "core/documents.h"
@@ -135,6 +136,9 @@ private:
     void updateDocumentNotes();
     void showState(int state, const QString& address);
     void wireReaderText();
+    void buildPaneKeys();
+    QList<QWidget*> paneStops() const;
+    void focusNextPane(int step);
     int stateOfFile(const QString& file) const;
     std::optional<int> chooseState(const QString& title);
 

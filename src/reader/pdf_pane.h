@@ -47,6 +47,8 @@ public:
     virtual void zoomFitWidth() = 0;
     virtual void zoomFitPage() = 0;
 
+    // The document's view, where its keys go (for those who know no QtPdf).
+    virtual QWidget* documentArea() const = 0;
     virtual QPdfDocument* document() const = 0;
     virtual QPdfView* view() const = 0;
     virtual PdfPageView* pageView() const = 0;

@@ -29,6 +29,7 @@
 #include "search/query.h"
 #include "search/text_rules.h"
 #include "widgets/flow_layout.h"
+#include "widgets/spoken_label.h"
 
 namespace perimax {
 namespace {
@@ -45,14 +46,6 @@ QToolButton* toolButton(const QString& text, const QString& name, const QString&
     // In the Tab order, but a click leaves the focus in the document.
     button->setFocusPolicy(Qt::TabFocus);
     return button;
-}
-
-// What a screen reader says of a label whose text changes: the text, and
-// the change as it happens.
-void announce(QLabel* label, const QString& text)
-{
-    if (label->accessibleName() != text)
-        label->setAccessibleName(text);
 }
 
 constexpr double kZoomStep = 1.25;
@@ -102,7 +95,7 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
                                    QStringLiteral("Ganze Seite"), bar, QStringLiteral("Strg+1"));
     zoomLevel_ = new QLabel(bar);
     zoomLevel_->setObjectName(QStringLiteral("PdfZoomLevel"));
-    zoomLevel_->setAccessibleName(QStringLiteral("Zoom"));
+    zoomLevel_->setAccessibleDescription(QStringLiteral("Zoom"));
     zoomLevel_->setMinimumWidth(
         zoomLevel_->fontMetrics().horizontalAdvance(QStringLiteral("8888 %")));
     zoomLevel_->setAlignment(Qt::AlignCenter);
@@ -365,13 +358,13 @@ void PdfPaneWidget::updateStatus()
     if (!pdfView_ || !shown_)
         return;
     const int pages = pdfView_->pageCount();
-    pdfCaption_->setText(QStringLiteral("%1 – Seite %2 von %3")
-                             .arg(pdfFileName_)
-                             .arg(pdfView_->readingPage() + 1)
-                             .arg(pages));
-    zoomLevel_->setText(QStringLiteral("%1 %").arg(std::lround(pdfView_->effectiveZoom() * 100)));
-    announce(pdfCaption_, pdfCaption_->text());
-    announce(zoomLevel_, QStringLiteral("Zoom ") + zoomLevel_->text());
+    setSpokenText(pdfCaption_,
+                  QStringLiteral("%1 – Seite %2 von %3")
+                      .arg(pdfFileName_)
+                      .arg(pdfView_->readingPage() + 1)
+                      .arg(pages));
+    setSpokenText(zoomLevel_,
+                  QStringLiteral("%1 %").arg(std::lround(pdfView_->effectiveZoom() * 100)));
 }
 
 // ------------------------------------------------------------------- zoom
@@ -608,6 +601,11 @@ PdfPaneWidget::~PdfPaneWidget()
         part->disconnect(this);
 }
 
+QWidget* PdfPaneWidget::documentArea() const
+{
+    return pdfView_;
+}
+
 QPdfView* PdfPaneWidget::view() const
 {
     return pdfView_;
@@ -772,8 +770,7 @@ bool PdfPaneWidget::goToPage(const QString& input)
         pal.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
         pageField_->setPalette(pal);
         pageField_->setAccessibleDescription(message);
-        pdfCaption_->setText(message);
-        announce(pdfCaption_, message);
+        setSpokenText(pdfCaption_, message);
         return false;
     }
     pageField_->setPalette(QPalette());

@@ -44,6 +44,7 @@ public:
     void zoomFitWidth() override;
     void zoomFitPage() override;
 
+    QWidget* documentArea() const override;
     QPdfDocument* document() const override { return pdfDocument_; }
     QPdfView* view() const override;
     PdfPageView* pageView() const override { return pdfView_; }

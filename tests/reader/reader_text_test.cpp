@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -485,9 +486,24 @@ TEST_F(ReaderText, ToolbarIsInTheTabOrderAndChangingLabelsAreReadAloud)
     auto* zoom = pane->findChild<QLabel*>(QStringLiteral("PdfZoomLevel"));
     auto* caption = pane->findChild<QLabel*>(QStringLiteral("PdfCaption"));
     QTest::keyClick(panel.get(), Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(readAloud(zoom), "Zoom 100 %");
+    EXPECT_EQ(readAloud(zoom), "100 %");
+    EXPECT_EQ(zoom->accessibleDescription(), "Zoom");
     EXPECT_EQ(readAloud(caption), caption->text());
     EXPECT_TRUE(caption->text().contains(QStringLiteral("von 3")));
+    EXPECT_EQ(readAloud(caption), caption->text());
+}
+
+TEST_F(ReaderText, CtrlIOpensTheOutlineWhoseColumnHasAName)
+{
+    open(QStringLiteral(PERIMAX_SAMPLE_PROGRAM "/Gesetze/By1.pdf"));
+    QTest::keyClick(panel.get(), Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->outlineRead(); }, 5000));
+    auto* tree = pane->findChild<QTreeView*>(QStringLiteral("PdfOutline"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_EQ(tree->model()->headerData(0, Qt::Horizontal).toString(), "Inhalt");
+    QTest::keyClick(panel.get(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_FALSE(tree->isVisible());
 }
 
 } // namespace
