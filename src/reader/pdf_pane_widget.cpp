@@ -473,6 +473,7 @@ void PdfPaneWidget::startFind(const QString& text)
     if (!shown_)
         return;
     clearHits();
+    fitNextHit_ = false;
     if (normalisedFindTerm(text).isEmpty())
         return;
     findBar()->showCount(-1, 0, false);
@@ -651,6 +652,11 @@ void PdfPaneWidget::buildTextCommands()
     pdfView_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pdfView_, &QWidget::customContextMenuRequested, this, &PdfPaneWidget::showContextMenu);
 
+    // The places visited belong to the code they were visited in.
+    connect(pdfDocument_, &QPdfDocument::statusChanged, this, [this] {
+        back_.clear();
+        forward_.clear();
+    });
     connect(pdfView_, &PdfPageView::linkActivated, this, &PdfPaneWidget::followLink);
     connect(pdfView_, &PdfPageView::placeLeft, this, &PdfPaneWidget::rememberLeaving);
     connect(pageField_, &QLineEdit::returnPressed, this, [this] {

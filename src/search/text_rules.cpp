@@ -139,8 +139,12 @@ char16_t composedLetter(char16_t letter, char16_t accent)
 Composed joinSpacingAccents(const QString& raw)
 {
     Composed out;
-    const auto hasAccent = std::any_of(raw.begin(), raw.end(),
-                                       [](QChar c) { return combiningMarkOf(c.unicode()) != 0; });
+    // Most pages have none: a cheap look first (the accents are ` and
+    // above U+00A7).
+    const auto hasAccent = std::any_of(raw.begin(), raw.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == 0x0060 || (u >= 0x00A8 && combiningMarkOf(u) != 0);
+    });
     if (!hasAccent) {
         out.text = raw;
         return out;

@@ -6,12 +6,14 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -237,6 +239,14 @@ TEST_F(ReaderWindow, F6AndShiftF6GoFromPaneToPaneShiftF10OpensTheMenu)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->searchView()->dock()->isVisible(); }, 10000));
     QWidget* document = form->browserPanel()->documentArea();
     QWidget* results = form->searchView()->panel()->tree();
+    // The count is read aloud as shown, not as "Trefferzahl".
+    auto* summary =
+        form->searchView()->panel()->findChild<QLabel*>(QStringLiteral("SearchSummary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->text().contains(QStringLiteral("Treffer in 1 Bauordnung")))
+        << summary->text().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name),
+              summary->text());
 
     const auto where = [&]() -> QString {
         QWidget* focus = QApplication::focusWidget();

@@ -367,6 +367,11 @@ TEST_F(ReaderText, PageFieldTakesNumbersAndPrintedLabelsAndSaysWhatItCannotFind)
         QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
         EXPECT_EQ(view->readingPage(), page);
     }
+    // Another code: the places of this one are not its places.
+    EXPECT_TRUE(pane->canGoBack());
+    panel->navigate(QStringLiteral(PERIMAX_SAMPLE_PROGRAM "/Gesetze/By1.pdf"));
+    EXPECT_FALSE(pane->canGoBack());
+    EXPECT_FALSE(pane->canGoForward());
 }
 
 TEST_F(ReaderText, HomeEndAndCtrlHomeCtrlEndOnARealManual)
