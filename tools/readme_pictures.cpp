@@ -1,11 +1,14 @@
 // Draws the README's pictures from the real windows: the search across all
 // codes with Bayern open at a hit (docs/search.png), one topic compared
 // across the states with two of them side by side (docs/compare.png), the
-// navigation panel with one link under the mouse (docs/nav_bar.png) and the
-// About box with the version of this file (docs/about_box.png). Run it by
-// hand after a change that shows, on a display or Qt's offscreen platform:
+// navigation panel with one link under the mouse (docs/nav_bar.png), the
+// About box with the version of this file (docs/about_box.png) and a
+// paragraph of a code selected, its context menu open (docs/selection.png).
+// Run it by hand after a change that shows, on a display or Qt's offscreen
+// platform:
 //   cmake --build build --target readme_pictures make_documents
-//   build/readme_pictures docs
+//   build/readme_pictures docs [selection.png]
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +19,8 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,11 +28,14 @@
 
 #include "core/states.h"
 #include "gui/about_box.h"
+#include "gui/browser_panel.h"
 #include "gui/compare_view.h"
 #include "gui/main_window.h"
 #include "gui/resources.h"
 #include "gui/search_view.h"
 #include "platform/linux/elf_version_record.h"
+#include "reader/pdf_page_view.h"
+#include "reader/pdf_pane_widget.h"
 #include "search/search_service.h"
 #include "support/fake_main_window_ports.h"
 #include "widgets/nav_bar.h"
@@ -159,18 +167,85 @@ bool aboutBoxPicture(const QString& file)
     return shot.save(file);
 }
 
+// A code open at a hit, the hit's line and the next selected, the menu a
+// right click opens drawn over the window where it pops up.
+bool selectionPicture(const QString& file)
+{
+    IndexedWindow codes;
+    if (!codes.open())
+        return false;
+    MainWindow& window = *codes.window;
+    SearchView* search = window.searchView();
+    search->field()->setText(QStringLiteral("Abstandsfl"));
+    if (!waitFor([&] { return search->resultsShown(); }, 10000))
+        return false;
+    QTreeWidgetItem* bayern = search->panel()->groupOf(1);
+    if (!bayern || bayern->childCount() == 0) {
+        std::printf("selection.png: no hit in Bayern's code\n");
+        return false;
+    }
+    // A hit in Art. 6 itself rather than on the contents page (the first).
+    QTreeWidgetItem* chosen = bayern->child(std::min(1, bayern->childCount() - 1));
+    for (int i = 0; i < bayern->childCount(); ++i)
+        if (bayern->child(i)->text(0).contains(QStringLiteral("Art. 6 Abstandsfl"))) {
+            chosen = bayern->child(i);
+            break;
+        }
+    search->panel()->tree()->setCurrentItem(chosen);
+    emit search->panel()->tree()->itemClicked(chosen, 0);
+    settle(300);
+    auto* pane = static_cast<PdfPaneWidget*>(window.browserPanel()->pdfPane());
+    PdfPageView* view = pane ? pane->pageView() : nullptr;
+    if (!view || view->highlights().empty()) {
+        std::printf("selection.png: no hit shown (%s)\n", view ? "no marks" : "no code");
+        return false;
+    }
+    const PdfTextHit hit = view->highlights().front();
+    const QString& text = view->pageText(hit.page);
+    qsizetype from = hit.start;
+    while (from > 0 && text[from - 1] != QLatin1Char('\n'))
+        --from;
+    qsizetype to = hit.start + hit.length;
+    for (int lines = 0; to < text.size() && lines < 3; ++to)
+        if (text[to] == QLatin1Char('\n'))
+            ++lines;
+    const QList<QRectF> hitRects = view->hitRects(0);
+    const QRectF shown =
+        hitRects.isEmpty() ? QRectF() : view->viewportRect(hit.page, hitRects.front());
+    view->clearHighlights();
+    view->select({hit.page, static_cast<int>(from)}, {hit.page, static_cast<int>(to - 1)});
+    const QPoint at = shown.isEmpty()
+        ? QPoint(view->viewport()->width() / 2, view->viewport()->height() / 3 + 20)
+        : QPoint(static_cast<int>(shown.center().x()), static_cast<int>(shown.bottom()) + 40);
+    pane->showContextMenu(at);
+    settle(300);
+    QImage shot = window.grab().toImage();
+    if (QMenu* menu = pane->contextMenu(); menu && menu->isVisible()) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    }
+    return shot.save(file);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     perimaxInitResources();
+    // The reader is looked into: the one linked here, not the module's.
+    usePdfPane(&createPdfPaneWidget);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     bool ok = true;
+    // A name after the folder draws that picture alone.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const auto& [name, draw] : {std::pair{"search.png", &searchPicture},
                                      {"compare.png", &comparePicture},
                                      {"nav_bar.png", &navBarPicture},
-                                     {"about_box.png", &aboutBoxPicture}}) {
+                                     {"about_box.png", &aboutBoxPicture},
+                                     {"selection.png", &selectionPicture}}) {
+        if (!only.isEmpty() && only != QLatin1String(name))
+            continue;
         const bool drawn = draw(out.filePath(QLatin1String(name)));
         std::printf("%s: %s\n", name, drawn ? "written" : "FAILED");
         ok &= drawn;

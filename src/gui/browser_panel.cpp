@@ -146,6 +146,8 @@ void BrowserPanel::showPdf(const QString& file)
         pdfPane_->setCompareHandler([this](const QString& pdf, int page, const QString& title) {
             emit compareRequested(pdf, page, title);
         });
+        pdfPane_->setSourceHandler(sourceHandler_);
+        pdfPane_->setAddressHandler([this](const QUrl& url) { emit addressRequested(url); });
     }
     QString failure;
     if (!pdfPane_->load(file, &failure))
@@ -153,6 +155,25 @@ void BrowserPanel::showPdf(const QString& file)
     showing_ = Showing::Pdf;
     stack_->setCurrentWidget(pdfPane_->widget());
     pdfPane_->present();
+}
+
+QWidget* BrowserPanel::documentArea() const
+{
+    switch (showing_) {
+    case Showing::Pdf:
+        return pdfPane_ ? pdfPane_->documentArea() : nullptr;
+    case Showing::Web:
+        return webView_;
+    default:
+        return nullptr;
+    }
+}
+
+void BrowserPanel::setSourceHandler(PdfPane::SourceHandler handler)
+{
+    sourceHandler_ = std::move(handler);
+    if (pdfPane_)
+        pdfPane_->setSourceHandler(sourceHandler_);
 }
 
 void BrowserPanel::showWeb(const QUrl& url)

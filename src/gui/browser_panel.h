@@ -67,13 +67,21 @@ public:
     OutlinePanel* outlinePanel() const { return pdfPane_ ? pdfPane_->outlinePanel() : nullptr; }
     PdfTextFinder* finder() const { return pdfPane_ ? pdfPane_->finder() : nullptr; }
     QWidget* webView() const;
+    // Where the keys of what is shown go: the PDF's pages, the web page.
+    QWidget* documentArea() const;
     // Whether the outline of the PDF shown is still to be read. It is read
     // when the reader asks for it ("Inhalt"), and from then on for every code
     // opened, once its first page is on the screen.
     bool outlinePending() const { return pdfPane_ && pdfPane_->outlinePending(); }
     bool outlineRead() const { return pdfPane_ && pdfPane_->outlineRead(); }
 
+    // Where a text selected in a PDF comes from (see PdfPane::TextSource);
+    // handed to the PDF part when it is made.
+    void setSourceHandler(PdfPane::SourceHandler handler);
+
 signals:
+    // A link in a PDF to an address outside it was clicked.
+    void addressRequested(const QUrl& address);
     // Every address handed to navigate(), before it is loaded.
     void navigated(const QString& address);
     // "In allen Ländern vergleichen" in the outline of the PDF `file`.
@@ -90,6 +98,7 @@ private:
     QLabel* errorPage_ = nullptr;
     QString errorText_;
     PdfPane* pdfPane_ = nullptr;
+    PdfPane::SourceHandler sourceHandler_;
     QWidget* webView_ = nullptr;
 };
 

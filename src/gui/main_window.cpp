@@ -5,8 +5,12 @@
 #include <optional>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/display_settings.h"
@@ -31,6 +36,7 @@
 #include "gui/resources.h"
 #include "gui/search_view.h"
 #include "gui/settings_dialog.h"
+#include "gui/text_source.h"
 #include "platform/qt/placement.h"
 #include "platform/qt/settings_files.h"
 #include "search/search_service.h"
@@ -255,12 +261,7 @@ void MainWindow::buildContent(QImage picture)
     splitter_->setAccessibleName(QStringLiteral("Navigationsbereich ein- oder ausblenden"));
     splitter_->setToolTip(QStringLiteral("Navigationsbereich ein- oder ausblenden"));
 
-    // F6 goes to the splitter, where Return or Space folds the panel.
-    auto* toSplitter = new QShortcut(QKeySequence(Qt::Key_F6), this);
-    toSplitter->setObjectName(QStringLiteral("SplitterShortcut"));
-    toSplitter->setContext(Qt::WindowShortcut);
-    connect(toSplitter, &QShortcut::activated, splitter_,
-            [this] { splitter_->setFocus(Qt::ShortcutFocusReason); });
+    buildPaneKeys();
 
     browser_ = new BrowserPanel(backgroundPanel_);
     browser_->hide();
@@ -274,6 +275,8 @@ void MainWindow::buildContent(QImage picture)
                             Qt::CaseInsensitive) == 0)
                         return compareProvision(state, page, title);
             });
+
+    wireReaderText();
 
     connect(splitter_, &Splitter::moved, this, [this] { centerBackground(); });
     connect(splitter_, &Splitter::afterOpen, this, [this] { markSplitter(true); });
@@ -580,6 +583,149 @@ void MainWindow::openSearchHit(int state, int page, const QString& query)
         browser_->address() != address)
         showState(state, address);
     browser_->showPage(page, query);
+    // The keys go on where the hit is.
+    if (QWidget* document = browser_->documentArea(); document && document->isVisible())
+        document->setFocus(Qt::OtherFocusReason);
+}
+
+// The state whose code a file is; -1 for none.
+int MainWindow::stateOfFile(const QString& file) const
+{
+    const QString fileName = QFileInfo(file).fileName();
+    for (int state = 0; state < kStateCount; ++state)
+        if (fileName.compare(QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName),
+                             Qt::CaseInsensitive) == 0)
+            return state;
+    return -1;
+}
+
+void MainWindow::wireReaderText()
+{
+    // A selection's source: its provision from the index, what the file is.
+    browser_->setSourceHandler([this](const PdfPane::TextPlace& place) {
+        const int state = stateOfFile(place.file);
+        std::vector<search::Provision> provisions;
+        if (searchService_ && state >= 0)
+            provisions = searchService_->provisions(state);
+        return textSource(provisions, state, place,
+                          state >= 0 ? officialTexts_.documentNote(state) : QString());
+    });
+    // An address outside the code: shown first, opened only when wanted.
+    connect(browser_, &BrowserPanel::addressRequested, this, [this](const QUrl& address) {
+        const QString shown = address.toDisplayString();
+        if (!ports_.messages.askQuestion(
+                QStringLiteral("Der Verweis führt zu einer Adresse außerhalb des Dokuments:\n\n%1"
+                               "\n\nIm Browser öffnen?")
+                    .arg(shown)
+                    .toStdString()))
+            return;
+        if (!QDesktopServices::openUrl(address))
+            ports_.messages.showMessage(
+                MessageKind::Warning,
+                QStringLiteral("Die Adresse „%1“ konnte nicht geöffnet werden: Für sie ist kein "
+                               "Browser eingerichtet.")
+                    .arg(shown)
+                    .toStdString());
+    });
+}
+
+// ------------------------------------------------------------ pane keys
+
+namespace {
+
+// The first widget inside `area` that Tab would reach.
+QWidget* firstFocusable(QWidget* area)
+{
+    if (!area || !area->isVisible())
+        return nullptr;
+    if (area->focusPolicy() & Qt::TabFocus)
+        return area;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (area->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QList<QWidget*> MainWindow::paneStops() const
+{
+    // Ribbon, the navigation panel (its grip, from where Tab goes on into
+    // its items and Return folds it), the content shown, the results.
+    QList<QWidget*> stops{firstFocusable(ribbon_), splitter_->isVisible() ? splitter_ : nullptr};
+    QWidget* content = nullptr;
+    if (compare_ && compare_->isVisible())
+        content = firstFocusable(compare_);
+    else if (QWidget* document = browser_->documentArea(); document && document->isVisible())
+        content = document;
+    else if (!browser_->isHidden())
+        content = firstFocusable(browser_);
+    stops << content;
+    QWidget* results = nullptr;
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        if (dock->isVisible())
+            results = firstFocusable(dock->widget());
+    stops << results;
+    stops.removeAll(nullptr);
+    return stops;
+}
+
+void MainWindow::focusNextPane(int step)
+{
+    const QList<QWidget*> stops = paneStops();
+    if (stops.isEmpty())
+        return;
+    // The stop the focus is in now, as the area that holds it.
+    const QWidget* focus = QApplication::focusWidget();
+    const auto holds = [focus, this](QWidget* stop) {
+        if (!focus)
+            return false;
+        if (stop == focus || stop->isAncestorOf(focus))
+            return true;
+        // Inside the same area: the ribbon, the content, the results.
+        for (QWidget* area : {static_cast<QWidget*>(ribbon_), static_cast<QWidget*>(browser_),
+                              static_cast<QWidget*>(compare_)})
+            if (area && area->isAncestorOf(stop) && area->isAncestorOf(focus))
+                return true;
+        return false;
+    };
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (holds(stops[i]))
+            at = i;
+    const qsizetype count = stops.size();
+    const qsizetype next =
+        at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+    stops[next]->setFocus(Qt::ShortcutFocusReason);
+}
+
+void MainWindow::buildPaneKeys()
+{
+    // F6 and Shift+F6 go from pane to pane, as in the desktop's programs.
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    next->setObjectName(QStringLiteral("NextPaneShortcut"));
+    next->setContext(Qt::WindowShortcut);
+    connect(next, &QShortcut::activated, this, [this] { focusNextPane(1); });
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+    previous->setObjectName(QStringLiteral("PreviousPaneShortcut"));
+    previous->setContext(Qt::WindowShortcut);
+    connect(previous, &QShortcut::activated, this, [this] { focusNextPane(-1); });
+
+    // Shift+F10 opens the context menu wherever the Menu key does: the same
+    // event, where the focus is.
+    auto* menu = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    menu->setObjectName(QStringLiteral("ContextMenuShortcut"));
+    menu->setContext(Qt::WindowShortcut);
+    connect(menu, &QShortcut::activated, this, [] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !focus->isEnabled())
+            return;
+        const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+        QApplication::sendEvent(focus, &event);
+    });
 }
 
 } // namespace perimax

@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 
 #include "core/documents.h"
@@ -134,6 +135,11 @@ private:
     // known of each code now.
     void updateDocumentNotes();
     void showState(int state, const QString& address);
+    void wireReaderText();
+    void buildPaneKeys();
+    QList<QWidget*> paneStops() const;
+    void focusNextPane(int step);
+    int stateOfFile(const QString& file) const;
     std::optional<int> chooseState(const QString& title);
 
     MainWindowPorts ports_;

@@ -25,6 +25,7 @@
 #include "gui/compare_view.h"
 #include "search/query.h"
 #include "widgets/scroll_bar_names.h"
+#include "widgets/spoken_label.h"
 
 namespace perimax {
 namespace {
@@ -211,7 +212,8 @@ SearchResultsPanel::SearchResultsPanel(QWidget* parent) : QWidget(parent)
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("SearchSummary"));
-    summary_->setAccessibleName(QStringLiteral("Trefferzahl"));
+    summary_->setAccessibleDescription(QStringLiteral("Trefferzahl"));
+    summary_->setAccessibleName(summary_->accessibleDescription());
     summary_->setMargin(4);
     summary_->setWordWrap(true);
     QFont bold = summary_->font();
@@ -221,7 +223,8 @@ SearchResultsPanel::SearchResultsPanel(QWidget* parent) : QWidget(parent)
 
     notice_ = new QLabel(this);
     notice_->setObjectName(QStringLiteral("SearchNotice"));
-    notice_->setAccessibleName(QStringLiteral("Hinweis"));
+    notice_->setAccessibleDescription(QStringLiteral("Hinweis"));
+    notice_->setAccessibleName(notice_->accessibleDescription());
     notice_->setMargin(4);
     notice_->setWordWrap(true);
     notice_->setAutoFillBackground(true);
@@ -277,7 +280,7 @@ void SearchResultsPanel::clear()
 void SearchResultsPanel::showUnavailable()
 {
     clear();
-    summary_->setText(QStringLiteral("Der Suchindex ist nicht verfügbar."));
+    setSpokenText(summary_, QStringLiteral("Der Suchindex ist nicht verfügbar."));
 }
 
 void SearchResultsPanel::showResults(const search::SearchResults& results, bool append)
@@ -381,16 +384,17 @@ void SearchResultsPanel::showResults(const search::SearchResults& results, bool 
     const int total = total_;
     const int codes = groupCount_;
     if (total == 0)
-        summary_->setText(kNoHitsText);
+        setSpokenText(summary_, kNoHitsText);
     else
-        summary_->setText(
+        setSpokenText(
+            summary_,
             QStringLiteral("%1 Treffer in %2 %3")
                 .arg(total)
                 .arg(codes)
                 .arg(codes == 1 ? QStringLiteral("Bauordnung") : QStringLiteral("Bauordnungen")));
     if (append)
         return;
-    notice_->setText(results.complete ? QString() : kStillIndexingText);
+    setSpokenText(notice_, results.complete ? QString() : kStillIndexingText);
     notice_->setVisible(!results.complete);
 }
 
@@ -401,7 +405,7 @@ QString SearchResultsPanel::summaryText() const
 
 void SearchResultsPanel::showNotice(const QString& text)
 {
-    notice_->setText(text);
+    setSpokenText(notice_, text);
     notice_->setVisible(!text.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "reader/outline_panel.h"
 
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPdfBookmarkModel>
@@ -11,6 +12,23 @@
 #include "widgets/scroll_bar_names.h"
 
 namespace perimax {
+namespace {
+
+// The bookmarks with a heading of their own: without one a screen reader
+// calls the column "1".
+class TitledOutline : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (section == 0 && orientation == Qt::Horizontal &&
+            (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+            return QStringLiteral("Inhalt");
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+} // namespace
 
 OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(parent)
 {
@@ -42,7 +60,9 @@ OutlinePanel::OutlinePanel(QPdfDocument* document, QWidget* parent) : QWidget(pa
     tree_->setAccessibleName(QStringLiteral("Inhalt"));
     nameScrollBars(tree_, QStringLiteral("Inhalt"));
     nameScrollBars(tree_->header(), QStringLiteral("Kopfzeile des Inhalts"));
-    tree_->setModel(model_);
+    auto* titled = new TitledOutline(this);
+    titled->setSourceModel(model_);
+    tree_->setModel(titled);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);

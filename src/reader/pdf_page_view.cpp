@@ -41,9 +41,15 @@ PdfPageView::PdfPageView(QWidget* parent) : QPdfView(parent)
     connect(this, &QPdfView::zoomFactorChanged, this, &PdfPageView::viewChanged);
     connect(this, &QPdfView::documentChanged, this, [this](QPdfDocument* document) {
         ++loads_;
+        clearSelection();
         if (document)
-            connect(document, &QPdfDocument::statusChanged, this, [this] { ++loads_; });
+            connect(document, &QPdfDocument::statusChanged, this, [this] {
+                ++loads_;
+                clearSelection();
+            });
     });
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
     locator_.setInterval(0);
     locator_.setSingleShot(true);
     connect(&locator_, &QTimer::timeout, this, &PdfPageView::locateHitsInView);
@@ -330,11 +336,14 @@ void PdfPageView::locateHitsInView()
 void PdfPageView::paintEvent(QPaintEvent* event)
 {
     QPdfView::paintEvent(event);
-    if (highlights_.empty())
+    if (highlights_.empty() && !hasSelection())
         return;
     QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(event->rect());
+    paintSelection(painter, area);
+    if (highlights_.empty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
     const auto [first, last] = pagesInView();
     bool unknown = false;
     // Hits are in page order: start at the first page in view.

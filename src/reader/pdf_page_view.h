@@ -12,6 +12,7 @@
 
 #include <QPdfView>
 #include <QTimer>
+#include <QUrl>
 
 #include "reader/pdf_text_finder.h"
 
@@ -46,6 +47,8 @@ public:
     int readingPage() const;
 
     Place placeAt(QPointF viewportPoint) const;
+    // The place at the top of the view, to come back to.
+    Place placeAtTop() const;
     void scrollToPlace(const Place& place);
     // Shows a page from its top.
     void scrollToPage(int page);
@@ -71,14 +74,58 @@ public:
     static constexpr double kMinZoom = 0.1;
     static constexpr double kMaxZoom = 8.0;
 
+    // ------------------------------------------------------- selection
+    // A place between two characters of a page's text (QtPdf's indices).
+    struct TextPoint {
+        int page = 0;
+        int index = 0;
+        auto operator<=>(const TextPoint&) const = default;
+    };
+    // The text selected with the mouse or the keyboard, from its anchor to
+    // where it was drawn to; empty when both are the same.
+    bool hasSelection() const { return anchor_ && cursor_ && *anchor_ != *cursor_; }
+    // First and last place, in document order.
+    std::pair<TextPoint, TextPoint> selection() const;
+    void select(TextPoint anchor, TextPoint cursor);
+    void clearSelection();
+    // The whole text of a page (Ctrl+A selects the page read).
+    void selectPage(int page);
+    // The text as copied: by the text rules (broken words joined, blanks
+    // collapsed, NFC), pages joined by a blank.
+    QString selectedText();
+    // The raw text of a page as QtPdf gives it, kept for the page last asked.
+    const QString& pageText(int page);
+    // The caret place nearest a point of the viewport; none off the text.
+    std::optional<TextPoint> textPointAt(QPointF viewportPoint);
+
+    // A link of the PDF under a point of the viewport, if any.
+    struct Link {
+        int page = -1; // inside the document: where it goes (0-based)
+        QPointF location; // in page points; null for the page's top
+        QUrl url; // outside the document
+        QList<QRectF> rects; // where it is on its page, in page points
+    };
+    std::optional<Link> linkAt(QPointF viewportPoint);
+
 signals:
     // The drawing scale or the page at the top changed.
     void viewChanged();
+    void selectionChanged();
+    // A link was clicked.
+    void linkActivated(const PdfPageView::Link& link);
+    // The view is about to jump away from a place (Ctrl+Home, say): the
+    // place, to come back to.
+    void placeLeft(const PdfPageView::Place& place);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Layout {
@@ -122,6 +169,28 @@ private:
     // is put back when the view is first laid out at its real size.
     std::optional<Place> pending_;
     bool scrolling_ = false;
+
+    // Selection and links: pdf_page_view_text.cpp.
+    void paintSelection(QPainter& painter, const QRectF& area);
+    const QList<QRectF>& selectionRects(int page);
+    std::pair<int, int> selectedRange(int page);
+    void selectUnit(TextPoint at, bool line);
+    void moveCursor(int key);
+    const std::vector<Link>& linksOf(int page);
+    std::optional<TextPoint> anchor_;
+    std::optional<TextPoint> cursor_;
+    std::map<int, QList<QRectF>> selectionRects_;
+    int textPage_ = -1;
+    QString text_;
+    QList<QRectF> textBoxes_; // of the text's runs, in page points
+    int textLoads_ = -1;
+    int linkLoads_ = -1;
+    // Where a press began and when the last click was: three quick clicks
+    // select a line.
+    QPointF pressedAt_;
+    bool dragging_ = false;
+    qint64 lastDoubleClick_ = -1;
+    std::map<int, std::vector<Link>> links_;
 };
 
 } // namespace perimax

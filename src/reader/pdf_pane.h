@@ -2,12 +2,14 @@
 // What the browser panel needs of its PDF part. The part lives in a module of
 // its own (perimax_pdf beside the program), loaded with the first code shown
 // inside the window: start-up neither maps QtPdf nor pays for it.
+#include <cstddef>
 #include <functional>
 
 #include <QString>
 
 class QPdfDocument;
 class QPdfView;
+class QUrl;
 class QWidget;
 
 namespace perimax {
@@ -45,6 +47,8 @@ public:
     virtual void zoomFitWidth() = 0;
     virtual void zoomFitPage() = 0;
 
+    // The document's view, where its keys go (for those who know no QtPdf).
+    virtual QWidget* documentArea() const = 0;
     virtual QPdfDocument* document() const = 0;
     virtual QPdfView* view() const = 0;
     virtual PdfPageView* pageView() const = 0;
@@ -58,6 +62,27 @@ public:
     // shown, the entry's page (0-based) and title.
     using CompareHandler = std::function<void(const QString& file, int page, const QString& title)>;
     virtual void setCompareHandler(CompareHandler handler) = 0;
+
+    // Where a selected text stands, for its source ("Mit Fundstelle
+    // kopieren") and for comparing its provision.
+    struct TextPlace {
+        QString file;
+        int page = 0; // 0-based
+        QString pageLabel; // as printed on the page, else its number
+        QString text; // the selection as copied
+        // Byte offset of its start in the page's text as the index keeps it.
+        std::size_t pos = 0;
+    };
+    struct TextSource {
+        QString provision; // "§ 6 Abstandsflächen"; empty when none is known
+        QString citation; // "— § 6 Abs. 2 BayBO, Bayern, …, S. 12"
+    };
+    using SourceHandler = std::function<TextSource(const TextPlace& place)>;
+    virtual void setSourceHandler(SourceHandler handler) = 0;
+
+    // A link to an address outside the document was clicked.
+    using AddressHandler = std::function<void(const QUrl& address)>;
+    virtual void setAddressHandler(AddressHandler handler) = 0;
 };
 
 using CreatePdfPane = PdfPane* (*)(QWidget* parent);

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QPdfPageRenderer>
 #include <QPdfView>
@@ -22,7 +27,9 @@
 #include "reader/pdf_text_finder.h"
 #include "reader/reading_places.h"
 #include "search/query.h"
+#include "search/text_rules.h"
 #include "widgets/flow_layout.h"
+#include "widgets/spoken_label.h"
 
 namespace perimax {
 namespace {
@@ -36,7 +43,8 @@ QToolButton* toolButton(const QString& text, const QString& name, const QString&
     button->setToolTip(keys.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, keys));
     button->setAccessibleName(hint);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // In the Tab order, but a click leaves the focus in the document.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -72,7 +80,7 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     row->setGroupSpacing(16);
     row->setRowSpacing(2);
     outlineToggle_ = toolButton(QStringLiteral("Inhalt"), QStringLiteral("PdfOutlineToggle"),
-                                QStringLiteral("Inhalt"), bar);
+                                QStringLiteral("Inhalt"), bar, QStringLiteral("Strg+I"));
     outlineToggle_->setCheckable(true);
     QToolButton* smaller = toolButton(QStringLiteral("−"), QStringLiteral("PdfZoomOut"),
                                       QStringLiteral("Verkleinern"), bar, QStringLiteral("Strg+−"));
@@ -84,10 +92,10 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     QToolButton* width = toolButton(QStringLiteral("Seitenbreite"), QStringLiteral("PdfFitWidth"),
                                     QStringLiteral("Seitenbreite"), bar, QStringLiteral("Strg+2"));
     QToolButton* page = toolButton(QStringLiteral("Ganze Seite"), QStringLiteral("PdfFitPage"),
-                                   QStringLiteral("Ganze Seite"), bar);
+                                   QStringLiteral("Ganze Seite"), bar, QStringLiteral("Strg+1"));
     zoomLevel_ = new QLabel(bar);
     zoomLevel_->setObjectName(QStringLiteral("PdfZoomLevel"));
-    zoomLevel_->setAccessibleName(QStringLiteral("Zoom"));
+    zoomLevel_->setAccessibleDescription(QStringLiteral("Zoom"));
     zoomLevel_->setMinimumWidth(
         zoomLevel_->fontMetrics().horizontalAdvance(QStringLiteral("8888 %")));
     zoomLevel_->setAlignment(Qt::AlignCenter);
@@ -95,9 +103,19 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
                                    QStringLiteral("Suchen"), bar, QStringLiteral("Strg+F"));
     pdfCaption_ = new QLabel(bar);
     pdfCaption_->setObjectName(QStringLiteral("PdfCaption"));
+    auto* pageLabel = new QLabel(QStringLiteral("&Seite"), bar);
+    pageField_ = new QLineEdit(bar);
+    pageField_->setObjectName(QStringLiteral("PdfPageField"));
+    pageField_->setAccessibleName(QStringLiteral("Seite"));
+    pageField_->setToolTip(
+        QStringLiteral("Seitenzahl oder aufgedruckte Seitenbezeichnung, dann Eingabe (Strg+G)"));
+    pageField_->setMaximumWidth(
+        pageField_->fontMetrics().horizontalAdvance(QStringLiteral("88888")) + 16);
+    pageLabel->setBuddy(pageField_);
     row->addGroup({outlineToggle_});
     row->addGroup({smaller, zoomLevel_, larger, actual, width, page});
     row->addGroup({find});
+    row->addGroup({pageLabel, pageField_});
     row->addGroup({pdfCaption_});
     column->addWidget(bar);
 
@@ -141,6 +159,7 @@ PdfPaneWidget::PdfPaneWidget(QWidget* parent) : QWidget(parent)
     connect(finder_, &PdfTextFinder::progressed, this, &PdfPaneWidget::hitsChanged);
 
     addShortcuts();
+    buildTextCommands();
 }
 
 void PdfPaneWidget::addShortcuts()
@@ -162,6 +181,11 @@ void PdfPaneWidget::addShortcuts()
     bind({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &PdfPaneWidget::zoomOut);
     bind({QKeySequence(Qt::CTRL | Qt::Key_0)}, &PdfPaneWidget::zoomActualSize);
     bind({QKeySequence(Qt::CTRL | Qt::Key_2)}, &PdfPaneWidget::zoomFitWidth);
+    bind({QKeySequence(Qt::CTRL | Qt::Key_1)}, &PdfPaneWidget::zoomFitPage);
+    bind({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)},
+         &PdfPaneWidget::goBack);
+    bind({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)},
+         &PdfPaneWidget::goForward);
 }
 
 // The outline's panel is made when the outline is first wanted: most
@@ -185,6 +209,7 @@ void PdfPaneWidget::ensureOutline()
             });
     connect(outlinePanel_, &OutlinePanel::bookmarkChosen, this,
             [this](int target, QPointF location) {
+                rememberLeaving(placeNow());
                 const QSizeF size = pdfDocument_->pagePointSize(target);
                 if (location.isNull() || location.y() < 0 || location.y() > size.height()) {
                     pdfView_->scrollToPage(target);
@@ -333,11 +358,13 @@ void PdfPaneWidget::updateStatus()
     if (!pdfView_ || !shown_)
         return;
     const int pages = pdfView_->pageCount();
-    pdfCaption_->setText(QStringLiteral("%1 – Seite %2 von %3")
-                             .arg(pdfFileName_)
-                             .arg(pdfView_->readingPage() + 1)
-                             .arg(pages));
-    zoomLevel_->setText(QStringLiteral("%1 %").arg(std::lround(pdfView_->effectiveZoom() * 100)));
+    setSpokenText(pdfCaption_,
+                  QStringLiteral("%1 – Seite %2 von %3")
+                      .arg(pdfFileName_)
+                      .arg(pdfView_->readingPage() + 1)
+                      .arg(pages));
+    setSpokenText(zoomLevel_,
+                  QStringLiteral("%1 %").arg(std::lround(pdfView_->effectiveZoom() * 100)));
 }
 
 // ------------------------------------------------------------------- zoom
@@ -446,10 +473,19 @@ void PdfPaneWidget::startFind(const QString& text)
     if (!shown_)
         return;
     clearHits();
+    fitNextHit_ = false;
     if (normalisedFindTerm(text).isEmpty())
         return;
     findBar()->showCount(-1, 0, false);
-    finder_->start(pdfDocument_, {text}, 0, pdfDocument_->pageCount() - 1, pdfView_->readingPage());
+    // Read as the search field reads it: "quoted phrases" and words.
+    QStringList terms;
+    for (const search::QueryTerm& term : search::parseQuery(text.toStdString()).terms)
+        terms << QString::fromStdString(term.text);
+    if (terms.isEmpty()) {
+        findBar()->showCount(-1, 0, true);
+        return;
+    }
+    finder_->start(pdfDocument_, terms, 0, pdfDocument_->pageCount() - 1, pdfView_->readingPage());
 }
 
 void PdfPaneWidget::showPage(int page, const QString& highlightTerms)
@@ -460,6 +496,8 @@ void PdfPaneWidget::showPage(int page, const QString& highlightTerms)
     if (findBar_)
         findBar_->hide();
     clearHits();
+    rememberLeaving(placeNow());
+    fitNextHit_ = true;
     pdfView_->scrollToPage(page);
 
     QStringList terms;
@@ -522,7 +560,7 @@ void PdfPaneWidget::revealCurrentHit()
     if (area.isEmpty())
         pdfView_->scrollToPage(page);
     else
-        pdfView_->revealRect(page, area);
+        fitHit(page, area);
 }
 
 void PdfPaneWidget::moveToHit(int step)
@@ -564,9 +602,258 @@ PdfPaneWidget::~PdfPaneWidget()
         part->disconnect(this);
 }
 
+QWidget* PdfPaneWidget::documentArea() const
+{
+    return pdfView_;
+}
+
 QPdfView* PdfPaneWidget::view() const
 {
     return pdfView_;
+}
+
+// ------------------------------------------------- text, pages, places
+
+void PdfPaneWidget::buildTextCommands()
+{
+    const auto command = [this](const QString& text, const char* name, const QKeySequence& keys) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+            // Only while the document has the focus: a field's Ctrl+C stays
+            // the field's.
+            action->setShortcutContext(Qt::WidgetShortcut);
+            pdfView_->addAction(action);
+        }
+        return action;
+    };
+    copyAction_ = command(QStringLiteral("Kopieren"), "PdfCopy", QKeySequence::Copy);
+    copySourceAction_ = command(QStringLiteral("Mit Fundstelle kopieren"), "PdfCopyWithSource",
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    compareAction_ = command(QStringLiteral("In allen Ländern vergleichen"), "PdfCompareSelection",
+                             QKeySequence());
+    auto* selectPage = command(QStringLiteral("Seite markieren"), "PdfSelectPage", QKeySequence());
+    connect(copyAction_, &QAction::triggered, this, &PdfPaneWidget::copySelection);
+    connect(copySourceAction_, &QAction::triggered, this, &PdfPaneWidget::copySelectionWithSource);
+    connect(compareAction_, &QAction::triggered, this, &PdfPaneWidget::compareSelection);
+    connect(selectPage, &QAction::triggered, this,
+            [this] { pdfView_->selectPage(pdfView_->readingPage()); });
+    selectPage->setShortcut(QKeySequence::SelectAll);
+
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("PdfContextMenu"));
+    contextMenu_->addAction(copyAction_);
+    contextMenu_->addAction(copySourceAction_);
+    contextMenu_->addSeparator();
+    contextMenu_->addAction(compareAction_);
+    contextMenu_->addSeparator();
+    contextMenu_->addAction(selectPage);
+    pdfView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pdfView_, &QWidget::customContextMenuRequested, this, &PdfPaneWidget::showContextMenu);
+
+    // The places visited belong to the code they were visited in.
+    connect(pdfDocument_, &QPdfDocument::statusChanged, this, [this] {
+        back_.clear();
+        forward_.clear();
+    });
+    connect(pdfView_, &PdfPageView::linkActivated, this, &PdfPaneWidget::followLink);
+    connect(pdfView_, &PdfPageView::placeLeft, this, &PdfPaneWidget::rememberLeaving);
+    connect(pageField_, &QLineEdit::returnPressed, this, [this] {
+        if (goToPage(pageField_->text()))
+            pdfView_->setFocus(Qt::OtherFocusReason);
+    });
+
+    auto* toPageField = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    toPageField->setContext(Qt::WindowShortcut);
+    connect(toPageField, &QShortcut::activated, this, [this] {
+        if (!shown_)
+            return;
+        pageField_->setFocus(Qt::ShortcutFocusReason);
+        pageField_->selectAll();
+    });
+    auto* toOutline = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+    toOutline->setContext(Qt::WindowShortcut);
+    connect(toOutline, &QShortcut::activated, this, [this] {
+        if (!shown_ || !outlineToggle_->isEnabled())
+            return;
+        outlineToggle_->toggle();
+        // The outline takes the keys when it opens, the document when it goes.
+        if (outlineToggle_->isChecked() && outlinePanel_)
+            outlinePanel_->setFocus(Qt::ShortcutFocusReason);
+        else
+            pdfView_->setFocus(Qt::ShortcutFocusReason);
+    });
+}
+
+std::optional<PdfPane::TextPlace> PdfPaneWidget::selectionPlace() const
+{
+    if (!shown_ || !pdfView_->hasSelection())
+        return std::nullopt;
+    TextPlace place;
+    place.file = pdfFile_;
+    const PdfPageView::TextPoint first = pdfView_->selection().first;
+    place.page = first.page;
+    place.pageLabel = pdfDocument_->pageLabel(first.page);
+    if (place.pageLabel.isEmpty())
+        place.pageLabel = QString::number(first.page + 1);
+    place.text = pdfView_->selectedText();
+    // Where it starts in the page's text as the index keeps it (UTF-8).
+    const QString& raw = pdfView_->pageText(first.page);
+    const search::NormalisedText page = search::normaliseText(raw);
+    const auto at = std::lower_bound(page.rawEnd.begin(), page.rawEnd.end(), first.index + 1);
+    const auto unit = static_cast<qsizetype>(at - page.rawEnd.begin());
+    place.pos = search::utf8Offsets(page.text, {std::min(unit, page.text.size())}).front();
+    return place;
+}
+
+void PdfPaneWidget::copySelection()
+{
+    const QString text = pdfView_->selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void PdfPaneWidget::copySelectionWithSource()
+{
+    const std::optional<TextPlace> place = selectionPlace();
+    if (!place || place->text.isEmpty())
+        return;
+    QString citation;
+    if (sourceHandler_)
+        citation = sourceHandler_(*place).citation;
+    if (citation.isEmpty())
+        citation = QStringLiteral("— %1, S. %2").arg(pdfFileName_, place->pageLabel);
+    QGuiApplication::clipboard()->setText(place->text + QLatin1Char('\n') + citation);
+}
+
+void PdfPaneWidget::compareSelection()
+{
+    const std::optional<TextPlace> place = selectionPlace();
+    if (!place || !compareHandler_)
+        return;
+    const QString provision = sourceHandler_ ? sourceHandler_(*place).provision : QString();
+    compareHandler_(place->file, place->page, provision);
+}
+
+void PdfPaneWidget::showContextMenu(QPoint viewportPoint)
+{
+    if (!shown_)
+        return;
+    const bool selected = pdfView_->hasSelection();
+    copyAction_->setEnabled(selected);
+    copySourceAction_->setEnabled(selected);
+    compareAction_->setEnabled(selected && static_cast<bool>(compareHandler_));
+    contextMenu_->popup(pdfView_->viewport()->mapToGlobal(viewportPoint));
+}
+
+bool PdfPaneWidget::goToPage(const QString& input)
+{
+    if (!shown_)
+        return false;
+    const QString wanted = input.trimmed();
+    const int pages = pdfDocument_->pageCount();
+    int page = -1;
+    // A label printed on a page ("IV", "A-3") comes before a number: a
+    // code's page "12" is the one that says so.
+    for (int i = 0; i < pages && !wanted.isEmpty(); ++i) {
+        if (pdfDocument_->pageLabel(i).compare(wanted, Qt::CaseInsensitive) == 0) {
+            page = i;
+            break;
+        }
+    }
+    bool number = false;
+    const int n = wanted.toInt(&number);
+    if (page < 0 && number && n >= 1 && n <= pages)
+        page = n - 1;
+    QPalette pal = pageField_->palette();
+    if (page < 0) {
+        const QString message = wanted.isEmpty()
+            ? QStringLiteral("Bitte eine Seitenzahl eingeben (1 bis %1).").arg(pages)
+            : QStringLiteral("Eine Seite „%1“ gibt es hier nicht (1 bis %2).")
+                  .arg(wanted)
+                  .arg(pages);
+        pal.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
+        pageField_->setPalette(pal);
+        pageField_->setAccessibleDescription(message);
+        setSpokenText(pdfCaption_, message);
+        return false;
+    }
+    pageField_->setPalette(QPalette());
+    pageField_->setAccessibleDescription(QString());
+    rememberLeaving(placeNow());
+    pdfView_->scrollToPage(page);
+    updateStatus();
+    return true;
+}
+
+PdfPageView::Place PdfPaneWidget::placeNow() const
+{
+    return pdfView_->placeAtTop();
+}
+
+void PdfPaneWidget::rememberLeaving(const PdfPageView::Place& place)
+{
+    if (!shown_ || pdfView_->pageCount() < 1)
+        return;
+    back_.push_back(place);
+    forward_.clear();
+}
+
+void PdfPaneWidget::goBack()
+{
+    if (!shown_ || back_.empty())
+        return;
+    forward_.push_back(placeNow());
+    const PdfPageView::Place place = back_.back();
+    back_.pop_back();
+    pdfView_->scrollToPlace(place);
+    updateStatus();
+}
+
+void PdfPaneWidget::goForward()
+{
+    if (!shown_ || forward_.empty())
+        return;
+    back_.push_back(placeNow());
+    const PdfPageView::Place place = forward_.back();
+    forward_.pop_back();
+    pdfView_->scrollToPlace(place);
+    updateStatus();
+}
+
+void PdfPaneWidget::followLink(const PdfPageView::Link& link)
+{
+    if (!shown_)
+        return;
+    if (!link.url.isEmpty()) {
+        if (addressHandler_)
+            addressHandler_(link.url);
+        return;
+    }
+    if (link.page < 0 || link.page >= pdfView_->pageCount())
+        return;
+    rememberLeaving(placeNow());
+    const QSizeF size = pdfDocument_->pagePointSize(link.page);
+    if (link.location.isNull() || link.location.y() <= 0 || link.location.y() > size.height())
+        pdfView_->scrollToPage(link.page);
+    else
+        pdfView_->scrollToPlace({link.page, QPointF(size.width() / 2, link.location.y()),
+                                 QPointF(pdfView_->viewport()->width() / 2.0, 0)});
+    updateStatus();
+}
+
+void PdfPaneWidget::fitHit(int page, const QRectF& area)
+{
+    const bool fit = std::exchange(fitNextHit_, false);
+    const QRectF shown = pdfView_->viewportRect(page, area);
+    // Cut off left or right at the zoom kept for the code: the page's width.
+    if (fit && pdfView_->zoomMode() == QPdfView::ZoomMode::Custom &&
+        pdfView_->pageRect(page).width() > pdfView_->viewport()->width() &&
+        (shown.left() < 0 || shown.right() > pdfView_->viewport()->width() ||
+         shown.width() > pdfView_->viewport()->width()))
+        pdfView_->zoomTo(QPdfView::ZoomMode::FitToWidth);
+    pdfView_->revealRect(page, area);
 }
 
 } // namespace perimax

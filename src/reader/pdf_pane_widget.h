@@ -4,14 +4,19 @@
 // each code kept for the next time it is opened.
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include "reader/pdf_page_view.h"
 #include "reader/pdf_pane.h"
 
+class QAction;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QSplitter;
 class QToolButton;
 
@@ -39,6 +44,7 @@ public:
     void zoomFitWidth() override;
     void zoomFitPage() override;
 
+    QWidget* documentArea() const override;
     QPdfDocument* document() const override { return pdfDocument_; }
     QPdfView* view() const override;
     PdfPageView* pageView() const override { return pdfView_; }
@@ -54,6 +60,32 @@ public:
     {
         compareHandler_ = std::move(handler);
     }
+    void setSourceHandler(SourceHandler handler) override { sourceHandler_ = std::move(handler); }
+    void setAddressHandler(AddressHandler handler) override
+    {
+        addressHandler_ = std::move(handler);
+    }
+
+    // The selection's commands, as its context menu has them.
+    void copySelection();
+    void copySelectionWithSource();
+    void compareSelection();
+    // Where the selection stands; nothing without one.
+    std::optional<TextPlace> selectionPlace() const;
+    // The menu of the document (made once, shown where asked).
+    QMenu* contextMenu() const { return contextMenu_; }
+    void showContextMenu(QPoint viewportPoint);
+
+    // "Seite": a page number or a label printed on a page. False, with a
+    // German message in the caption, when the document has no such page.
+    bool goToPage(const QString& input);
+    QLineEdit* pageField() const { return pageField_; }
+    // The places visited: Alt+Left, Alt+Right.
+    void goBack();
+    void goForward();
+    bool canGoBack() const { return !back_.empty(); }
+    bool canGoForward() const { return !forward_.empty(); }
+    void followLink(const PdfPageView::Link& link);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +93,12 @@ protected:
 
 private:
     void addShortcuts();
+    void buildTextCommands();
+    void rememberLeaving(const PdfPageView::Place& place);
+    PdfPageView::Place placeNow() const;
+    // Brings the current hit's line start into view: fits the page's width
+    // when the zoom kept for the code would cut the hit off.
+    void fitHit(int page, const QRectF& area);
     void zoomBy(double factor);
     void updateStatus();
     void rememberPlace();
@@ -113,6 +151,18 @@ private:
     // The current hit, by its page and its place in the page's text, so that
     // it stays the same while more hits come in.
     std::optional<std::pair<int, int>> currentHit_;
+    // A hit opened from the search results is fitted into the pane once.
+    bool fitNextHit_ = false;
+
+    SourceHandler sourceHandler_;
+    AddressHandler addressHandler_;
+    QMenu* contextMenu_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* copySourceAction_ = nullptr;
+    QAction* compareAction_ = nullptr;
+    QLineEdit* pageField_ = nullptr;
+    std::vector<PdfPageView::Place> back_;
+    std::vector<PdfPageView::Place> forward_;
 };
 
 // The pane, for the module's entry point and for programs that link it.

@@ -22,11 +22,12 @@ namespace perimax::search {
 // Raised whenever the tables change meaning; an index of another version is
 // deleted and built anew. 2: page texts by search/text_rules (hyphens at line
 // ends, NFC, variants after the text). 3: provisions and their full-text
-// index; what each document is (sample or not, its date of issue). 4:
-// provisions without a full-text index of their own (matching reads them
-// all from memory); headings after "§ 6." and "§ 6 –", none from running
-// text wrapped after a reference.
-inline constexpr int kSchemaVersion = 4;
+// index; what each document is (sample or not, its date of issue). 4: spacing
+// accents joined to their letters in page texts. 5: provisions without a
+// full-text index of their own (matching reads them all from memory);
+// headings after "§ 6." and "§ 6 –", none from running text wrapped after a
+// reference.
+inline constexpr int kSchemaVersion = 5;
 
 enum class DocumentStatus : int {
     Indexed = 0,

@@ -95,12 +95,110 @@ struct Composed {
     std::vector<qsizetype> end;
 };
 
-Composed compose(const QString& raw)
+// The combining mark a spacing accent stands for; 0 for other characters.
+char16_t combiningMarkOf(char16_t c)
+{
+    switch (c) {
+    case 0x00A8:
+        return 0x0308; // ¨
+    case 0x00B4:
+        return 0x0301; // ´
+    case 0x0060:
+        return 0x0300; // `
+    case 0x02C6:
+        return 0x0302; // ˆ
+    case 0x02C7:
+        return 0x030C; // ˇ
+    case 0x02DC:
+        return 0x0303; // ˜
+    case 0x02DA:
+        return 0x030A; // ˚
+    default:
+        return 0;
+    }
+}
+
+// A letter and an accent as one composed letter; 0 when Unicode has none.
+// "`" is also typed as a quotation mark ("`Wort'"): it takes vowels only.
+char16_t composedLetter(char16_t letter, char16_t accent)
+{
+    const char16_t mark = combiningMarkOf(accent);
+    if (mark == 0 || !QChar::isLetter(letter))
+        return 0;
+    if (accent == 0x0060 && !QStringView(u"aeiouAEIOU").contains(QChar(letter)))
+        return 0;
+    const char16_t pair[2] = {letter, mark};
+    const QString composed = QString::fromUtf16(pair, 2).normalized(QString::NormalizationForm_C);
+    return composed.size() == 1 ? composed[0].unicode() : 0;
+}
+
+// Typesetting that draws an accent apart from its letter (TeX's \"u, some
+// older typesetting) gives the accent as a character of its own, before
+// the letter ("zur¨uck") or after it: the pair is the composed letter.
+// Each unit of the result maps to the raw units it comes from.
+Composed joinSpacingAccents(const QString& raw)
 {
     Composed out;
-    out.text = raw.normalized(QString::NormalizationForm_C);
-    if (out.text == raw)
+    // Most pages have none: a cheap look first (the accents are ` and
+    // above U+00A7).
+    const auto hasAccent = std::any_of(raw.begin(), raw.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == 0x0060 || (u >= 0x00A8 && combiningMarkOf(u) != 0);
+    });
+    if (!hasAccent) {
+        out.text = raw;
         return out;
+    }
+    out.text.reserve(raw.size());
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = raw[i].unicode();
+        qsizetype to = i + 1;
+        char16_t put = c;
+        if (combiningMarkOf(c) != 0) {
+            // Before its letter first, as TeX puts it; else after one.
+            if (i + 1 < n && composedLetter(raw[i + 1].unicode(), c) != 0) {
+                put = composedLetter(raw[i + 1].unicode(), c);
+                to = i + 2;
+            }
+        } else if (i + 1 < n && combiningMarkOf(raw[i + 1].unicode()) != 0 &&
+                   composedLetter(c, raw[i + 1].unicode()) != 0 &&
+                   !(i + 2 < n && composedLetter(raw[i + 2].unicode(), raw[i + 1].unicode()))) {
+            put = composedLetter(c, raw[i + 1].unicode());
+            to = i + 2;
+        }
+        out.text += QChar(put);
+        out.begin.push_back(i);
+        out.end.push_back(to);
+        i = to - 1;
+    }
+    return out;
+}
+
+Composed compose(const QString& input)
+{
+    Composed out;
+    // Spacing accents first: the pieces below then map back through them.
+    Composed joined = joinSpacingAccents(input);
+    const QString& raw = joined.text;
+    const auto chain = [&joined](Composed& c) {
+        if (joined.begin.empty())
+            return;
+        if (c.begin.empty()) {
+            c.begin = joined.begin;
+            c.end = joined.end;
+            return;
+        }
+        for (std::size_t k = 0; k < c.begin.size(); ++k) {
+            c.begin[k] = joined.begin[static_cast<std::size_t>(c.begin[k])];
+            c.end[k] = joined.end[static_cast<std::size_t>(c.end[k] - 1)];
+        }
+    };
+    out.text = raw.normalized(QString::NormalizationForm_C);
+    if (out.text == raw) {
+        chain(out);
+        return out;
+    }
     // Composed piece by piece: no character is composed across the end of
     // a grapheme cluster, and each piece maps to the cluster.
     out.text.clear();
@@ -117,6 +215,7 @@ Composed compose(const QString& raw)
         out.begin.resize(static_cast<std::size_t>(out.text.size()), from);
         out.end.resize(static_cast<std::size_t>(out.text.size()), to);
     }
+    chain(out);
     return out;
 }
 
@@ -451,7 +550,7 @@ bool isBlank(char32_t c)
 
 QString normaliseTerm(QStringView term)
 {
-    const QString composed = term.toString().normalized(QString::NormalizationForm_C);
+    const QString composed = compose(term.toString()).text;
     QString out;
     out.reserve(composed.size());
     bool blank = false;

@@ -1,6 +1,7 @@
 #include "widgets/nav_bar.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -108,6 +109,17 @@ int NavBarItem::heightForWidth(int w) const
     if (it == heights_.constEnd())
         it = heights_.insert(w, captionRect(w).bottom() + 1 + kItemBottom);
     return *it;
+}
+
+void NavBarItem::keyPressEvent(QKeyEvent* event)
+{
+    // A link: Return opens it, as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void NavBarItem::changeEvent(QEvent* event)

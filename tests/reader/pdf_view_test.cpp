@@ -327,8 +327,9 @@ TEST_F(PdfViewTest, FindCountsAndMovesThroughHitsBothWaysAndWraps)
     step([&] { QTest::mouseClick(child<QToolButton>(*bar, "PdfFindPrevious"), Qt::LeftButton); },
          "3 von 5 Treffern");
 
-    // A phrase broken across lines is one hit covering both lines.
-    typeFind(*panel, QStringLiteral("TIEFE DER abstandsfläche"));
+    // A phrase broken across lines is one hit covering both lines. Quoted,
+    // as in the search field: words apart are found each on its own.
+    typeFind(*panel, QStringLiteral("\"TIEFE DER abstandsfläche\""));
     EXPECT_EQ(countText(*panel), "1 von 1 Treffer");
     ASSERT_EQ(panel->pageView()->highlights().size(), 1u);
     EXPECT_EQ(panel->pageView()->hitRects(0).size(), 2);
@@ -375,7 +376,7 @@ TEST_F(PdfViewTest, WordsBrokenAtALineEndAreFoundAndMarkedOnBothLines)
         {"Sicherheitslücken", "sicherheitslücken"},
         {"SICHER-HEITSLÜCKEN", "sicherheitslücken"},
         {"windows-programme", "windows-programme"},
-        {"Gewerbe- und Industriegebieten", "gewerbe- und industriegebieten"},
+        {"\"Gewerbe- und Industriegebieten\"", "gewerbe- und industriegebieten"},
     };
     for (const auto& [typed, shown] : typedAndShown) {
         SCOPED_TRACE(typed.toStdString());

@@ -30,8 +30,9 @@ bool QtMessages::askQuestion(const std::string& text)
     QMessageBox box(QMessageBox::Question, QStringLiteral("Frage"), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setObjectName(QLatin1String(names::kQuestionBox));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    // Alt+J and Alt+N answer it from the keyboard.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
     // Replacing a code is not what a stray Enter should do.
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -1,0 +1,21 @@
+#pragma once
+// The source of a text selected in a code: its provision and paragraph, as
+// the index split the code ("§ 6 Abs. 2 BayBO"), the state, what the file
+// is (sample or official text, its date) and the page. What "Mit Fundstelle
+// kopieren" puts after the text, and what "In allen Ländern vergleichen"
+// compares.
+#include <vector>
+
+#include <QString>
+
+#include "reader/pdf_pane.h"
+#include "search/provisions.h"
+
+namespace perimax {
+
+// `provisions` are the state's in the code's order; `documentNote` says
+// what the file is ("amtliche Fassung, eingelesen am …"), may be empty.
+PdfPane::TextSource textSource(const std::vector<search::Provision>& provisions, int state,
+                               const PdfPane::TextPlace& place, const QString& documentNote);
+
+} // namespace perimax
