@@ -447,7 +447,8 @@ RestoreOutcome restoreSample(const DocumentFolders& folders, std::int64_t state,
             return outcome;
         }
         if (!besideSound && !sound(copy, &copyProblem)) {
-            outcome.error = "Das Musterdokument " + copyProblem + " Es bleibt alles, wie es war.";
+            outcome.error = "Das Musterdokument " + (copyKept ? copyProblem : besideProblem) +
+                " Es bleibt alles, wie es war.";
             return outcome;
         }
         Steps steps;

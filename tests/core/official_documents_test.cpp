@@ -254,7 +254,8 @@ TEST_F(Official, ADamagedOrMissingSampleIsNotPutInPlace)
     } cases[] = {
         {"bad random bytes", false, "By1.muster.pdf“ ist beschädigt: kaputt"},
         {"official too", false, "By1.muster.pdf“ ist kein Musterdokument"},
-        {nullptr, true, "By1.muster.pdf“ fehlt (Datei fehlt)"},
+        // The user's own file stays while there is no sample to go back to.
+        {nullptr, true, "By1.pdf“ ist kein Musterdokument des Programms"},
     };
     for (const auto& c : cases) {
         std::error_code ec;
