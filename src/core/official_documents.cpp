@@ -72,16 +72,21 @@ private:
     bool committed_ = false;
 };
 
-// A whole copy of `from` under the free name `to`: a second name for the
-// same file where the file system allows (no room needed, nothing to go
-// wrong half way), else a copy whose size is compared.
-bool duplicate(const fs::path& from, const fs::path& to, Steps& steps, std::error_code& ec)
+// A whole copy of `from` under the free name `to`: with `link`, a second
+// name for the same file where the file system allows (no room needed,
+// nothing to go wrong half way), else a copy whose size is compared. Only
+// one kept name may share the file: a write in place to one would change
+// the other.
+bool duplicate(const fs::path& from, const fs::path& to, bool link, Steps& steps,
+               std::error_code& ec)
 {
     fs::remove(to, ec);
     steps.made(to);
-    fs::create_hard_link(from, to, ec);
-    if (!ec)
-        return true;
+    if (link) {
+        fs::create_hard_link(from, to, ec);
+        if (!ec)
+            return true;
+    }
     ec.clear();
     if (!fs::copy_file(from, to, ec))
         return false;
@@ -368,7 +373,7 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
             const bool isSample = !toUser && check && check(target).sample;
             if (isSample) {
                 const fs::path sampleTemporary = besideAs(sampleCopyPath(target), ".neu");
-                if (!duplicate(target, sampleTemporary, steps, ec) ||
+                if (!duplicate(target, sampleTemporary, false, steps, ec) ||
                     !steps.rename(sampleTemporary, sampleCopyPath(target), ec)) {
                     result.error = "Das Musterdokument konnte nicht als " +
                         quoted(sampleCopyPath(target)) + " gesichert werden (" + failureCause(ec) +
@@ -377,7 +382,7 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
                 }
             }
             const fs::path backupTemporary = besideAs(backupPath(target), ".neu");
-            if (!duplicate(target, backupTemporary, steps, ec) ||
+            if (!duplicate(target, backupTemporary, true, steps, ec) ||
                 !keepAsNewest(backupTemporary, target, steps, ec)) {
                 result.error = "Die bisherige Fassung konnte nicht als " +
                     quoted(backupPath(target)) + " gesichert werden (" + failureCause(ec) + ").";

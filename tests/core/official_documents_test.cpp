@@ -225,6 +225,10 @@ TEST_F(Official, TheSampleIsKeptApartAndComesBackAfterAnyNumberOfReplacements)
     // Beside the program: two replacements, the newest kept text is the
     // first official text, the sample copy the sample.
     ASSERT_EQ(installStateDocument(source, folders, kBayern, checkByContent).file, beside);
+    // The kept text and the sample copy are two files: a write in place to
+    // one leaves the other.
+    writeFile(backupPath(beside), "sample, written over");
+    EXPECT_EQ(readFile(sampleCopyPath(beside)), "sample");
     writeFile(source, "official 2");
     ASSERT_EQ(installStateDocument(source, folders, kBayern, checkByContent).file, beside);
     EXPECT_EQ(readFile(backupPath(beside)), "official");
