@@ -103,19 +103,28 @@ bool duplicate(const fs::path& from, const fs::path& to, bool link, Steps& steps
     return true;
 }
 
+// Moves a file that is to be replaced out of the way under a temporary
+// name, so that its name is free and the move can be undone; it goes when
+// the replacement is done.
+bool setAside(const fs::path& file, Steps& steps, std::error_code& ec)
+{
+    if (!isRegularFile(file))
+        return true;
+    const fs::path aside = besideAs(file, ".alt");
+    fs::remove(aside, ec);
+    if (!steps.rename(file, aside, ec))
+        return false;
+    steps.made(aside);
+    return true;
+}
+
 // Makes `complete` (a whole file under a free name) the newest kept text
 // of `document`; each older one moves up a place, the oldest goes.
 bool keepAsNewest(const fs::path& complete, const fs::path& document, Steps& steps,
                   std::error_code& ec)
 {
-    const fs::path oldest = backupPath(document, kKeptVersions);
-    if (isRegularFile(oldest)) {
-        const fs::path dropped = besideAs(oldest, ".alt");
-        fs::remove(dropped, ec);
-        if (!steps.rename(oldest, dropped, ec))
-            return false;
-        steps.made(dropped);
-    }
+    if (!setAside(backupPath(document, kKeptVersions), steps, ec))
+        return false;
     for (int age = kKeptVersions - 1; age >= 1; --age) {
         const fs::path kept = backupPath(document, age);
         if (isRegularFile(kept) && !steps.rename(kept, backupPath(document, age + 1), ec))
@@ -374,6 +383,7 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
             if (isSample) {
                 const fs::path sampleTemporary = besideAs(sampleCopyPath(target), ".neu");
                 if (!duplicate(target, sampleTemporary, false, steps, ec) ||
+                    !setAside(sampleCopyPath(target), steps, ec) ||
                     !steps.rename(sampleTemporary, sampleCopyPath(target), ec)) {
                     result.error = "Das Musterdokument konnte nicht als " +
                         quoted(sampleCopyPath(target)) + " gesichert werden (" + failureCause(ec) +

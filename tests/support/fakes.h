@@ -117,9 +117,13 @@ struct StubSystem : SystemPort {
     std::filesystem::path programFolder() override { return folder; }
     std::filesystem::path userDocumentFolder() override { return userFolder; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
+    // As the real adapters: a folder is no file; a path that cannot be
+    // looked at is none.
     bool fileExists(const std::filesystem::path& file) override
     {
-        return std::filesystem::exists(file);
+        std::error_code error;
+        const auto status = std::filesystem::status(file, error);
+        return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     }
     bool fileReadable(const std::filesystem::path& file) override
     {
