@@ -45,6 +45,16 @@ inline constexpr const char* kDocumentNotShownText =
 
 // The warning for a state's code that is not there to be opened.
 std::string documentMissingText(const State& state, const std::filesystem::path& document);
+// The warning for one that is there but closed to this user.
+std::string documentUnreadableText(const State& state, const std::filesystem::path& document);
+// The warning for a file that is no PDF (empty, another kind of file).
+std::string notPdfText(const std::filesystem::path& document);
+// The warning for a chosen program (mode 2) that is not there.
+std::string programMissingText(const std::string& program);
+
+// Whether a file that can be opened shows no PDF header in its first
+// kilobyte (an empty file, text). False when it cannot be opened.
+bool lacksPdfHeader(const std::filesystem::path& document);
 
 // The document folder beside the program.
 std::filesystem::path documentFolder(const std::filesystem::path& programFolder);
@@ -56,9 +66,10 @@ std::optional<std::filesystem::path> stateDocumentPath(const std::filesystem::pa
                                                        std::int64_t state);
 
 // Hands a document to an external program as the display mode says; warns
-// when nothing could be started.
+// when nothing could be started, naming a chosen program that `system`
+// does not find.
 void openExternal(const std::filesystem::path& document, const DisplaySettings& settings,
-                  ShellPort& shell, MessagePort& messages);
+                  ShellPort& shell, MessagePort& messages, SystemPort* system = nullptr);
 
 using ShowInBrowserFn = std::function<void(const std::string& address)>;
 

@@ -44,6 +44,10 @@ inline constexpr const char* kComparePrint = "ButtonDrucken";
 inline constexpr const char* kCompareSavePdf = "ButtonPdfSpeichern";
 inline constexpr const char* kCompareToolbar = "CompareToolbar";
 
+// The PDF reader's note that the code's file changed, and its button.
+inline constexpr const char* kPdfFileChanged = "PdfDateiGeaendert";
+inline constexpr const char* kPdfReload = "PdfNeuLaden";
+
 // Navigation panel
 inline constexpr const char* kNavBar = "dxNavBar1";
 inline constexpr const char* kNavGroup = "NavBarGroupProgramme";

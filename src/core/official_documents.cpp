@@ -2,8 +2,11 @@
 
 #include <fstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/documents.h"
+#include "core/failure_cause.h"
 #include "core/states.h"
 #include "core/utf8_path.h"
 
@@ -18,19 +21,116 @@ bool isRegularFile(const fs::path& file)
     return fs::is_regular_file(file, ec);
 }
 
-fs::path temporaryPath(const fs::path& document)
+// A file's name with a prefix and a suffix, in its folder: the temporary
+// names of the files a replacement prepares (".By1.pdf.neu").
+fs::path besideAs(const fs::path& file, const char* suffix)
 {
-    return document.parent_path() / (utf8FromPath(document.filename()).insert(0, ".") + ".neu");
+    return file.parent_path() / (utf8FromPath(file.filename()).insert(0, ".") + suffix);
 }
 
-// Copies over an existing file. Not copy_options::overwrite_existing: the
-// MinGW library takes any two files for the same one (no inode numbers) and
-// refuses.
-bool copyOver(const fs::path& from, const fs::path& to, std::error_code& ec)
+std::string quoted(const fs::path& file)
+{
+    return "„" + utf8FromPath(file) + "“";
+}
+
+// The renames of one replacement, undone in reverse when a later step
+// fails, and the files it made on the way, removed either way at its end.
+// Every rename goes to a free name, except the last one, which an
+// operating system does whole or not at all.
+class Steps {
+public:
+    Steps() = default;
+    Steps(const Steps&) = delete;
+    Steps& operator=(const Steps&) = delete;
+    ~Steps()
+    {
+        if (!committed_) {
+            std::error_code ec;
+            for (auto step = renamed_.rbegin(); step != renamed_.rend(); ++step)
+                fs::rename(step->second, step->first, ec);
+        }
+        std::error_code ec;
+        for (const fs::path& file : made_)
+            fs::remove(file, ec);
+    }
+
+    bool rename(const fs::path& from, const fs::path& to, std::error_code& ec)
+    {
+        fs::rename(from, to, ec);
+        if (ec)
+            return false;
+        renamed_.emplace_back(from, to);
+        return true;
+    }
+    // A temporary file: gone at the end, whether it was used or not.
+    void made(const fs::path& file) { made_.push_back(file); }
+    void commit() { committed_ = true; }
+
+private:
+    std::vector<std::pair<fs::path, fs::path>> renamed_;
+    std::vector<fs::path> made_;
+    bool committed_ = false;
+};
+
+// A whole copy of `from` under the free name `to`: with `link`, a second
+// name for the same file where the file system allows (no room needed,
+// nothing to go wrong half way), else a copy whose size is compared. Only
+// one kept name may share the file: a write in place to one would change
+// the other.
+bool duplicate(const fs::path& from, const fs::path& to, bool link, Steps& steps,
+               std::error_code& ec)
 {
     fs::remove(to, ec);
+    steps.made(to);
+    if (link) {
+        fs::create_hard_link(from, to, ec);
+        if (!ec)
+            return true;
+    }
     ec.clear();
-    return fs::copy_file(from, to, ec);
+    if (!fs::copy_file(from, to, ec))
+        return false;
+    const auto copied = fs::file_size(to, ec);
+    if (ec)
+        return false;
+    const auto original = fs::file_size(from, ec);
+    if (ec)
+        return false;
+    if (copied != original) {
+        ec = std::make_error_code(std::errc::no_space_on_device);
+        return false;
+    }
+    return true;
+}
+
+// Moves a file that is to be replaced out of the way under a temporary
+// name, so that its name is free and the move can be undone; it goes when
+// the replacement is done.
+bool setAside(const fs::path& file, Steps& steps, std::error_code& ec)
+{
+    if (!isRegularFile(file))
+        return true;
+    const fs::path aside = besideAs(file, ".alt");
+    fs::remove(aside, ec);
+    if (!steps.rename(file, aside, ec))
+        return false;
+    steps.made(aside);
+    return true;
+}
+
+// Makes `complete` (a whole file under a free name) the newest kept text
+// of `document`; each older one moves up a place, the oldest goes.
+bool keepAsNewest(const fs::path& complete, const fs::path& document, Steps& steps,
+                  std::error_code& ec)
+{
+    if (!setAside(backupPath(document, kKeptVersions), steps, ec))
+        return false;
+    for (int age = kKeptVersions - 1; age >= 1; --age) {
+        const fs::path kept = backupPath(document, age);
+        if (isRegularFile(kept) && !steps.rename(kept, backupPath(document, age + 1), ec))
+            return false;
+    }
+    return steps.rename(complete, backupPath(document, 1), ec);
 }
 
 // Letters (any UTF-8 byte past ASCII counts as one), digits and the hyphen
@@ -176,10 +276,11 @@ std::optional<fs::path> resolveStateDocument(SystemPort& system, std::int64_t st
     });
 }
 
-fs::path backupPath(const fs::path& document)
+fs::path backupPath(const fs::path& document, int age)
 {
+    const std::string mark = age <= 1 ? ".vorher" : ".vorher" + std::to_string(age);
     return document.parent_path() /
-        (utf8FromPath(document.stem()) + ".vorher" + utf8FromPath(document.extension()));
+        (utf8FromPath(document.stem()) + mark + utf8FromPath(document.extension()));
 }
 
 fs::path sampleCopyPath(const fs::path& document)
@@ -208,7 +309,7 @@ bool folderWritable(const fs::path& folder)
 }
 
 InstallResult installStateDocument(const fs::path& source, const DocumentFolders& folders,
-                                   std::int64_t state, bool besideIsSample)
+                                   std::int64_t state, const CheckFileFn& check)
 {
     InstallResult result;
     const State* entry = stateAt(state);
@@ -223,74 +324,172 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
             (isRegularFile(folders.user / name) || !folderWritable(folders.program));
         const fs::path folder = toUser ? folders.user : folders.program;
         if (!folderWritable(folder)) {
-            result.error = "Der Ordner " + utf8FromPath(folder) + " kann nicht beschrieben werden.";
+            result.error = "Der Ordner " + quoted(folder) +
+                " kann nicht beschrieben werden (keine Schreibrechte).";
             return result;
         }
         const fs::path target = folder / name;
-        const fs::path temporary = temporaryPath(target);
+        const fs::path temporary = besideAs(target, ".neu");
+        Steps steps;
         std::error_code ec;
-        if (!copyOver(source, temporary, ec)) {
-            fs::remove(temporary, ec);
-            result.error =
-                "Die Datei konnte nicht nach " + utf8FromPath(folder) + " kopiert werden.";
+        if (!isRegularFile(source)) {
+            result.error = "Die Datei " + quoted(source) + " ist nicht mehr da (Datei fehlt).";
             return result;
         }
-        // A copy, not a rename: the state keeps a whole file until the new
-        // one takes its place.
-        if (isRegularFile(target) && !copyOver(target, backupPath(target), ec)) {
-            fs::remove(temporary, ec);
-            result.error = "Die bisherige Fassung konnte nicht gesichert werden.";
+        fs::remove(temporary, ec);
+        steps.made(temporary);
+        // A source that goes away while it is copied is its own fault, not
+        // the folder's.
+        if (!fs::copy_file(source, temporary, ec) || !isRegularFile(source)) {
+            if (!isRegularFile(source)) {
+                result.error = "Die Datei " + quoted(source) +
+                    " ist beim Kopieren verschwunden (Datei fehlt).";
+                return result;
+            }
+            // The library reports some failures as mere input/output
+            // errors: writing as much again, without the partial copy,
+            // tells the cause.
+            std::error_code removed;
+            fs::remove(temporary, removed);
+            std::error_code sized;
+            const auto bytes = fs::file_size(source, sized);
+            std::string cause = sized ? std::string() : writeProblem(folder, bytes);
+            if (cause.empty())
+                cause = failureCause(ec);
+            result.error = "Die Datei konnte nicht nach " + quoted(folder) + " kopiert werden (" +
+                cause + ").";
             return result;
         }
-        if (!toUser && besideIsSample && isRegularFile(target) &&
-            !copyOver(target, sampleCopyPath(target), ec)) {
-            fs::remove(temporary, ec);
-            result.error = "Das Musterdokument konnte nicht gesichert werden.";
+        std::error_code sizeError;
+        const auto copied = fs::file_size(temporary, sizeError);
+        const auto original = fs::file_size(source, sizeError);
+        if (sizeError || copied != original) {
+            result.error = "Die Kopie in " + quoted(folder) +
+                " ist unvollständig (Datenträger voll oder Datei beim Kopieren geändert).";
             return result;
         }
-        fs::rename(temporary, target, ec);
-        if (ec) {
-            fs::remove(temporary, ec);
-            result.error = "Die Datei konnte nicht an ihren Platz gebracht werden.";
+        if (check) {
+            const FileCheck copy = check(temporary);
+            if (!copy.problem.empty()) {
+                result.error =
+                    "Die Kopie in " + quoted(folder) + " ist fehlerhaft: " + copy.problem;
+                return result;
+            }
+        }
+        if (isRegularFile(target)) {
+            // The old file keeps its name until the new one takes it: the
+            // state has a whole file all the time.
+            const bool isSample = !toUser && check && check(target).sample;
+            if (isSample) {
+                const fs::path sampleTemporary = besideAs(sampleCopyPath(target), ".neu");
+                if (!duplicate(target, sampleTemporary, false, steps, ec) ||
+                    !setAside(sampleCopyPath(target), steps, ec) ||
+                    !steps.rename(sampleTemporary, sampleCopyPath(target), ec)) {
+                    result.error = "Das Musterdokument konnte nicht als " +
+                        quoted(sampleCopyPath(target)) + " gesichert werden (" + failureCause(ec) +
+                        ").";
+                    return result;
+                }
+            }
+            const fs::path backupTemporary = besideAs(backupPath(target), ".neu");
+            if (!duplicate(target, backupTemporary, true, steps, ec) ||
+                !keepAsNewest(backupTemporary, target, steps, ec)) {
+                result.error = "Die bisherige Fassung konnte nicht als " +
+                    quoted(backupPath(target)) + " gesichert werden (" + failureCause(ec) + ").";
+                return result;
+            }
+        }
+        if (!steps.rename(temporary, target, ec)) {
+            result.error = "Die Datei konnte nicht als " + quoted(target) +
+                " an ihren Platz gebracht werden (" + failureCause(ec) + ").";
             return result;
         }
+        steps.commit();
         result.file = target;
         result.inUserFolder = toUser;
     } catch (...) {
-        // Paths that cannot be converted, memory: nothing was replaced.
+        // Paths that cannot be converted, memory: what was done is undone.
         result.file.clear();
         result.error = "Die Datei konnte nicht übernommen werden.";
     }
     return result;
 }
 
-RestoreResult restoreSample(const DocumentFolders& folders, std::int64_t state)
+RestoreOutcome restoreSample(const DocumentFolders& folders, std::int64_t state,
+                             const CheckFileFn& check)
 {
+    RestoreOutcome outcome;
     const State* entry = stateAt(state);
     if (!entry)
-        return RestoreResult::Failed;
+        return outcome;
     try {
         const fs::path name = pathFromUtf8(std::string(entry->fileName));
-        std::error_code ec;
-        if (!folders.user.empty() && isRegularFile(folders.user / name)) {
-            const fs::path own = folders.user / name;
-            fs::rename(own, backupPath(own), ec);
-            return ec ? RestoreResult::Failed : RestoreResult::Restored;
-        }
+        const fs::path own = folders.user.empty() ? fs::path() : folders.user / name;
+        const bool ownFile = !own.empty() && isRegularFile(own);
         const fs::path beside = folders.program / name;
-        const fs::path sample = sampleCopyPath(beside);
-        if (!isRegularFile(sample))
-            return RestoreResult::NothingToRestore;
-        // The official text stays at hand as the backup.
-        if (isRegularFile(beside))
-            fs::rename(beside, backupPath(beside), ec);
-        if (ec)
-            return RestoreResult::Failed;
-        fs::rename(sample, beside, ec);
-        return ec ? RestoreResult::Failed : RestoreResult::Restored;
+        const fs::path copy = sampleCopyPath(beside);
+        // Where the sample comes from: the file beside the program, unless
+        // an official text took its place there; then its copy, which is
+        // checked first, since anybody may have written to it since.
+        const auto sound = [&check](const fs::path& file, std::string* problem) {
+            if (!isRegularFile(file)) {
+                *problem = quoted(file) + " fehlt (Datei fehlt).";
+                return false;
+            }
+            if (!check)
+                return true;
+            const FileCheck found = check(file);
+            if (!found.problem.empty()) {
+                *problem = quoted(file) + " ist beschädigt: " + found.problem;
+                return false;
+            }
+            if (!found.sample) {
+                *problem = quoted(file) + " ist kein Musterdokument des Programms.";
+                return false;
+            }
+            return true;
+        };
+        std::string besideProblem;
+        std::string copyProblem;
+        const bool copyKept = isRegularFile(copy);
+        // Without a check, a kept copy is what tells that the file beside
+        // the program is no longer the sample.
+        const bool besideSound =
+            check ? sound(beside, &besideProblem) : isRegularFile(beside) && !copyKept;
+        if (!ownFile && besideSound) {
+            outcome.result = RestoreResult::NothingToRestore;
+            outcome.sample = beside;
+            return outcome;
+        }
+        if (!besideSound && !sound(copy, &copyProblem)) {
+            outcome.error = "Das Musterdokument " + (copyKept ? copyProblem : besideProblem) +
+                " Es bleibt alles, wie es war.";
+            return outcome;
+        }
+        Steps steps;
+        std::error_code ec;
+        if (ownFile && !keepAsNewest(own, own, steps, ec)) {
+            outcome.error = "Die eingelesene Fassung " + quoted(own) +
+                " konnte nicht beiseitegelegt werden (" + failureCause(ec) + ").";
+            return outcome;
+        }
+        if (!besideSound) {
+            // The official text stays at hand as the newest kept one.
+            if ((isRegularFile(beside) && !keepAsNewest(beside, beside, steps, ec)) ||
+                !steps.rename(copy, beside, ec)) {
+                outcome.error = "Das Musterdokument konnte nicht nach " + quoted(beside) +
+                    " gebracht werden (" + failureCause(ec) + ").";
+                return outcome;
+            }
+        }
+        steps.commit();
+        outcome.result = RestoreResult::Restored;
+        outcome.sample = beside;
     } catch (...) {
-        return RestoreResult::Failed;
+        outcome = {};
+        outcome.error = "Das Musterdokument konnte nicht wiederhergestellt werden.";
     }
+    return outcome;
 }
 
 std::vector<int> statesNamedIn(std::string_view text)

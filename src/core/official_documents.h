@@ -37,8 +37,12 @@ std::optional<std::filesystem::path>
 resolveStateDocument(const DocumentFolders& folders, std::int64_t state, const IsFileFn& isFile);
 std::optional<std::filesystem::path> resolveStateDocument(SystemPort& system, std::int64_t state);
 
-// The previous file kept beside a replaced one ("By1.vorher.pdf").
-std::filesystem::path backupPath(const std::filesystem::path& document);
+// How many of the texts a state had before are kept beside its file.
+inline constexpr int kKeptVersions = 2;
+
+// The texts kept beside a replaced file, newest first: "By1.vorher.pdf"
+// (1), "By1.vorher2.pdf" (2). Each keeps the date it was put in place.
+std::filesystem::path backupPath(const std::filesystem::path& document, int age = 1);
 // The program's sample, kept beside the program when an official text read
 // in took its place there ("By1.muster.pdf"): a backup is only the last
 // file, and after two replacements no longer the sample.
@@ -49,6 +53,14 @@ std::filesystem::path sampleCopyPath(const std::filesystem::path& document);
 // mounts, network shares). A folder made only for the trial is removed.
 bool folderWritable(const std::filesystem::path& folder);
 
+// What a check of a file found. `problem` is a German sentence saying why
+// it cannot be used; empty when it can.
+struct FileCheck {
+    std::string problem;
+    bool sample = false; // the program's sample (its metadata say so)
+};
+using CheckFileFn = std::function<FileCheck(const std::filesystem::path&)>;
+
 struct InstallResult {
     std::filesystem::path file; // where the code now is; empty on failure
     bool inUserFolder = false;
@@ -57,13 +69,16 @@ struct InstallResult {
 
 // Puts `source` in place as a state's code: in the user's folder when that
 // already holds the state's file or the folder beside the program cannot be
-// written, otherwise beside the program. Written under a temporary name and
-// renamed over the old file, whose bytes are kept as its backup first, so
-// that the state always has a whole file. `besideIsSample`: the file beside
-// the program is the sample, kept as its sample copy when replaced there.
+// written, otherwise beside the program. The new file is copied beside its
+// target under a temporary name, its size compared and `check` run on the
+// copy, then renamed over the old one, which becomes the newest kept text
+// (a sample replaced beside the program also its sample copy). The oldest
+// kept text goes only once its successor is complete. A failed step leaves
+// every file as it was and removes its partial copies. Without `check`
+// every file passes and none counts as the sample.
 InstallResult installStateDocument(const std::filesystem::path& source,
                                    const DocumentFolders& folders, std::int64_t state,
-                                   bool besideIsSample = false);
+                                   const CheckFileFn& check = {});
 
 enum class RestoreResult {
     Restored,
@@ -71,10 +86,19 @@ enum class RestoreResult {
     Failed,
 };
 
-// Back to the sample: the user's own file for the state is moved to its
-// backup name; without one, a code read in beside the program goes to its
-// backup there and the sample copy takes its place.
-RestoreResult restoreSample(const DocumentFolders& folders, std::int64_t state);
+struct RestoreOutcome {
+    RestoreResult result = RestoreResult::Failed;
+    std::string error; // why it failed, for the message
+    // The sample now in use: beside the program, or its copy put back.
+    std::filesystem::path sample;
+};
+
+// Back to the sample: the user's own file for the state is set aside as
+// its newest kept text; where the file beside the program is no sound
+// sample, the sample copy is checked and takes its place (that file kept
+// in turn). Nothing changes when no sound sample is at hand.
+RestoreOutcome restoreSample(const DocumentFolders& folders, std::int64_t state,
+                             const CheckFileFn& check = {});
 
 // The states whose name or code's title (or a code abbreviation of one state
 // only) stands in `text`, in table order.

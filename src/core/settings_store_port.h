@@ -24,6 +24,9 @@ public:
     // store could not be written.
     virtual bool write(std::int32_t aufruf,
                        const std::optional<std::string>& acrobatReaderPfad) = 0;
+    // Where and why the last write failed, for the user: the file (or
+    // key) and the cause in plain German; empty after a write that worked.
+    virtual std::string writeFailure() = 0;
 };
 
 } // namespace perimax

@@ -578,9 +578,11 @@ void MainWindow::openSearchHit(int state, int page, const QString& query)
     if (!path)
         return;
     const QString address = QString::fromStdString(utf8FromPath(*path));
-    // Another hit in the code shown: no need to load it again.
+    // Another hit in the code shown: no need to load it again, unless its
+    // file changed since it was loaded.
     if (browser_->isHidden() || browser_->showing() != BrowserPanel::Showing::Pdf ||
-        browser_->address() != address)
+        browser_->address() != address ||
+        (browser_->pdfPane() && browser_->pdfPane()->fileChanged()))
         showState(state, address);
     browser_->showPage(page, query);
     // The keys go on where the hit is.

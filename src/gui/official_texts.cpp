@@ -46,6 +46,15 @@ QString problemText(search::DocumentProblem problem, const QString& file)
     return {};
 }
 
+// The checks of a read-in, for the copies a replacement makes and the
+// sample a restore puts back.
+FileCheck checkFile(const std::filesystem::path& file)
+{
+    const QString name = QString::fromStdString(utf8FromPath(file));
+    const search::DocumentCheck found = search::checkOfficialDocument(name);
+    return {problemText(found.problem, name).toStdString(), found.sample};
+}
+
 } // namespace
 
 OfficialTexts::OfficialTexts(SystemPort& system, MessagePort& messages)
@@ -88,13 +97,8 @@ bool OfficialTexts::readIn(int state, const QString& file)
     // The sample beside the program is kept apart when an official text
     // takes its place there, so that it can come back.
     const DocumentFolders folders = documentFolders(system_);
-    const QString beside = QString::fromStdString(
-        utf8FromPath(folders.program /
-                     pathFromUtf8(std::string(kStates[static_cast<std::size_t>(state)].fileName))));
-    const bool besideIsSample =
-        QFileInfo(beside).isFile() && search::checkOfficialDocument(beside).sample;
     const InstallResult installed =
-        installStateDocument(pathFromUtf8(file.toStdString()), folders, state, besideIsSample);
+        installStateDocument(pathFromUtf8(file.toStdString()), folders, state, checkFile);
     if (installed.file.empty()) {
         messages_.showMessage(MessageKind::Warning,
                               QStringLiteral("Die amtliche Fassung für %1 konnte nicht übernommen "
@@ -104,6 +108,7 @@ bool OfficialTexts::readIn(int state, const QString& file)
         return false;
     }
     const QString target = QString::fromStdString(utf8FromPath(installed.file));
+    std::error_code ec;
     saveRecord(state, {QDate::currentDate(), QFileInfo(target).size()});
     if (service_)
         service_->refreshNow();
@@ -112,6 +117,11 @@ bool OfficialTexts::readIn(int state, const QString& file)
         done += QStringLiteral(" Der Programmordner ist schreibgeschützt; sie liegt in Ihrem "
                                "Benutzerordner: %1")
                     .arg(target);
+    // The text it replaced can be read in again from there.
+    const auto kept = backupPath(installed.file);
+    if (std::filesystem::is_regular_file(kept, ec))
+        done += QStringLiteral(" Die bisherige Fassung bleibt als „%1“ erhalten.")
+                    .arg(QString::fromStdString(utf8FromPath(kept.filename())));
     messages_.showMessage(MessageKind::Information, done.toStdString());
     return true;
 }
@@ -130,10 +140,20 @@ bool OfficialTexts::restoreSample(int state)
     const bool sampleKept =
         std::filesystem::is_regular_file(sampleCopyPath(folders.program / fileName), ec);
     if (!ownFile && !sampleKept) {
-        messages_.showMessage(MessageKind::Information,
-                              QStringLiteral("Für %1 ist keine eingelesene Fassung vorhanden.")
-                                  .arg(name)
-                                  .toStdString());
+        // Said as the tooltip says it: an official text whose sample copy
+        // is gone is still an official text.
+        const QString beside = QString::fromStdString(utf8FromPath(folders.program / fileName));
+        const bool official =
+            QFileInfo(beside).isFile() && !search::checkOfficialDocument(beside).sample;
+        const QString text = official
+            ? QStringLiteral("Für %1 ist die amtliche Fassung „%2“ in Gebrauch, aber das "
+                             "Musterdokument „%3“ fehlt (Datei fehlt). Die amtliche Fassung "
+                             "bleibt.")
+                  .arg(name, beside,
+                       QString::fromStdString(
+                           utf8FromPath(sampleCopyPath(folders.program / fileName))))
+            : QStringLiteral("Für %1 ist keine eingelesene Fassung vorhanden.").arg(name);
+        messages_.showMessage(MessageKind::Information, text.toStdString());
         return false;
     }
     if (!messages_.askQuestion(QStringLiteral("Die eingelesene Fassung für %1 entfernen und wieder "
@@ -141,18 +161,29 @@ bool OfficialTexts::restoreSample(int state)
                                    .arg(name)
                                    .toStdString()))
         return false;
-    const RestoreResult result = perimax::restoreSample(folders, state);
-    if (result != RestoreResult::Restored) {
+    const RestoreOutcome outcome = perimax::restoreSample(folders, state, checkFile);
+    if (outcome.result == RestoreResult::NothingToRestore) {
+        messages_.showMessage(MessageKind::Information,
+                              QStringLiteral("Für %1 ist keine eingelesene Fassung vorhanden.")
+                                  .arg(name)
+                                  .toStdString());
+        return false;
+    }
+    if (outcome.result != RestoreResult::Restored) {
         messages_.showMessage(
             MessageKind::Warning,
-            QStringLiteral("Das Musterdokument für %1 konnte nicht wiederhergestellt werden.")
-                .arg(name)
+            QStringLiteral("Das Musterdokument für %1 konnte nicht wiederhergestellt werden. %2")
+                .arg(name, QString::fromStdString(outcome.error))
                 .toStdString());
         return false;
     }
     dropRecord(state);
     if (service_)
         service_->refreshNow();
+    messages_.showMessage(MessageKind::Information,
+                          QStringLiteral("Für %1 wird wieder das Musterdokument verwendet: %2")
+                              .arg(name, QString::fromStdString(utf8FromPath(outcome.sample)))
+                              .toStdString());
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "core/documents.h"
+#include "core/utf8_path.h"
 #include "gui/compare_view.h"
 #include "search/query.h"
 #include "widgets/scroll_bar_names.h"
@@ -277,10 +278,12 @@ void SearchResultsPanel::clear()
     folded_.clear();
 }
 
-void SearchResultsPanel::showUnavailable()
+void SearchResultsPanel::showUnavailable(const QString& why)
 {
     clear();
-    setSpokenText(summary_, QStringLiteral("Der Suchindex ist nicht verfügbar."));
+    setSpokenText(summary_,
+                  why.isEmpty() ? QStringLiteral("Der Suchindex ist nicht verfügbar.")
+                                : QStringLiteral("Der Suchindex ist nicht verfügbar. ") + why);
 }
 
 void SearchResultsPanel::showResults(const search::SearchResults& results, bool append)
@@ -566,10 +569,14 @@ void SearchView::setService(search::SearchService* service)
         indexChanged();
         if (!statusBar_ || !service_)
             return;
-        if (service_->isIndexAvailable())
-            statusBar_->showMessage(kIndexReadyText, kReadyMessageMs);
+        // A reason stays until the next message: it names what to mend.
+        const QString problem = service_->indexProblem();
+        if (!service_->isIndexAvailable())
+            statusBar_->showMessage(QStringLiteral("Suchindex nicht verfügbar: ") + problem);
+        else if (!problem.isEmpty())
+            statusBar_->showMessage(problem);
         else
-            statusBar_->showMessage(QStringLiteral("Suchindex nicht verfügbar"), kReadyMessageMs);
+            statusBar_->showMessage(kIndexReadyText, kReadyMessageMs);
     });
 }
 
@@ -637,6 +644,7 @@ void SearchView::searchNow()
     }
     query_ = text;
     changedState_ = -1;
+    hitFiles_.clear();
     dock();
     if (!service_) {
         complete_ = true;
@@ -647,10 +655,11 @@ void SearchView::searchNow()
         const search::SearchResults results = service_->searchPart(text, 0, kFirstHits, &next);
         complete_ = results.complete;
         if (results.indexAvailable) {
+            rememberFiles(results);
             panel_->showResults(results);
             fillFrom(next);
         } else {
-            panel_->showUnavailable();
+            panel_->showUnavailable(results.indexProblem);
         }
     }
     if (dock_->isHidden()) {
@@ -683,10 +692,12 @@ void SearchView::indexChanged()
     filling_->stop();
     const search::SearchResults results = service_->search(query_);
     complete_ = results.complete;
+    hitFiles_.clear();
+    rememberFiles(results);
     if (results.indexAvailable)
         panel_->showResults(results);
     else
-        panel_->showUnavailable();
+        panel_->showUnavailable(results.indexProblem);
 }
 
 void SearchView::fillFrom(int state)
@@ -706,9 +717,10 @@ void SearchView::fillMore()
     while (next < kStateCount && slice.elapsed() < kFillSliceMs) {
         const search::SearchResults results = service_->searchPart(query_, next, 1, &next);
         if (!results.indexAvailable) {
-            panel_->showUnavailable();
+            panel_->showUnavailable(results.indexProblem);
             return;
         }
+        rememberFiles(results);
         panel_->showResults(results, true);
     }
     fillFrom(next);
@@ -724,7 +736,33 @@ void SearchView::openHit(int state, int page)
         service_->refreshSoon();
         return;
     }
+    // The index has the file as it is now, but the hit was found in it as
+    // it was before: the hits shown are found again.
+    const auto found = hitFiles_.constFind(state);
+    if (service_ && found != hitFiles_.cend()) {
+        const std::optional<search::FileFacts> now =
+            search::readFileFacts(pathFromUtf8(service_->documentFile(state).toStdString()));
+        if (!now || now->size != found->size || now->mtime != found->mtime) {
+            indexChanged();
+            panel_->showNotice(kHitsRenewedText);
+            return;
+        }
+    }
     emit hitOpened(state, page, query_);
+}
+
+void SearchView::rememberFiles(const search::SearchResults& results)
+{
+    if (!service_)
+        return;
+    for (const search::StateResults& part : results.states) {
+        if (hitFiles_.contains(part.state))
+            continue;
+        // Nothing when the index no longer has the file as it is.
+        if (const std::optional<search::DocumentRecord> record =
+                service_->documentRecord(part.state))
+            hitFiles_.insert(part.state, {record->size, record->mtime});
+    }
 }
 
 void SearchView::closeResults()

@@ -5,6 +5,7 @@
 // matter (hitOpened).
 #include <functional>
 
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
@@ -30,6 +31,8 @@ inline const QString kStillIndexingText =
 inline const QString kIndexReadyText = QStringLiteral("Suchindex bereit");
 inline const QString kFileChangedText =
     QStringLiteral("Die Datei wurde geändert – Suche wird aktualisiert …");
+inline const QString kHitsRenewedText =
+    QStringLiteral("Die Datei wurde geändert – die Treffer sind neu ermittelt.");
 
 // The search field. Escape and the Down key are the panel's business.
 class SearchField : public QLineEdit {
@@ -65,7 +68,8 @@ public:
     // `append`: the next states of the results shown, added below them.
     void showResults(const search::SearchResults& results, bool append = false);
     // No index to search (none given, or its file cannot be opened).
-    void showUnavailable();
+    // `why`: the file or folder and the cause, when known.
+    void showUnavailable(const QString& why = QString());
     void clear();
 
     QString summaryText() const;
@@ -160,6 +164,7 @@ private:
     void showProgress(int done, int total, const QString& stateName);
     void indexChanged();
     void openHit(int state, int page);
+    void rememberFiles(const search::SearchResults& results);
     void fillFrom(int state);
     void fillMore();
 
@@ -180,6 +185,9 @@ private:
     // A hit was chosen in a code whose file changed since it was indexed:
     // the search runs again once the index has read it anew.
     int changedState_ = -1;
+    // Each code's file as the index had it when its hits shown were found:
+    // a hit opens only in that file.
+    QHash<int, search::FileFacts> hitFiles_;
 };
 
 } // namespace perimax

@@ -294,8 +294,12 @@ void SettingsDialog::saveSettings()
     }
     // The dialog closes with OK all the same; the caller reloads what the
     // store holds, so the user must learn that the choice is lost.
-    if (!writeDisplaySettings(store_, chosen))
-        messages_.showMessage(MessageKind::Warning, kSaveFailedText);
+    if (!writeDisplaySettings(store_, chosen)) {
+        const std::string why = store_.writeFailure();
+        messages_.showMessage(MessageKind::Warning,
+                              why.empty() ? std::string(kSaveFailedText)
+                                          : std::string(kSaveFailedText) + " " + why + ".");
+    }
 }
 
 void SettingsDialog::done(int result)

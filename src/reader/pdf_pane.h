@@ -35,6 +35,11 @@ public:
     // Something else is shown instead (or the panel goes): keeps the place
     // in the code and closes find.
     virtual void leave() = 0;
+    // Whether the file loaded has changed on disk since (replaced or
+    // written over): what the pane shows of it is no longer the file's.
+    // The pane reloads such a file by itself once it has been quiet a
+    // moment; whoever shows a place in it before then loads it anew.
+    virtual bool fileChanged() const = 0;
 
     virtual void showPage(int page, const QString& highlightTerms) = 0;
     virtual void openFind() = 0;

@@ -7,7 +7,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/object_names.h"
 #include "reader/outline_panel.h"
 #include "reader/pdf_find_bar.h"
 #include "reader/pdf_page_view.h"
@@ -51,6 +54,9 @@ QToolButton* toolButton(const QString& text, const QString& name, const QString&
 constexpr double kZoomStep = 1.25;
 constexpr double kWheelStep = 1.1;
 constexpr int kOutlineWidth = 240;
+// Quiet time after the last change of the file shown before it is loaded
+// again: a copy arrives in many writes.
+constexpr int kFileSettleMs = 500;
 
 } // namespace
 
@@ -226,6 +232,14 @@ bool PdfPaneWidget::load(const QString& file, QString* failure)
     leave();
     pdfFileName_.clear();
     pdfFile_.clear();
+    if (changedBar_)
+        changedBar_->hide();
+    if (file != followed_)
+        keptPlace_.reset();
+    // Taken before QtPdf reads it: a change meanwhile is seen as one.
+    loaded_ = DocumentStamp::of(file);
+    followed_ = file;
+    watchFile();
     pdfDocument_->close();
     if (outlinePanel_)
         outlinePanel_->clear();
@@ -287,6 +301,98 @@ void PdfPaneWidget::leave()
     shown_ = false;
 }
 
+bool PdfPaneWidget::fileChanged() const
+{
+    return !pdfFile_.isEmpty() && DocumentStamp::of(pdfFile_) != loaded_;
+}
+
+void PdfPaneWidget::watchFile()
+{
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        fileSettle_.setSingleShot(true);
+        fileSettle_.setInterval(kFileSettleMs);
+        // The folder tells of a file renamed over this one, the file of
+        // writes in place; every change starts the quiet time again.
+        connect(watcher_, &QFileSystemWatcher::fileChanged, &fileSettle_,
+                qOverload<>(&QTimer::start));
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, &fileSettle_,
+                qOverload<>(&QTimer::start));
+        connect(&fileSettle_, &QTimer::timeout, this, &PdfPaneWidget::followFile);
+    }
+    const QStringList watched = watcher_->files() + watcher_->directories();
+    if (!watched.isEmpty())
+        watcher_->removePaths(watched);
+    if (followed_.isEmpty())
+        return;
+    const QFileInfo info(followed_);
+    QStringList paths{info.absolutePath()};
+    if (info.isFile())
+        paths << info.absoluteFilePath();
+    watcher_->addPaths(paths);
+}
+
+void PdfPaneWidget::followFile()
+{
+    // Only the code on the screen, or one whose reload waits.
+    const bool waiting = changedBar_ && !changedBar_->isHidden();
+    if (followed_.isEmpty() || (!shown_ && !waiting))
+        return;
+    if (!waiting && !fileChanged()) {
+        // Another file of the folder; a file renamed away and back is
+        // watched again as it is now.
+        watchFile();
+        return;
+    }
+    reload();
+}
+
+void PdfPaneWidget::reload()
+{
+    if (followed_.isEmpty())
+        return;
+    if (shown_ && pdfView_->pageCount() > 0)
+        keptPlace_ =
+            ReadingPlace{pdfView_->readingPage(), pdfView_->zoomMode(), pdfView_->zoomFactor()};
+    const QString file = followed_;
+    QString failure;
+    if (!load(file, &failure)) {
+        if (!changedBar_) {
+            changedBar_ = new QWidget(this);
+            changedBar_->setObjectName(QLatin1String(names::kPdfFileChanged));
+            changedBar_->setAutoFillBackground(true);
+            QPalette palette = changedBar_->palette();
+            palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+            changedBar_->setPalette(palette);
+            auto* row = new QHBoxLayout(changedBar_);
+            row->setContentsMargins(8, 4, 8, 4);
+            changedText_ = new QLabel(changedBar_);
+            changedText_->setWordWrap(true);
+            auto* again = new QToolButton(changedBar_);
+            again->setObjectName(QLatin1String(names::kPdfReload));
+            again->setText(QStringLiteral("Neu laden"));
+            again->setToolTip(QStringLiteral("Die Datei neu laden"));
+            connect(again, &QToolButton::clicked, this, &PdfPaneWidget::reload);
+            row->addWidget(changedText_, 1);
+            row->addWidget(again);
+            static_cast<QVBoxLayout*>(layout())->insertWidget(1, changedBar_);
+        }
+        changedText_->setText(QStringLiteral("Die Datei wurde geändert. ") + failure);
+        changedBar_->show();
+        return;
+    }
+    present();
+    if (keptPlace_) {
+        // The same page where the code still has it, at the same zoom.
+        if (keptPlace_->zoomMode == QPdfView::ZoomMode::Custom)
+            pdfView_->setZoomFactor(keptPlace_->zoomFactor);
+        pdfView_->setZoomMode(keptPlace_->zoomMode);
+        pdfView_->scrollToPage(std::clamp(keptPlace_->page, 0, pdfView_->pageCount() - 1));
+        keptPlace_.reset();
+        updateStatus();
+    }
+}
+
 void PdfPaneWidget::fillOutline()
 {
     if (!outlinePending())
@@ -328,7 +434,7 @@ void PdfPaneWidget::applyOutlineVisibility()
 void PdfPaneWidget::restorePlace()
 {
     const ReadingPlace place =
-        ReadingPlaces::load(pdfFileName_, pdfDocument_->pageCount()).value_or(ReadingPlace{});
+        ReadingPlaces::load(loaded_, pdfDocument_->pageCount()).value_or(ReadingPlace{});
     if (place.zoomMode == QPdfView::ZoomMode::Custom)
         pdfView_->setZoomFactor(place.zoomFactor);
     pdfView_->setZoomMode(place.zoomMode);
@@ -343,7 +449,7 @@ void PdfPaneWidget::rememberPlace()
     place.page = pdfView_->readingPage();
     place.zoomMode = pdfView_->zoomMode();
     place.zoomFactor = pdfView_->zoomFactor();
-    ReadingPlaces::save(pdfFileName_, place);
+    ReadingPlaces::save(loaded_, place);
 }
 
 void PdfPaneWidget::hideEvent(QHideEvent* event)

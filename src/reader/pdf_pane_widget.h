@@ -12,8 +12,10 @@
 
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_pane.h"
+#include "reader/reading_places.h"
 
 class QAction;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -32,6 +34,7 @@ public:
     bool load(const QString& file, QString* failure) override;
     void present() override;
     void leave() override;
+    bool fileChanged() const override;
 
     void showPage(int page, const QString& highlightTerms) override;
     void openFind() override;
@@ -99,6 +102,13 @@ private:
     // Brings the current hit's line start into view: fits the page's width
     // when the zoom kept for the code would cut the hit off.
     void fitHit(int page, const QRectF& area);
+    // The file shown is followed: replaced by rename or written over in
+    // place, it is loaded again at the page the reader was on, once it has
+    // been quiet a moment; while it cannot be loaded a note says so, with a
+    // button to try again.
+    void watchFile();
+    void followFile();
+    void reload();
     void zoomBy(double factor);
     void updateStatus();
     void rememberPlace();
@@ -141,8 +151,19 @@ private:
     PdfTextFinder* finder_ = nullptr;
     QPdfDocument* pdfDocument_ = nullptr;
     PdfPageView* pdfView_ = nullptr;
-    // The file name of the PDF shown: the key of its reading place.
+    // The file name of the PDF shown, for its caption.
     QString pdfFileName_;
+    // The file as it was loaded: the key of its reading place, and what
+    // tells that it has changed.
+    DocumentStamp loaded_;
+    // The file followed: the one loaded, or the one whose reload failed.
+    QString followed_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer fileSettle_;
+    QWidget* changedBar_ = nullptr;
+    QLabel* changedText_ = nullptr;
+    // Where the reader was when the file changed, for the reload.
+    std::optional<ReadingPlace> keptPlace_;
     // Its path, for the comparison its outline asks for.
     QString pdfFile_;
     CompareHandler compareHandler_;

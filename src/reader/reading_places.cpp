@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "reader/pdf_page_view.h"
@@ -16,6 +18,8 @@ const QString kPage = QStringLiteral("Seite");
 const QString kZoom = QStringLiteral("Zoom");
 const QString kFitWidth = QStringLiteral("Seitenbreite");
 const QString kFitPage = QStringLiteral("Ganze Seite");
+const QString kSize = QStringLiteral("Groesse");
+const QString kModified = QStringLiteral("Geaendert");
 
 // A file name is one key; the settings file treats slashes as groups.
 QString keyOf(const QString& fileName)
@@ -26,6 +30,18 @@ QString keyOf(const QString& fileName)
 }
 
 } // namespace
+
+DocumentStamp DocumentStamp::of(const QString& file)
+{
+    const QFileInfo info(file);
+    DocumentStamp stamp;
+    stamp.fileName = info.fileName();
+    if (info.isFile()) {
+        stamp.size = info.size();
+        stamp.modified = info.lastModified().toMSecsSinceEpoch();
+    }
+    return stamp;
+}
 
 QString ReadingPlaces::zoomText(const ReadingPlace& place)
 {
@@ -61,17 +77,25 @@ bool ReadingPlaces::parseZoom(const QString& text, ReadingPlace& place)
     return true;
 }
 
-std::optional<ReadingPlace> ReadingPlaces::load(const QString& fileName, int pageCount)
+std::optional<ReadingPlace> ReadingPlaces::load(const DocumentStamp& document, int pageCount)
 {
-    if (fileName.isEmpty())
+    if (document.fileName.isEmpty())
         return std::nullopt;
     UserSettings settings(SettingsFile::Windows);
     if (settings.status() != QSettings::NoError)
         return std::nullopt;
     settings.beginGroup(kGroup);
-    settings.beginGroup(keyOf(fileName));
+    settings.beginGroup(keyOf(document.fileName));
     if (settings.childKeys().isEmpty())
         return std::nullopt;
+    if (settings.contains(kSize) || settings.contains(kModified)) {
+        bool sizeOk = false;
+        bool timeOk = false;
+        const qint64 size = settings.value(kSize).toString().toLongLong(&sizeOk);
+        const qint64 modified = settings.value(kModified).toString().toLongLong(&timeOk);
+        if (!sizeOk || !timeOk || size != document.size || modified != document.modified)
+            return std::nullopt;
+    }
 
     ReadingPlace place;
     bool ok = false;
@@ -86,15 +110,17 @@ std::optional<ReadingPlace> ReadingPlaces::load(const QString& fileName, int pag
     return place;
 }
 
-void ReadingPlaces::save(const QString& fileName, const ReadingPlace& place)
+void ReadingPlaces::save(const DocumentStamp& document, const ReadingPlace& place)
 {
-    if (fileName.isEmpty())
+    if (document.fileName.isEmpty())
         return;
     UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(kGroup);
-    settings.beginGroup(keyOf(fileName));
+    settings.beginGroup(keyOf(document.fileName));
     settings.setValue(kPage, place.page + 1);
     settings.setValue(kZoom, zoomText(place));
+    settings.setValue(kSize, document.size);
+    settings.setValue(kModified, document.modified);
 }
 
 } // namespace perimax

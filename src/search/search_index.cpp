@@ -160,10 +160,28 @@ std::string checkIndex(sqlite3* db)
     return {};
 }
 
-sqlite3* openFile(const std::filesystem::path& file, int flags, std::string* why)
+// The file as an SQLite URI that opens it without writing anything beside
+// it: "immutable" leaves out the locks and the WAL's side files.
+std::string immutableUri(const std::filesystem::path& file)
+{
+    std::string uri = "file:";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const unsigned char c : file.generic_string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+sqlite3* openFile(const std::string& file, int flags, std::string* why)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.string().c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         if (why)
             *why = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -250,8 +268,23 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
 {
     if (rebuilt)
         *rebuilt = false;
+    if (mode == Mode::ReadOnly) {
+        sqlite3* db = openFile(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
+        if (!db)
+            return nullptr;
+        std::unique_ptr<SearchIndex> index(new SearchIndex(db));
+        // Nobody can mend it here: it is taken only when whole.
+        const std::string problem = checkIndex(db);
+        if (!problem.empty()) {
+            if (why)
+                *why = problem;
+            return nullptr;
+        }
+        exec(db, "PRAGMA mmap_size=268435456");
+        return index;
+    }
     if (mode == Mode::Read) {
-        sqlite3* db = openFile(file, SQLITE_OPEN_READWRITE, why);
+        sqlite3* db = openFile(file.string(), SQLITE_OPEN_READWRITE, why);
         if (!db)
             return nullptr;
         std::unique_ptr<SearchIndex> index(new SearchIndex(db));
@@ -270,7 +303,7 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     const bool existed = std::filesystem::exists(file, ec);
-    sqlite3* db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+    sqlite3* db = openFile(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
     if (db && existed) {
         // The check reads every page once: a small page cache serves it as
         // well as a large one, and keeps the refresh's memory low when no
@@ -283,7 +316,7 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
             removeFiles(file);
             if (rebuilt)
                 *rebuilt = true;
-            db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+            db = openFile(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
         } else {
             exec(db, "PRAGMA synchronous=NORMAL");
             return std::unique_ptr<SearchIndex>(new SearchIndex(db));
@@ -293,7 +326,7 @@ std::unique_ptr<SearchIndex> SearchIndex::open(const std::filesystem::path& file
         removeFiles(file);
         if (rebuilt)
             *rebuilt = true;
-        db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+        db = openFile(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
     }
     if (!db)
         return nullptr;

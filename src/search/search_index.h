@@ -94,6 +94,10 @@ public:
     enum class Mode {
         Write, // creates the file; one that is no index of this version is replaced
         Read, // for searching; fails on a missing or damaged file
+        // For searching an index in a folder that cannot be written (where
+        // SQLite could keep none of its side files): taken as it is, once
+        // it proves whole; fails on a missing or damaged file.
+        ReadOnly,
     };
 
     ~SearchIndex();

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/documents.h"
+#include "core/failure_cause.h"
 #include "core/official_documents.h"
 #include "core/utf8_path.h"
 #include "search/comparison.h"
@@ -227,13 +228,47 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
 {
     if (rebuild)
         SearchIndex::removeFiles(toPath(indexFile_));
-    auto index = SearchIndex::open(toPath(indexFile_), SearchIndex::Mode::Write);
+    std::string why;
+    auto index = SearchIndex::open(toPath(indexFile_), SearchIndex::Mode::Write, &why);
     if (!index) {
-        available_ = false;
+        const std::filesystem::path folderPath = toPath(QFileInfo(indexFile_).absolutePath());
+        const std::string problem = writeProblem(folderPath);
+        const QString folderName = QDir::toNativeSeparators(QFileInfo(indexFile_).absolutePath());
+        // A whole index where nothing can be written is searched as it is.
+        std::unique_ptr<SearchIndex> whole = problem.empty()
+            ? nullptr
+            : SearchIndex::open(toPath(indexFile_), SearchIndex::Mode::ReadOnly);
+        QString text;
+        if (whole) {
+            text = QStringLiteral("Der Suchindex im Ordner „%1“ kann nicht aktualisiert werden "
+                                  "(%2); gesucht wird in seinem letzten Stand.")
+                       .arg(folderName, QString::fromStdString(problem));
+            readOnly_ = true;
+            ready_ = true;
+        } else if (!problem.empty()) {
+            text = QStringLiteral("Der Suchindex kann im Ordner „%1“ nicht angelegt werden (%2).")
+                       .arg(folderName, QString::fromStdString(problem));
+        } else {
+            text = QStringLiteral("Die Datei „%1“ kann nicht als Suchindex geöffnet werden (%2).")
+                       .arg(QDir::toNativeSeparators(indexFile_), QString::fromStdString(why));
+        }
+        available_ = whole != nullptr;
         complete_ = true;
+        post([this, text, records = whole ? whole->documents() : std::vector<DocumentRecord>{},
+              generation] {
+            if (generation != generation_)
+                return;
+            indexProblem_ = text;
+            records_ = records;
+        });
         post([this, generation] { indexingEnded(generation); });
         return;
     }
+    readOnly_ = false;
+    post([this, generation] {
+        if (generation == generation_)
+            indexProblem_.clear();
+    });
     ready_ = true;
     // What the window shows of each code comes from here, so that it need
     // not open the index on its own thread just for that.
@@ -329,7 +364,8 @@ SearchIndex* SearchService::reader()
     if (!ready_)
         return nullptr;
     if (!reader_)
-        reader_ = SearchIndex::open(toPath(indexFile_), SearchIndex::Mode::Read);
+        reader_ = SearchIndex::open(
+            toPath(indexFile_), readOnly_ ? SearchIndex::Mode::ReadOnly : SearchIndex::Mode::Read);
     return reader_.get();
 }
 
@@ -382,6 +418,7 @@ SearchResults SearchService::searchPart(const QString& text, int firstState, int
     results.query = text;
     results.complete = complete_;
     results.indexAvailable = available_;
+    results.indexProblem = indexProblem_;
     if (!reader())
         return results;
 

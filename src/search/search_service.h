@@ -50,6 +50,9 @@ struct SearchResults {
     QList<int> unsearchable; // states whose document is missing, unreadable or without text
     bool complete = false; // false: indexing still runs, more hits may come
     bool indexAvailable = true; // false: the index file cannot be opened at all
+    // Why the index is not available, or cannot be brought up to date (a
+    // folder that cannot be written): the file or folder and the cause.
+    QString indexProblem;
     int totalCount() const;
 };
 
@@ -72,6 +75,8 @@ public:
 
     static QString defaultIndexFile();
     QString indexFile() const { return indexFile_; }
+    // See SearchResults::indexProblem; empty while there is none.
+    QString indexProblem() const { return indexProblem_; }
 
     // Brings the index up to date with the codes in a background thread and
     // returns at once: each state's file as resolveStateDocument finds it,
@@ -171,6 +176,9 @@ private:
     std::atomic<bool> ready_{false}; // the writer has checked the file
     std::atomic<bool> complete_{false}; // the last run saw every document
     std::atomic<bool> available_{true};
+    // The index is whole but its folder cannot be written: searched as it is.
+    std::atomic<bool> readOnly_{false};
+    QString indexProblem_; // of the user-interface thread
     bool damaged_ = false; // a search failed on the stored file
     std::unique_ptr<SearchIndex> reader_;
     // The index's entries of the codes as the indexer last saw them.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+
 #include "core/documents.h"
 #include "support/fakes.h"
 
@@ -9,6 +12,7 @@ namespace {
 using testing::FakeMessages;
 using testing::FakeShell;
 using testing::FakeSystem;
+namespace fs = std::filesystem;
 
 const std::filesystem::path kFolder = pathFromUtf8("/opt/Perimax 2016/");
 
@@ -91,8 +95,23 @@ TEST(OpenStateDocument, OtherModesStartTheReaderProgram)
 
         Opened failing;
         failing.shell.programWorks = false;
+        failing.system.files.insert("/usr/bin/viewer");
         failing.open(0, mode, "/usr/bin/viewer");
         EXPECT_TRUE(failing.warned()) << mode;
+
+        // A chosen program that is not there is named; the reader's
+        // program (mode 1) is still the Acrobat Reader.
+        Opened missing;
+        missing.shell.programWorks = false;
+        missing.open(0, mode, "/opt/gone/viewer");
+        if (mode == modeCode(DisplayMode::AcrobatOpenCommand))
+            EXPECT_TRUE(missing.warned());
+        else
+            EXPECT_EQ(missing.messages.shown,
+                      (std::vector<std::pair<MessageKind, std::string>>{
+                          {MessageKind::Warning,
+                           "Das gewählte Programm „/opt/gone/viewer“ wurde nicht gefunden."}}))
+                << mode;
 
         Opened empty;
         empty.open(0, mode, "");
@@ -153,6 +172,59 @@ TEST(OpenStateDocument, MissingCodeIsNamedAndNothingStarts)
             EXPECT_TRUE(o.messages.shown.empty());
         }
     }
+}
+
+TEST(OpenStateDocument, ACodeThatCannotBeReadIsSaidSoAndNothingStarts)
+{
+    Opened o;
+    o.system.closed.insert(docPath("Th1.pdf"));
+    for (std::int32_t mode : {3, 2}) {
+        o.messages.shown.clear();
+        o.open(15, mode, "/usr/bin/viewer");
+        EXPECT_TRUE(o.shell.calls.empty());
+        ASSERT_EQ(o.messages.shown.size(), 1u);
+        EXPECT_EQ(o.messages.shown[0].second,
+                  "Die Bauordnung für Thüringen kann nicht gelesen werden: " + docPath("Th1.pdf"));
+    }
+}
+
+TEST(OpenStateDocument, AFileWithoutAPdfHeaderIsSaidToBeNoPdfAndNothingStarts)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("perimax-documents-" + std::to_string(std::random_device()()));
+    fs::create_directories(folder / "Gesetze");
+    testing::StubSystem system;
+    system.folder = folder;
+    const fs::path code = folder / "Gesetze" / "Bw1.pdf";
+    const struct {
+        std::string bytes;
+        bool opens;
+    } cases[] = {
+        {"", false},
+        {"Baden-Württemberg, as plain text\n", false},
+        {"%PDF-1.7\n%âãÏÓ\n1 0 obj", true},
+        // Within the first kilobyte, as readers take it.
+        {std::string(200, '\n') + "%PDF-1.4\n", true},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(code, std::ios::binary | std::ios::trunc) << c.bytes;
+        for (std::int32_t mode : {3, 2}) {
+            FakeShell shell;
+            FakeMessages messages;
+            openStateDocument(0, DisplaySettings{mode, "/usr/bin/viewer"}, system, shell, messages,
+                              [](const std::string&) {});
+            EXPECT_EQ(shell.calls.size(), c.opens ? 1u : 0u) << c.bytes;
+            if (c.opens) {
+                EXPECT_TRUE(messages.shown.empty());
+            } else {
+                ASSERT_EQ(messages.shown.size(), 1u);
+                EXPECT_EQ(messages.shown[0].second,
+                          "Die Datei „" + utf8FromPath(code) + "“ ist kein lesbares PDF-Dokument.");
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 TEST(OpenStateDocument, InsideTheWindowTheMissingCodeIsLeftToThePanel)

@@ -10,9 +10,13 @@
 #include <system_error>
 
 #include "core/documents.h"
+#include "core/failure_cause.h"
 #include "core/official_documents.h"
 #include "core/utf8_path.h"
 #include "support/folder_snapshot.h"
+#ifdef __linux__
+#include "support/small_disk.h"
+#endif
 
 namespace perimax {
 namespace {
@@ -54,6 +58,16 @@ bool isFile(const fs::path& file)
     return fs::is_regular_file(file, ec);
 }
 
+// The checks of a read-in, by content: "sample…" is the program's sample,
+// "bad…" or nothing at all no usable code.
+FileCheck checkByContent(const fs::path& file)
+{
+    const std::string bytes = readFile(file);
+    if (bytes.empty() || bytes.starts_with("bad"))
+        return {"kaputt", false};
+    return {"", bytes.starts_with("sample")};
+}
+
 class Official : public ::testing::Test {
 protected:
     TemporaryFolder temp;
@@ -83,7 +97,7 @@ TEST_F(Official, ResolvesTheUsersFileFirstThenTheOneBesideTheProgram)
         EXPECT_FALSE(resolveStateDocument(folders, bad, isFile)) << bad;
 }
 
-TEST_F(Official, ReadsInBesideTheProgramWhenWritableKeepingOneBackup)
+TEST_F(Official, ReadsInBesideTheProgramWhenWritableKeepingTheLastTwoTexts)
 {
     InstallResult first = installStateDocument(source, folders, kBayern);
     ASSERT_EQ(first.file, beside) << first.error;
@@ -91,13 +105,17 @@ TEST_F(Official, ReadsInBesideTheProgramWhenWritableKeepingOneBackup)
     EXPECT_EQ(readFile(beside), "official");
     EXPECT_EQ(readFile(backupPath(beside)), "sample");
     EXPECT_EQ(backupPath(beside).filename(), "By1.vorher.pdf");
+    EXPECT_EQ(backupPath(beside, 2).filename(), "By1.vorher2.pdf");
 
-    // A second one: the backup is now the first, and there is one only.
-    writeFile(source, "official 2");
-    ASSERT_FALSE(installStateDocument(source, folders, kBayern).file.empty());
-    EXPECT_EQ(readFile(beside), "official 2");
-    EXPECT_EQ(readFile(backupPath(beside)), "official");
-    EXPECT_EQ(snapshot(folders.program).size(), 2u) << "no temporary file is left behind";
+    // Each further one moves the kept texts up a place; the oldest goes.
+    for (const char* text : {"official 2", "official 3"}) {
+        writeFile(source, text);
+        ASSERT_FALSE(installStateDocument(source, folders, kBayern).file.empty());
+    }
+    EXPECT_EQ(readFile(beside), "official 3");
+    EXPECT_EQ(readFile(backupPath(beside)), "official 2");
+    EXPECT_EQ(readFile(backupPath(beside, 2)), "official");
+    EXPECT_EQ(snapshot(folders.program).size(), 3u) << "no temporary file is left behind";
     EXPECT_FALSE(fs::exists(sampleCopyPath(beside))) << "nobody said it was the sample";
     EXPECT_FALSE(fs::exists(folders.user));
 }
@@ -127,17 +145,61 @@ TEST_F(Official, AStateWithItsOwnFileGetsTheNewOneThereEvenWhereTheProgramFolder
     EXPECT_EQ(snapshot(folders.program), before);
 }
 
-TEST_F(Official, AFailedReadInChangesNothing)
+TEST_F(Official, AFailedReadInChangesNothingAndSaysWhy)
 {
     writeFile(own, "own");
+    writeFile(backupPath(own), "own before");
+    writeFile(temp.path() / "download" / "bad.pdf", "bad bytes");
     const auto before = snapshot(temp.path());
-    InstallResult result = installStateDocument(temp.path() / "missing.pdf", folders, kBayern);
-    EXPECT_TRUE(result.file.empty());
-    EXPECT_FALSE(result.error.empty());
-    EXPECT_EQ(snapshot(temp.path()), before);
-    EXPECT_TRUE(installStateDocument(source, folders, 16).file.empty());
-    EXPECT_EQ(snapshot(temp.path()), before);
+    const struct {
+        fs::path source;
+        std::int64_t state;
+        std::string says;
+    } cases[] = {
+        // Blamed on the file that is gone, not on the folder.
+        {temp.path() / "missing.pdf", kBayern, "missing.pdf“ ist nicht mehr da (Datei fehlt)"},
+        // The copy fails the read-in's checks.
+        {temp.path() / "download" / "bad.pdf", kBayern, "ist fehlerhaft: kaputt"},
+        {source, 16, "Kein Bundesland"},
+    };
+    for (const auto& c : cases) {
+        InstallResult result = installStateDocument(c.source, folders, c.state, checkByContent);
+        EXPECT_TRUE(result.file.empty()) << c.says;
+        EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+        EXPECT_EQ(snapshot(temp.path()), before) << c.says;
+    }
 }
+
+#ifdef __linux__
+TEST_F(Official, AFullDiskKeepsTheCodeAndItsKeptTextsWhole)
+{
+    const std::string kept(100 * 1024, 'k');
+    const std::string current(100 * 1024, 'c');
+    const std::string bigger(200 * 1024, 'n');
+    folders.program = temp.path() / "small" / "Gesetze";
+    testing::SmallDisk disk(temp.path() / "small", 256 * 1024);
+    beside = folders.program / "By1.pdf";
+    writeFile(beside, current);
+    writeFile(backupPath(beside), kept);
+    writeFile(source, bigger);
+    const auto before = snapshot(folders.program);
+
+    disk.fill();
+    InstallResult result = installStateDocument(source, folders, kBayern, checkByContent);
+    disk.release();
+    EXPECT_TRUE(result.file.empty());
+    EXPECT_NE(result.error.find("Datenträger voll"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(utf8FromPath(folders.program)), std::string::npos) << result.error;
+    EXPECT_EQ(snapshot(folders.program), before) << "no partial copy left, nothing replaced";
+
+    // Room again: it goes through, and the text it replaced is kept.
+    fs::remove(backupPath(beside));
+    writeFile(source, std::string(50 * 1024, 'n'));
+    result = installStateDocument(source, folders, kBayern, checkByContent);
+    ASSERT_EQ(result.file, beside) << result.error;
+    EXPECT_EQ(readFile(backupPath(beside)), current);
+}
+#endif
 
 TEST_F(Official, WritableIsFoundByTryingAndLeavesNoTrace)
 {
@@ -154,27 +216,81 @@ TEST_F(Official, TheSampleIsKeptApartAndComesBackAfterAnyNumberOfReplacements)
 {
     // The user's own file goes to its backup name; the sample is found again.
     writeFile(own, "own");
-    EXPECT_EQ(restoreSample(folders, kBayern), RestoreResult::Restored);
+    RestoreOutcome restored = restoreSample(folders, kBayern, checkByContent);
+    EXPECT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    EXPECT_EQ(restored.sample, beside);
     EXPECT_EQ(resolved(), beside);
     EXPECT_EQ(readFile(backupPath(own)), "own");
 
-    // Beside the program: two replacements, the backup is the first
-    // official text, the sample copy the sample.
-    ASSERT_EQ(installStateDocument(source, folders, kBayern, true).file, beside);
+    // Beside the program: two replacements, the newest kept text is the
+    // first official text, the sample copy the sample.
+    ASSERT_EQ(installStateDocument(source, folders, kBayern, checkByContent).file, beside);
+    // The kept text and the sample copy are two files: a write in place to
+    // one leaves the other.
+    writeFile(backupPath(beside), "sample, written over");
+    EXPECT_EQ(readFile(sampleCopyPath(beside)), "sample");
     writeFile(source, "official 2");
-    ASSERT_EQ(installStateDocument(source, folders, kBayern, false).file, beside);
+    ASSERT_EQ(installStateDocument(source, folders, kBayern, checkByContent).file, beside);
     EXPECT_EQ(readFile(backupPath(beside)), "official");
     EXPECT_EQ(readFile(sampleCopyPath(beside)), "sample");
-    EXPECT_EQ(restoreSample(folders, kBayern), RestoreResult::Restored);
+    restored = restoreSample(folders, kBayern, checkByContent);
+    EXPECT_EQ(restored.result, RestoreResult::Restored) << restored.error;
     EXPECT_EQ(readFile(beside), "sample");
     EXPECT_EQ(readFile(backupPath(beside)), "official 2");
+    EXPECT_EQ(readFile(backupPath(beside, 2)), "official");
     EXPECT_FALSE(fs::exists(sampleCopyPath(beside)));
 
     // The sample in use: nothing to do.
     const auto before = snapshot(temp.path());
-    EXPECT_EQ(restoreSample(folders, kBayern), RestoreResult::NothingToRestore);
+    EXPECT_EQ(restoreSample(folders, kBayern, checkByContent).result,
+              RestoreResult::NothingToRestore);
     EXPECT_EQ(snapshot(temp.path()), before);
-    EXPECT_EQ(restoreSample(folders, 16), RestoreResult::Failed);
+    EXPECT_EQ(restoreSample(folders, 16, checkByContent).result, RestoreResult::Failed);
+}
+
+TEST_F(Official, ADamagedOrMissingSampleIsNotPutInPlace)
+{
+    writeFile(beside, "official");
+    const struct {
+        const char* copy; // nullptr: none kept
+        bool ownFile;
+        std::string says;
+    } cases[] = {
+        {"bad random bytes", false, "By1.muster.pdf“ ist beschädigt: kaputt"},
+        {"official too", false, "By1.muster.pdf“ ist kein Musterdokument"},
+        // The user's own file stays while there is no sample to go back to.
+        {nullptr, true, "By1.pdf“ ist kein Musterdokument des Programms"},
+    };
+    for (const auto& c : cases) {
+        std::error_code ec;
+        fs::remove_all(folders.user, ec);
+        fs::remove(sampleCopyPath(beside), ec);
+        if (c.copy)
+            writeFile(sampleCopyPath(beside), c.copy);
+        if (c.ownFile)
+            writeFile(own, "own");
+        const auto before = snapshot(temp.path());
+        const RestoreOutcome outcome = restoreSample(folders, kBayern, checkByContent);
+        EXPECT_EQ(outcome.result, RestoreResult::Failed) << c.says;
+        EXPECT_NE(outcome.error.find(c.says), std::string::npos) << outcome.error;
+        EXPECT_EQ(snapshot(temp.path()), before) << c.says;
+    }
+}
+
+TEST(FailureCause, NamesTheCauseInPlainGerman)
+{
+    const struct {
+        std::errc error;
+        const char* cause;
+    } cases[] = {
+        {std::errc::no_space_on_device, "Datenträger voll"},
+        {std::errc::file_too_large, "Datenträger voll"},
+        {std::errc::permission_denied, "keine Schreibrechte"},
+        {std::errc::read_only_file_system, "keine Schreibrechte"},
+        {std::errc::no_such_file_or_directory, "Datei fehlt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failureCause(std::make_error_code(c.error)), c.cause);
 }
 
 TEST(StatesNamedIn, FindsNamesTitlesAndTheirOwnAbbreviationsAsWholeWords)

@@ -208,15 +208,20 @@ TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverything
     EXPECT_EQ(window->browserPanel()->address().toStdString(), utf8FromPath(own));
     EXPECT_EQ(window->findChild<QLabel*>(names::kDocumentNote)->text(), tooltip(kBayern));
 
-    // Back to the sample: the user's file goes, the window shows the one
-    // beside the program again.
+    // Back to the sample: there is none beside the program here, so the
+    // user's file stays and the message says why.
     fakes.messages_.answer = true;
-    andIndexed([&] { EXPECT_TRUE(window->restoreSampleDocument(kBayern)); });
-    EXPECT_FALSE(fs::exists(own));
-    EXPECT_TRUE(fs::exists(backupPath(own)));
-    EXPECT_EQ(window->browserPanel()->address().toStdString(),
-              utf8FromPath(programDocuments() / "By1.pdf"));
-    EXPECT_EQ(settledTooltip(kBayern, "Bayern"), "Bayern");
+    fakes.messages_.shown.clear();
+    EXPECT_FALSE(window->restoreSampleDocument(kBayern));
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(backupPath(own)));
+    ASSERT_EQ(fakes.messages_.shown.size(), 1u);
+    EXPECT_NE(fakes.messages_.shown[0].second.find(
+                  "„" + utf8FromPath(programDocuments() / "By1.pdf") + "“ fehlt (Datei fehlt)"),
+              std::string::npos)
+        << fakes.messages_.shown[0].second;
+    EXPECT_EQ(window->browserPanel()->address().toStdString(), utf8FromPath(own));
+    EXPECT_EQ(tooltip(kBayern).toStdString(), "Bayern – " + note);
 }
 
 TEST_F(ReadIn, BadFilesAreRefusedWithAReasonAndNothingChanges)
@@ -292,7 +297,7 @@ TEST_F(ReadIn, AFileNamingAnotherStateIsTakenOnlyWhenTheUserSaysSo)
     EXPECT_EQ(readFile(programDocuments() / "By1.pdf"), readFile(toPath(hessen)));
 }
 
-TEST_F(ReadIn, ReplacingKeepsOneBackupAndTheSampleComesBack)
+TEST_F(ReadIn, ReplacingKeepsTheLastTwoTextsAndTheSampleComesBack)
 {
     const QString first = officialPdf(
         QStringLiteral("erste.pdf"),
@@ -314,8 +319,12 @@ TEST_F(ReadIn, ReplacingKeepsOneBackupAndTheSampleComesBack)
     andIndexed([&] { ASSERT_TRUE(window->readInOfficialDocument(kBayern, second)); });
     EXPECT_EQ(readFile(beside), readFile(toPath(second)));
     EXPECT_EQ(readFile(backupPath(beside)), readFile(toPath(first)));
+    EXPECT_EQ(readFile(backupPath(beside, 2)), readFile(toPath(sample)));
     EXPECT_EQ(readFile(sampleCopyPath(beside)), readFile(toPath(sample)));
-    EXPECT_EQ(snapshot(programDocuments()).size(), 3u) << "the code, one backup, the sample";
+    EXPECT_EQ(snapshot(programDocuments()).size(), 4u)
+        << "the code, the two texts before it, the sample";
+    EXPECT_NE(fakes.messages_.shown.back().second.find("„By1.vorher.pdf“"), std::string::npos)
+        << "says where the text before is kept";
     EXPECT_FALSE(fs::exists(userDocuments()));
     const std::string official = "Bayern – amtliche Fassung, eingelesen am " + today();
     EXPECT_EQ(settledTooltip(kBayern, official), official);
@@ -330,7 +339,81 @@ TEST_F(ReadIn, ReplacingKeepsOneBackupAndTheSampleComesBack)
     andIndexed([&] { EXPECT_TRUE(window->restoreSampleDocument(kBayern)); });
     EXPECT_EQ(readFile(beside), readFile(toPath(sample)));
     EXPECT_EQ(readFile(backupPath(beside)), readFile(toPath(second)));
+    EXPECT_EQ(readFile(backupPath(beside, 2)), readFile(toPath(first)));
+    EXPECT_EQ(fakes.messages_.shown.back(),
+              std::make_pair(MessageKind::Information,
+                             "Für Bayern wird wieder das Musterdokument verwendet: " +
+                                 utf8FromPath(beside)));
     EXPECT_EQ(settledTooltip(kBayern, "Bayern – Musterdokument"), "Bayern – Musterdokument");
+}
+
+// The sample copy is the only sample left once an official text took its
+// place beside the program: checked before it comes back, and what the
+// messages say agrees with the tooltip.
+TEST_F(ReadIn, ADamagedOrMissingSampleCopyIsNotPutBackAndTheMessagesAgreeWithTheTooltip)
+{
+    fs::create_directories(programDocuments());
+    const QString sample = sampleBayern();
+    ASSERT_FALSE(sample.isEmpty());
+    const fs::path beside = programDocuments() / "By1.pdf";
+    fs::copy_file(toPath(sample), beside);
+    const QString official = temp.filePath(QStringLiteral("baybo.pdf"));
+    ASSERT_TRUE(search::writeSamplePdf(official,
+                                       {{QStringLiteral("Bayerische Bauordnung (BayBO)"),
+                                         QStringLiteral("in der Fassung vom 14. August 2007")}}));
+    openWindow();
+    andIndexed([&] { ASSERT_TRUE(window->readInOfficialDocument(kBayern, official)); });
+    const std::string note = "Bayern – amtliche Fassung, eingelesen am " + today() +
+        ", in der Fassung vom 14. August 2007";
+    ASSERT_EQ(settledTooltip(kBayern, note), note);
+
+    // Random bytes in the sample copy.
+    std::ofstream(sampleCopyPath(beside), std::ios::binary | std::ios::trunc)
+        << std::string(4096, '\x5A');
+    const auto before = snapshot(programDocuments());
+    fakes.messages_.answer = true;
+    fakes.messages_.shown.clear();
+    EXPECT_FALSE(window->restoreSampleDocument(kBayern));
+    ASSERT_EQ(fakes.messages_.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages_.shown[0].first, MessageKind::Warning);
+    EXPECT_NE(fakes.messages_.shown[0].second.find("By1.muster.pdf“ ist beschädigt"),
+              std::string::npos)
+        << fakes.messages_.shown[0].second;
+    EXPECT_EQ(snapshot(programDocuments()), before);
+    EXPECT_EQ(tooltip(kBayern).toStdString(), note);
+
+    // Deleted: not "nothing read in", since the tooltip names an official text.
+    fs::remove(sampleCopyPath(beside));
+    fakes.messages_.shown.clear();
+    fakes.messages_.asked.clear();
+    EXPECT_FALSE(window->restoreSampleDocument(kBayern));
+    EXPECT_TRUE(fakes.messages_.asked.empty());
+    ASSERT_EQ(fakes.messages_.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages_.shown[0].second,
+              "Für Bayern ist die amtliche Fassung „" + utf8FromPath(beside) +
+                  "“ in Gebrauch, aber das Musterdokument „" +
+                  utf8FromPath(sampleCopyPath(beside)) +
+                  "“ fehlt (Datei fehlt). Die amtliche Fassung bleibt.");
+    EXPECT_EQ(tooltip(kBayern).toStdString(), note);
+}
+
+TEST_F(ReadIn, AFileRemovedWhileTheUserIsAskedIsNamedAsMissing)
+{
+    fs::create_directories(programDocuments());
+    const QString hessen = temp.filePath(QStringLiteral("hbo.pdf"));
+    ASSERT_TRUE(search::writeSamplePdf(
+        hessen, {{QStringLiteral("Hessische Bauordnung (HBO)"), QStringLiteral("Stand 2018")}}));
+    openWindow();
+    const auto before = snapshot(programDocuments());
+    fakes.messages_.answer = true;
+    fakes.messages_.whileAsked = [&] { QFile::remove(hessen); };
+    EXPECT_FALSE(window->readInOfficialDocument(kBayern, hessen));
+    ASSERT_EQ(fakes.messages_.shown.size(), 1u);
+    EXPECT_NE(fakes.messages_.shown[0].second.find("„" + hessen.toStdString() +
+                                                   "“ ist nicht mehr da (Datei fehlt)"),
+              std::string::npos)
+        << fakes.messages_.shown[0].second;
+    EXPECT_EQ(snapshot(programDocuments()), before);
 }
 
 TEST_F(ReadIn, TheCommandAsksForTheStateWithTheCodeShownPreselected)

@@ -459,8 +459,14 @@ TEST_F(SearchUi, WithoutAnIndexTheResultsSaySo)
     form->show();
     ASSERT_TRUE(finished.wait(60000));
     enter(*form, QStringLiteral("Abstandsflächen"));
-    EXPECT_EQ(form->searchView()->panel()->summaryText(), "Der Suchindex ist nicht verfügbar.");
-    EXPECT_EQ(form->statusBar()->currentMessage(), "Suchindex nicht verfügbar");
+    // Which folder and why.
+    const QString why = QStringLiteral(
+        "Der Suchindex kann im Ordner „/proc/perimax-no-such“ nicht angelegt werden (");
+    EXPECT_TRUE(form->searchView()->panel()->summaryText().startsWith(
+        "Der Suchindex ist nicht verfügbar. " + why))
+        << form->searchView()->panel()->summaryText().toStdString();
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("Suchindex nicht verfügbar: " + why))
+        << form->statusBar()->currentMessage().toStdString();
 
     MainWindow bare(ports()); // no service at all
     bare.show();
@@ -733,6 +739,30 @@ TEST_F(SearchUi, AHitInACodeReplacedSinceOpensNothingAndTheResultsFollow)
     EXPECT_EQ(panel->noticeText(), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->pageView()->highlights().empty(); }, 60000));
     EXPECT_EQ(browser->pageView()->highlights().front().page, 1);
+
+    // Replaced again while the results are put away, and read by the index
+    // before they are shown again: their hits are of the file before.
+    view->closeResults();
+    QSignalSpy finished(service_, &SearchService::finished);
+    ASSERT_TRUE(
+        search::writeSamplePdf(beside,
+                               {{"Hessische Bauordnung", "§ 1 Anwendungsbereich"},
+                                {"§ 2 Begriffe", "Bauliche Anlagen sind ..."},
+                                {"§ 6 Abstandsflächen", "Die Blindschleiche ist zu schützen."}}));
+    ASSERT_EQ(std::rename(QFile::encodeName(beside).constData(),
+                          QFile::encodeName(documents() + QStringLiteral("/Hs1.pdf")).constData()),
+              0);
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(service_->isDocumentCurrent(kHessen));
+    view->dock()->show();
+    hessen = panel->groupOf(kHessen);
+    ASSERT_NE(hessen, nullptr);
+    tree->scrollToItem(hessen->child(0));
+    QApplication::processEvents();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(hessen->child(0)).center());
+    EXPECT_EQ(panel->noticeText(), "Die Datei wurde geändert – die Treffer sind neu ermittelt.");
+    EXPECT_EQ(panel->groupOf(kHessen), nullptr) << "the new file has no Zauneidechse";
 }
 
 // A code deleted while its hits are listed: its hits go by themselves and

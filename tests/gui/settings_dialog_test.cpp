@@ -425,7 +425,12 @@ TEST_F(SettingsDialogTest, SettingsFolderThatCannotBeCreatedWarnsAndCloses)
     clickOK();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].first, MessageKind::Warning);
-    EXPECT_EQ(messages.shown[0].second, "Die Einstellungen konnten nicht gespeichert werden.");
+    // The file, the folder in the way and why.
+    EXPECT_EQ(messages.shown[0].second,
+              "Die Einstellungen konnten nicht gespeichert werden. „" +
+                  (home() / "Tolvane" / "Perimax2012.conf").string() + "“: der Ordner „" +
+                  (home() / "Tolvane").string() +
+                  "“ kann nicht angelegt werden (an Stelle eines Ordners steht eine Datei).");
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(reloaded(), std::make_pair(std::int32_t{3}, std::string()));
 }
@@ -441,7 +446,9 @@ TEST_F(SettingsDialogTest, FailedWriteWarnsAndLosesNothingStored)
         clickOK();
     }
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].second, "Die Einstellungen konnten nicht gespeichert werden.");
+    EXPECT_EQ(messages.shown[0].second,
+              "Die Einstellungen konnten nicht gespeichert werden. „" +
+                  (home() / "Tolvane" / "Perimax2012.conf").string() + "“: Datenträger voll.");
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(settingsText(), before);
     EXPECT_EQ(reloaded(), std::make_pair(std::int32_t{2}, std::string("/usr/bin/okular")));

@@ -2,6 +2,7 @@
 // page and zoom kept per code, and showPage for the search results. Runs on
 // the sample codes that make_documents writes (with outlines) and on a small
 // PDF of known text written here with QPdfWriter. The codes are only read.
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,6 +36,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "core/object_names.h"
+#include "core/utf8_path.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
 #include "gui/search_view.h"
@@ -951,6 +954,153 @@ TEST_F(MainWindowPdfTest, HitsAreDrawnOverTheWords)
         EXPECT_GT(other.colour, 0.5) << "hit " << i;
     }
     EXPECT_GT(othersInView, 0);
+}
+
+// ------------------------------------------------------- the file changes
+
+// A code whose every page names its version, so that the text shows which
+// one is loaded.
+std::vector<QStringList> versionPages(const QString& version, int count)
+{
+    std::vector<QStringList> pages;
+    for (int i = 1; i <= count; ++i)
+        pages.push_back({QStringLiteral("Fassung %1, Seite %2").arg(version).arg(i)});
+    return pages;
+}
+
+// Puts a new version in place as programs save: written beside and renamed
+// over, so that the name leads to another file.
+void replaceByRename(const QString& file, const std::vector<QStringList>& pages)
+{
+    const QString beside = file + QStringLiteral(".tmp");
+    ASSERT_TRUE(writeTextPdf(beside, pages));
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(file).constData()), 0);
+}
+
+// Writes over the file itself, as a copy onto it does.
+void overwriteInPlace(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+QByteArray pdfBytes(const std::vector<QStringList>& pages)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.pdf"));
+    EXPECT_TRUE(writeTextPdf(file, pages));
+    QFile in(file);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    return in.readAll();
+}
+
+QString pageText(const BrowserPanel& panel, int page)
+{
+    return panel.pdfDocument()->getAllText(page).text();
+}
+
+TEST_F(PdfViewTest, TheFileShownIsLoadedAgainWhenReplacedOrWrittenOverAtTheSamePage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Hs1.pdf"));
+    ASSERT_TRUE(writeTextPdf(file, versionPages(QStringLiteral("alt"), 6)));
+    auto panel = openPanel(file);
+    ASSERT_EQ(panel->showing(), BrowserPanel::Showing::Pdf);
+    panel->pageView()->scrollToPage(3);
+    QApplication::processEvents();
+    ASSERT_EQ(panel->pageView()->readingPage(), 3);
+    const auto loaded = [&](int pages) {
+        return QTest::qWaitFor([&] { return panel->pdfDocument()->pageCount() == pages; }, 10000);
+    };
+
+    // Replaced by rename: the new file at the page the reader was on.
+    replaceByRename(file, versionPages(QStringLiteral("neu"), 8));
+    ASSERT_TRUE(loaded(8));
+    EXPECT_EQ(panel->pageView()->readingPage(), 3);
+    EXPECT_TRUE(pageText(*panel, 3).contains("Fassung neu, Seite 4"))
+        << pageText(*panel, 3).toStdString();
+    EXPECT_TRUE(panel->findBar()->isHidden() || panel->findBar()->countText().isEmpty());
+    // Find reads the new text.
+    QTest::keyClick(panel.get(), Qt::Key_F, Qt::ControlModifier);
+    typeFind(*panel, QStringLiteral("\"Fassung neu\""));
+    EXPECT_EQ(panel->pageView()->highlights().size(), 8u);
+
+    // Written over in place with fewer pages: the last one.
+    overwriteInPlace(file, pdfBytes(versionPages(QStringLiteral("drei"), 2)));
+    ASSERT_TRUE(loaded(2));
+    EXPECT_EQ(panel->pageView()->readingPage(), 1);
+    EXPECT_TRUE(pageText(*panel, 1).contains("Fassung drei, Seite 2"));
+    EXPECT_EQ(panel->errorText(), QString());
+
+    // No PDF for a while (a copy cut short): said, with a button; the
+    // whole file once there is loaded by itself, the button loads it too.
+    overwriteInPlace(file, "kaputt");
+    QWidget* note = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note = panel->findChild<QWidget*>(QLatin1String(names::kPdfFileChanged));
+            return note && note->isVisible();
+        },
+        10000));
+    const QString said = note->findChild<QLabel*>()->text();
+    EXPECT_TRUE(said.startsWith("Die Datei wurde geändert")) << said.toStdString();
+    EXPECT_TRUE(said.contains("kein lesbares PDF-Dokument")) << said.toStdString();
+    overwriteInPlace(file, pdfBytes(versionPages(QStringLiteral("vier"), 5)));
+    ASSERT_TRUE(loaded(5));
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_EQ(panel->pageView()->readingPage(), 1);
+    EXPECT_TRUE(pageText(*panel, 1).contains("Fassung vier"));
+
+    overwriteInPlace(file, "kaputt");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }, 10000));
+    // The button loads it at once, before the quiet time is up.
+    ASSERT_TRUE(writeTextPdf(file, versionPages(QStringLiteral("fünf"), 3)));
+    QTest::mouseClick(note->findChild<QToolButton*>(QLatin1String(names::kPdfReload)),
+                      Qt::LeftButton);
+    EXPECT_EQ(panel->pdfDocument()->pageCount(), 3);
+    EXPECT_TRUE(note->isHidden());
+}
+
+TEST_F(PdfViewTest, AReplacedCodeOpensAtItsStartNotAtTheOldOnesPage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Bw1.pdf"));
+    ASSERT_TRUE(writeTextPdf(file, versionPages(QStringLiteral("alt"), 6)));
+    auto panel = openPanel(file);
+    panel->pageView()->scrollToPage(4);
+    QApplication::processEvents();
+    panel->navigate(probePdf());
+    panel->navigate(file);
+    EXPECT_EQ(panel->pageView()->readingPage(), 4) << "the same file keeps its place";
+
+    panel->navigate(probePdf());
+    replaceByRename(file, versionPages(QStringLiteral("neu"), 6));
+    panel->navigate(file);
+    EXPECT_EQ(panel->pageView()->readingPage(), 0);
+    EXPECT_TRUE(pageText(*panel, 0).contains("Fassung neu"));
+}
+
+TEST_F(MainWindowPdfTest, AHitOpensInTheFileAsItIsNowNotInTheOneStillShown)
+{
+    QTemporaryDir program;
+    system_.folder = pathFromUtf8(program.path().toStdString()) / "";
+    const QString file = program.filePath(QStringLiteral("Gesetze/By1.pdf"));
+    ASSERT_TRUE(QDir().mkpath(program.filePath(QStringLiteral("Gesetze"))));
+    ASSERT_TRUE(writeTextPdf(file, versionPages(QStringLiteral("alt"), 4)));
+    auto form = openWindow();
+    form->openSearchHit(1, 1, QStringLiteral("alt"));
+    BrowserPanel* panel = form->browserPanel();
+    ASSERT_EQ(panel->pdfDocument()->pageCount(), 4);
+
+    // Replaced, and a hit opened before the reader has noticed.
+    replaceByRename(file, versionPages(QStringLiteral("neu"), 7));
+    form->openSearchHit(1, 5, QStringLiteral("neu"));
+    EXPECT_EQ(panel->pdfDocument()->pageCount(), 7);
+    EXPECT_EQ(panel->pageView()->readingPage(), 5);
+    ASSERT_FALSE(panel->pageView()->highlights().empty());
+    EXPECT_EQ(panel->pageView()->highlights().front().page, 5);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "core/documents.h"
 #include "search/pdf_text.h"
@@ -635,6 +638,63 @@ TEST_F(Search, IndexThatCannotBeWrittenLeavesSearchEmpty)
     EXPECT_FALSE(r.indexAvailable);
     EXPECT_TRUE(r.complete);
     EXPECT_TRUE(r.states.isEmpty());
+    // The folder and why.
+    EXPECT_EQ(r.indexProblem,
+              "Der Suchindex kann im Ordner „" + dir.filePath("not-a-folder") +
+                  "“ nicht angelegt werden (an Stelle eines Ordners steht eine Datei).");
+}
+
+// A whole index whose folder cannot be written (a read-only mount, a folder
+// shared read-only) is searched as it stands, and says why it stays so.
+TEST_F(Search, AnIndexInAFolderThatCannotBeWrittenIsSearchedAsItStands)
+{
+    writeCode(0, 45, 2);
+    {
+        SearchService service(indexFile);
+        index(service);
+    }
+    const QByteArray cache = QFile::encodeName(QFileInfo(indexFile).absolutePath());
+    // Root writes through any rights: a read-only mount of the folder on
+    // itself stops it too.
+    bool mounted = false;
+    if (geteuid() == 0) {
+        mounted = mount(cache.constData(), cache.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+            mount(nullptr, cache.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) ==
+                0;
+        if (!mounted)
+            umount2(cache.constData(), MNT_DETACH);
+    } else {
+        QFile::setPermissions(QFileInfo(indexFile).absolutePath(),
+                              QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const auto writable = [&] {
+        QFile probe(QFileInfo(indexFile).absolutePath() + "/probe");
+        const bool opened = probe.open(QIODevice::WriteOnly);
+        probe.remove();
+        return opened;
+    };
+    if (writable()) {
+        if (mounted)
+            umount2(cache.constData(), MNT_DETACH);
+        GTEST_SKIP() << "no way here to make a folder read-only";
+    }
+    {
+        SearchService service(indexFile);
+        index(service);
+        const SearchResults r = service.search("Landesbauordnung");
+        EXPECT_TRUE(r.indexAvailable);
+        EXPECT_EQ(statesOf(r), (QList<int>{0}));
+        EXPECT_EQ(r.indexProblem,
+                  "Der Suchindex im Ordner „" + QFileInfo(indexFile).absolutePath() +
+                      "“ kann nicht aktualisiert werden (keine Schreibrechte); gesucht wird in "
+                      "seinem letzten Stand.");
+        EXPECT_TRUE(service.isDocumentCurrent(0));
+    }
+    if (mounted)
+        EXPECT_EQ(umount2(cache.constData(), MNT_DETACH), 0);
+    else
+        QFile::setPermissions(QFileInfo(indexFile).absolutePath(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(Search, IndexLivesInTheUsersCacheFolder)

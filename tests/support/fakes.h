@@ -1,6 +1,7 @@
 #pragma once
 // Fakes at the ports, for logic tests. Each records what it was asked.
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,6 +25,8 @@ struct FakeMessages : MessagePort {
     std::vector<std::pair<MessageKind, std::string>> shown;
     std::vector<std::string> asked;
     bool answer = false; // what the user answers every question
+    // What happens elsewhere while a question is open; may be empty.
+    std::function<void()> whileAsked;
     void showMessage(MessageKind kind, const std::string& text) override
     {
         shown.emplace_back(kind, text);
@@ -31,6 +34,8 @@ struct FakeMessages : MessagePort {
     bool askQuestion(const std::string& text) override
     {
         asked.push_back(text);
+        if (whileAsked)
+            whileAsked();
         return answer;
     }
 };
@@ -90,6 +95,10 @@ struct FakeSettingsStore : SettingsStorePort {
     bool writable = true;
     StoredValue<std::int32_t> readAufruf() override { return aufruf; }
     StoredValue<std::string> readAcrobatReaderPfad() override { return pfad; }
+    std::string writeFailure() override
+    {
+        return writable ? std::string() : "/Testordner/Perimax2012.conf: keine Schreibrechte";
+    }
     bool write(std::int32_t mode, const std::optional<std::string>& path) override
     {
         if (!writable)
@@ -108,9 +117,13 @@ struct StubSystem : SystemPort {
     std::filesystem::path programFolder() override { return folder; }
     std::filesystem::path userDocumentFolder() override { return userFolder; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
+    // As the real adapters: a folder is no file; a path that cannot be
+    // looked at is none.
     bool fileExists(const std::filesystem::path& file) override
     {
-        return std::filesystem::exists(file);
+        std::error_code error;
+        const auto status = std::filesystem::status(file, error);
+        return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     }
     bool fileReadable(const std::filesystem::path& file) override
     {
@@ -125,11 +138,12 @@ struct StubSystem : SystemPort {
 };
 
 // A program folder whose files are only those the test lists (as UTF-8
-// paths); every file it lists exists and can be read.
+// paths); every file it lists exists and can be read unless also closed.
 struct FakeSystem : SystemPort {
     std::filesystem::path folder;
     std::filesystem::path userFolder;
     std::set<std::string> files;
+    std::set<std::string> closed; // of those, the ones this user may not read
     std::filesystem::path programFolder() override { return folder; }
     std::filesystem::path userDocumentFolder() override { return userFolder; }
     std::optional<SystemVersion> systemVersion() override { return std::nullopt; }
@@ -137,7 +151,10 @@ struct FakeSystem : SystemPort {
     {
         return files.count(utf8FromPath(file)) > 0;
     }
-    bool fileReadable(const std::filesystem::path& file) override { return fileExists(file); }
+    bool fileReadable(const std::filesystem::path& file) override
+    {
+        return fileExists(file) && closed.count(utf8FromPath(file)) == 0;
+    }
     bool renameFile(const std::filesystem::path&, const std::filesystem::path&) override
     {
         return false;

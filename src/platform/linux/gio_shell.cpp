@@ -33,25 +33,14 @@ struct GFree {
     void operator()(gpointer memory) const { g_free(memory); }
 };
 
-// The file's content type; empty when the file does not exist. When the
-// file cannot be looked at for another reason, its name decides.
+// The file's type by its name (".pdf"), as the desktop's file manager opens
+// a file: its content would hand an empty or odd PDF to another program,
+// or to none. Empty when the file does not exist.
 std::string contentTypeOf(GFile* file)
 {
-    GError* error = nullptr;
-    GObjectPtr<GFileInfo> info(g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                                                 G_FILE_QUERY_INFO_NONE, nullptr, &error));
-    if (info) {
-        if (g_file_info_has_attribute(info.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE)) {
-            if (const char* type = g_file_info_get_content_type(info.get()))
-                return type;
-        }
-    } else {
-        const bool missing = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND);
-        g_clear_error(&error);
-        // Like the Windows shell: a missing file has no handler to run.
-        if (missing)
-            return {};
-    }
+    // Like the Windows shell: a missing file has no handler to run.
+    if (!g_file_query_exists(file, nullptr))
+        return {};
     std::unique_ptr<char, GFree> name(g_file_get_basename(file));
     if (!name)
         return {};

@@ -1,9 +1,16 @@
 #include "platform/qt/qsettings_store.h"
 #include "platform/qt/settings_files.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+
+#include "core/failure_cause.h"
+#include "core/utf8_path.h"
 
 namespace perimax {
 namespace {
@@ -37,6 +44,30 @@ bool isWholeNumberType(const QVariant& value)
     default:
         return false;
     }
+}
+
+// Why `file` could not be written, found by trying what Qt does: make its
+// folder and write a file there as large as the new one. Qt's status only
+// says that something failed.
+std::string whyNotWritten(const QString& file)
+{
+    const std::filesystem::path path = pathFromUtf8(file.toStdString());
+    const QFileInfo info(file);
+    const std::string named = "„" + utf8FromPath(path) + "“: ";
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec)
+        return named + "der Ordner „" + utf8FromPath(path.parent_path()) +
+            "“ kann nicht angelegt werden (" + failureCause(ec) + ")";
+    const std::string problem =
+        writeProblem(path.parent_path(), static_cast<std::uintmax_t>(info.size()) + 256);
+    if (!problem.empty())
+        return named + problem;
+    if (info.isDir())
+        return named + "an seiner Stelle steht ein Ordner";
+    if (info.exists() && !info.isWritable())
+        return named + "keine Schreibrechte";
+    return named + "Ursache unbekannt";
 }
 
 } // namespace
@@ -82,11 +113,14 @@ bool QSettingsStore::write(std::int32_t aufruf, const std::optional<std::string>
     try {
         // A file Qt cannot fully read has been copied aside by now, and is
         // rewritten from what Qt did read.
+        failure_.clear();
         UserSettings settings(SettingsFile::Program);
         // Fails when the file cannot be opened for writing or its folder
         // cannot be created; nothing is changed then.
-        if (!settings.isWritable())
+        if (!settings.isWritable()) {
+            failure_ = whyNotWritten(settings.fileName());
             return false;
+        }
         settings.beginGroup(kGroup);
         const QVariant oldAufruf = settings.value(kAufruf);
         const QVariant oldPfad = settings.value(kPfad);
@@ -109,8 +143,11 @@ bool QSettingsStore::write(std::int32_t aufruf, const std::optional<std::string>
         restore(kAufruf, oldAufruf);
         if (acrobatReaderPfad)
             restore(kPfad, oldPfad);
+        failure_ = whyNotWritten(settings.fileName());
         return false;
     } catch (...) {
+        if (failure_.empty())
+            failure_ = "Ursache unbekannt";
         return false;
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "core/settings_store_port.h"
 
 namespace perimax {
@@ -11,6 +13,10 @@ public:
     StoredValue<std::int32_t> readAufruf() override;
     StoredValue<std::string> readAcrobatReaderPfad() override;
     bool write(std::int32_t aufruf, const std::optional<std::string>& acrobatReaderPfad) override;
+    std::string writeFailure() override { return failure_; }
+
+private:
+    std::string failure_;
 };
 
 } // namespace perimax

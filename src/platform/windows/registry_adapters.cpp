@@ -65,9 +65,18 @@ StoredValue<std::string> RegistrySettingsStore::readAcrobatReaderPfad()
     return readSetting<std::string>(kAcrobatReaderPfad, textOf);
 }
 
+std::string RegistrySettingsStore::writeFailure()
+{
+    // A key below HKEY_CURRENT_USER refuses its own user only by its rights.
+    return failed_ ? "HKEY_CURRENT_USER\\Software\\Tolvane\\Perimax2012\\Einstellungen: keine "
+                     "Schreibrechte"
+                   : std::string();
+}
+
 bool RegistrySettingsStore::write(std::int32_t aufruf,
                                   const std::optional<std::string>& acrobatReaderPfad)
 {
+    failed_ = true;
     RegistryKey key;
     if (!key.create(HKEY_CURRENT_USER, kSettingsKey))
         return false;
@@ -82,6 +91,7 @@ bool RegistrySettingsStore::write(std::int32_t aufruf,
                            reinterpret_cast<const BYTE*>(path.c_str()), bytes) != ERROR_SUCCESS)
             return false;
     }
+    failed_ = false;
     return true;
 }
 

@@ -16,6 +16,10 @@ public:
     StoredValue<std::int32_t> readAufruf() override;
     StoredValue<std::string> readAcrobatReaderPfad() override;
     bool write(std::int32_t aufruf, const std::optional<std::string>& acrobatReaderPfad) override;
+    std::string writeFailure() override;
+
+private:
+    bool failed_ = false;
 };
 
 // Adobe Reader's registration: its class key below HKEY_CLASSES_ROOT and the

@@ -51,6 +51,19 @@ TEST_F(GioShellWithHandler, LaunchesTheHandlerWithTheDocument)
     EXPECT_TRUE(linuxtest::allChildrenCollected());
 }
 
+// By its name, as a file manager opens it: an empty file or one that reads
+// as text goes to the PDF handler all the same, never to a text editor.
+TEST_F(GioShellWithHandler, GoesByTheNameNotByTheContent)
+{
+    for (const char* bytes : {"", "Bauordnung als Text\n"}) {
+        const auto document = folder / "Bw1.pdf";
+        writeFile(document, bytes);
+        std::filesystem::remove(record);
+        ASSERT_TRUE(shell.openWithStandardHandler(document)) << '"' << bytes << '"';
+        EXPECT_EQ(waitForRecord(record), Arguments{document.string()});
+    }
+}
+
 TEST_F(GioShellWithHandler, FailsForAMissingDocument)
 {
     EXPECT_FALSE(shell.openWithStandardHandler(folder / "Gesetze" / "By1.pdf"));

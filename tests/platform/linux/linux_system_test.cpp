@@ -118,7 +118,7 @@ private:
 };
 
 // Whether Thüringen's code can be read, and what a click on its button in
-// the default mode says then.
+// the default mode says then: missing, or there but closed to the user.
 TEST(LinuxSystem, FileReadableOnlyForFilesThatOpenAndAMissingCodeIsNamed)
 {
     struct Case {
@@ -126,6 +126,7 @@ TEST(LinuxSystem, FileReadableOnlyForFilesThatOpenAndAMissingCodeIsNamed)
         std::function<void(const fs::path& codes)> arrange;
         bool readable;
         bool asOrdinaryUser;
+        const char* said = " wurde nicht gefunden: ";
     };
     const Case cases[] = {
         {"a file", [](const fs::path&) {}, true, false},
@@ -158,7 +159,7 @@ TEST(LinuxSystem, FileReadableOnlyForFilesThatOpenAndAMissingCodeIsNamed)
         {"no document folder", [](const fs::path& codes) { fs::remove_all(codes); }, false, false},
         {"closed to the user",
          [](const fs::path& codes) { fs::permissions(codes / "Th1.pdf", fs::perms::none); }, false,
-         true},
+         true, " kann nicht gelesen werden: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +198,7 @@ TEST(LinuxSystem, FileReadableOnlyForFilesThatOpenAndAMissingCodeIsNamed)
             EXPECT_EQ(
                 messages.shown,
                 (Shown{{MessageKind::Warning,
-                        "Die Bauordnung für Thüringen wurde nicht gefunden: " + code.string()}}));
+                        "Die Bauordnung für Thüringen" + std::string(c.said) + code.string()}}));
         }
     }
 }

@@ -218,12 +218,15 @@ TEST_F(ShellTest, ChosenProgramGetsTheDocumentAsOneArgument)
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(ShellTest, ChosenProgramThatCannotStartWarns)
+// Not the Acrobat Reader's fault: the program the user chose is named.
+TEST_F(ShellTest, ChosenProgramThatIsMissingIsNamed)
 {
-    open(0, modeCode(DisplayMode::ChosenProgram), utf8FromPath(root_->path() / L"fehlt.exe"));
+    const std::string missing = utf8FromPath(root_->path() / L"fehlt.exe");
+    open(0, modeCode(DisplayMode::ChosenProgram), missing);
 
     ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].second, kDocumentNotShownText);
+    EXPECT_EQ(messages_.shown[0].second,
+              "Das gewählte Programm „" + missing + "“ wurde nicht gefunden.");
 }
 
 TEST_F(ShellTest, ModeOneStartsTheQuotedProgramOfTheAcrobatCommand)
