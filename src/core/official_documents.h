@@ -49,6 +49,13 @@ std::filesystem::path sampleCopyPath(const std::filesystem::path& document);
 // mounts, network shares). A folder made only for the trial is removed.
 bool folderWritable(const std::filesystem::path& folder);
 
+// Whether `folder` lies where the system's package manager, not this
+// program, owns the files: under /usr (the distribution's, /usr/local the
+// administrator's) or /opt, as given or once links are followed. Nothing
+// may be written there, whoever runs the program: an upgrade would replace
+// it and a purge leave it behind.
+bool managedFolder(const std::filesystem::path& folder);
+
 struct InstallResult {
     std::filesystem::path file; // where the code now is; empty on failure
     bool inUserFolder = false;
@@ -56,8 +63,8 @@ struct InstallResult {
 };
 
 // Puts `source` in place as a state's code: in the user's folder when that
-// already holds the state's file or the folder beside the program cannot be
-// written, otherwise beside the program. Written under a temporary name and
+// already holds the state's file or the folder beside the program is a
+// managed one or cannot be written, otherwise beside the program. Written under a temporary name and
 // renamed over the old file, whose bytes are kept as its backup first, so
 // that the state always has a whole file. `besideIsSample`: the file beside
 // the program is the sample, kept as its sample copy when replaced there.
