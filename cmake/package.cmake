@@ -40,6 +40,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tolvane.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+set(CMAKE_STRIP ${PROJECT_SOURCE_DIR}/packaging/strip.sh)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -101,6 +102,10 @@ foreach(_package perimax perimax-web)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_doc}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${_package} COMPONENT ${_component})
 endforeach()
+# What lintian --pedantic says of the package that is so on purpose, each
+# with its reason.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian/perimax
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 install(FILES ${_doc}/en/perimax.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_doc}/de/perimax.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 
