@@ -25,7 +25,6 @@ since() { LC_ALL=C awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.0f s", b -
 cd "$build"
 rm -f perimax_*.deb perimax-web_*.deb
 cpack -G DEB >/dev/null 2>&1 || { cpack -G DEB; exit 1; }
-version=$(sed -n 's/^CPACK_PACKAGE_VERSION:STRING=//p' CMakeCache.txt 2>/dev/null || true)
 deb=$(ls perimax_*_*.deb)
 webdeb=$(ls perimax-web_*_*.deb)
 echo "Packages: $deb $webdeb"
@@ -50,7 +49,7 @@ cleanup() {
   if [ -n "${sysroot:-}" ]; then
     for m in dev/pts dev proc; do umount -l "$sysroot/$m" 2>/dev/null || true; done
   fi
-  rm -rf "$work"
+  rm -rf "$work" "${second:-}"
   exit $status
 }
 trap cleanup EXIT
@@ -60,10 +59,14 @@ trap cleanup EXIT
 # in another folder.
 mkdir "$work/again"
 (cd "$work/again" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null 2>&1)
+# The second folder sits beside the first, so that the paths the objects
+# name relative to both folders (moc's includes) are the same.
 start=$(seconds)
-second=$work/build2
-cmake -S "$top" -B "$second" -G Ninja -DCMAKE_BUILD_TYPE="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' CMakeCache.txt)" \
-  -DPERIMAX_BUILD_TESTS=OFF >/dev/null
+second=$(dirname "$build")/$(basename "$build")-again
+rm -rf "$second"
+cached() { sed -n "s/^$1:[A-Z]*=//p" CMakeCache.txt; }
+cmake -S "$top" -B "$second" -G Ninja -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(cached CMAKE_CXX_COMPILER_LAUNCHER)" -DPERIMAX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$second" -j"${PERIMAX_JOBS:-2}" --target perimax perimax_pdf perimax_web documents package_doc >/dev/null
 (cd "$second" && cpack -G DEB >/dev/null 2>&1)
 for d in "$deb" "$webdeb"; do
@@ -212,6 +215,16 @@ in_sys install -d -o anna -g anna -m 700 /tmp/run-anna
 in_sys install -d -m 700 /tmp/run-root
 home=$sysroot/home/anna
 x() { DISPLAY=$display xdotool "$@"; }
+# Without a window manager a new dialog gets no focus of its own: the
+# keys go to the program's top-most window.
+to_top() { x windowfocus --sync "$(x search --onlyvisible --class '^perimax$' | tail -1)"; }
+# Closed as a user would: Alt shows the key tips, L the first tab, Q is
+# "Beenden".
+quit_program() {
+  to_top; x key alt; sleep 0.5; x key l; sleep 0.5; x key q
+  for _ in $(seq 40); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.25; done
+  kill "$1"; fail "the program did not end on Beenden"
+}
 
 run_as_anna perimax >"$work/perimax.log" 2>&1 &
 pid=$!
@@ -222,22 +235,21 @@ window=$(x search --class '^perimax$' | head -1)
 [ -n "$window" ] || fail "no window of class perimax (the desktop entry's StartupWMClass)"
 echo "Minimal system: perimax started by a normal user, the PDF viewer found, sixteen codes"
 
-# A search, and its first hit opened inside the window: the reader keeps
-# that code's page when the window closes.
+# A search, and its first hit opened inside the window (as it is in any
+# display mode): the reader keeps that code's page when the window closes.
 x windowfocus --sync "$window"
 x mousemove --window "$window" 400 400
 x key ctrl+shift+f; sleep 0.5
 x type --delay 50 'Abstandsfl'; x key Return; sleep 2
 x key Down; sleep 0.5; x key Return; sleep 3
-# Closed as a user would: Alt shows the key tips, Q is "Beenden".
-x key alt; sleep 0.5; x key q
-for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the program did not end on Beenden"; }
+quit_program "$pid"
 settings=$home/.config/Tolvane/Perimax2016.conf
-page=$(sed -n '/^\[Lesepositionen\]/,/^\[/ s/^.*By1.pdf\\Seite=\([0-9]*\)$/\1/p' "$settings" | head -1)
+# The first hit is in the first state with one (Baden-Wuerttemberg), past
+# the title page.
+page=$(sed -n '/^\[Lesepositionen\]/,/^\[/ s/^Bw1\.pdf\\Seite=\([0-9]*\)$/\1/p' "$settings")
 [ -n "$page" ] && [ "$page" -gt 1 ] ||
-  { cat "$settings" >&2; fail "the search's first hit in Bayern was not opened inside the window"; }
-echo "Minimal system: a search opened Bayern's code inside the window at page $page"
+  { cat "$settings" >&2; fail "the search's first hit was not opened inside the window"; }
+echo "Minimal system: a search opened Baden-Wuerttemberg's code inside the window at page $page"
 
 # As root in that system: a read-in goes to root's own folder, /usr is
 # not written.
@@ -261,13 +273,11 @@ x windowfocus --sync "$window"
 x mousemove --window "$window" 400 400
 # Extras -> "Amtliche Fassung einlesen ...": the state (Baden-Wuerttemberg,
 # the first), the file, then the message that says where it went.
-x key alt; sleep 0.5; x key x; sleep 0.5; x key a; sleep 1
-x key Return; sleep 1
-x type --delay 30 /root/BauO-BW.pdf; x key Return; sleep 3
-x key Return; sleep 1
-x key alt; sleep 0.5; x key q
-for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the program did not end on Beenden as root"; }
+x key alt; sleep 0.5; x key x; sleep 0.5; x key a; sleep 1.5
+to_top; x key Return; sleep 1.5
+to_top; x type --delay 30 /root/BauO-BW.pdf; x key Return; sleep 3
+to_top; x key Return; sleep 1
+quit_program "$pid"
 [ -f "$sysroot/root/.local/share/Tolvane/Perimax2016/Gesetze/Bw1.pdf" ] ||
   { cat "$work/perimax-root.log" >&2; fail "the read-in as root did not reach root's own folder"; }
 [ "$(usr_files)" = "$usr_before" ] || fail "the read-in as root changed files under /usr"
