@@ -128,9 +128,9 @@ TEST(RunProgram, MissingReaderEndsTheProgramUnlessCodesShowInsideTheWindow)
         bool ends;
     };
     const Case cases[] = {
-        {{ReadStatus::Ok, 0}, false},  {{ReadStatus::Absent, 0}, true},
+        {{ReadStatus::Ok, 0}, false},    {{ReadStatus::Absent, 0}, true},
         {{ReadStatus::Failed, 0}, true}, {{ReadStatus::Ok, 2}, true},
-        {{ReadStatus::Ok, 3}, true},   {{ReadStatus::Ok, -1}, true},
+        {{ReadStatus::Ok, 3}, true},     {{ReadStatus::Ok, -1}, true},
     };
     for (const Case& c : cases) {
         FakeApplication app;
@@ -142,8 +142,8 @@ TEST(RunProgram, MissingReaderEndsTheProgramUnlessCodesShowInsideTheWindow)
         store.aufruf = c.aufruf;
         EXPECT_EQ(runProgram(app, system, reader, messages, store), 0);
         const auto windows = std::count(app.steps.begin(), app.steps.end(), "mainform");
-        EXPECT_EQ(windows, c.ends ? 0 : 1) << static_cast<int>(c.aufruf.status) << " "
-                                           << c.aufruf.value;
+        EXPECT_EQ(windows, c.ends ? 0 : 1)
+            << static_cast<int>(c.aufruf.status) << " " << c.aufruf.value;
         EXPECT_EQ(messages.shown.size(), c.ends ? 1u : 0u);
     }
 }
