@@ -49,7 +49,13 @@ cleanup() {
   if [ -n "${sysroot:-}" ]; then
     for m in dev/pts dev proc; do umount -l "$sysroot/$m" 2>/dev/null || true; done
   fi
-  rm -rf "$work" "${second:-}"
+  # Never remove through a mount that is still there (the system's /dev).
+  if grep -q " $work/" /proc/mounts; then
+    echo "package: $work still has mounts; left in place" >&2
+  else
+    rm -rf "$work"
+  fi
+  rm -rf "${second:-}"
   exit $status
 }
 trap cleanup EXIT
