@@ -66,7 +66,9 @@ trap cleanup EXIT
 mkdir "$work/again"
 (cd "$work/again" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null 2>&1)
 # The second folder sits beside the first, so that the paths the objects
-# name relative to both folders (moc's includes) are the same.
+# name relative to both folders (moc's includes) are the same; it is built
+# as the first was, with its compiler launcher (and, for ccache, the same
+# CCACHE_BASEDIR in the environment: it rewrites the paths the compiler sees).
 start=$(seconds)
 second=$(dirname "$build")/$(basename "$build")-again
 rm -rf "$second"
