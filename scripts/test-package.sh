@@ -211,10 +211,12 @@ in_sys dpkg-query -W -f='${Package}\n' | grep -- '-dev$' && fail "perimax brough
 
 # A normal user on this system's own X display, on the default XDG folders.
 in_sys useradd -m -s /bin/bash anna
-display=:$(( 90 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and writes it down once it listens.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do xdotool getmouselocation --display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+display=:$(head -1 "$work/display")
 run_as_anna() {
   chroot --userspec=anna:anna "$sysroot" env -i HOME=/home/anna USER=anna LANG=C.UTF-8 \
     PATH=/usr/bin:/bin DISPLAY="$display" XDG_RUNTIME_DIR=/tmp/run-anna "$@"
