@@ -11,7 +11,7 @@ run_pkgs=(cmake ninja-build g++ pkg-config
   libgl1-mesa-dri desktop-file-utils shared-mime-info libsqlite3-dev libdtl-dev libstemmer-dev
   qt6-translations-l10n)
 test_pkgs=(googletest libgtest-dev xvfb xauth dpkg-dev lintian appstream python3 clang-format
-  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 pdfgrep)
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 pdfgrep debootstrap xdotool)
 i386_pkgs=(wine wine32:i386)
 
 want=("${run_pkgs[@]}")

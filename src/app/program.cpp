@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 
 #include "app/qt_translations.h"
@@ -45,6 +46,10 @@ int RunPerimax(int& argc, char** argv, const std::function<void(MainWindow&)>& o
     reader.lookAhead();
 #endif
     QApplication qtApp(argc, argv);
+    // Wayland's app id, and the name task bars match the window with its
+    // desktop entry by (X11 takes WM_CLASS "perimax", the entry's
+    // StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.tolvane.Perimax2016"));
     // Before the first dialog: the start-up checks may already show one.
     installQtTranslations(qtApp);
     // The main window's font for the whole program. A line edit lays out
@@ -92,7 +97,7 @@ int RunPerimax(int& argc, char** argv, const std::function<void(MainWindow&)>& o
         QApplication::setWindowIcon(QIcon(picture(QStringLiteral(":/pictures/perimax_48.png"))));
         mainForm->show();
     });
-    const int exitCode = runProgram(app, system, reader, messages);
+    const int exitCode = runProgram(app, system, reader, messages, store);
     // The window stores its bar layout when it is destroyed.
     mainForm.reset();
     return exitCode;

@@ -308,6 +308,23 @@ bool folderWritable(const fs::path& folder)
     return written;
 }
 
+bool managedFolder(const fs::path& folder)
+{
+    const auto under = [](const fs::path& path) {
+        // A POSIX path: a Windows drive or share has a root name.
+        if (!path.is_absolute() || path.has_root_name())
+            return false;
+        const fs::path normal = path.lexically_normal().relative_path();
+        if (normal.empty())
+            return false;
+        const fs::path first = *normal.begin();
+        return first == "usr" || first == "opt";
+    };
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(folder, ec);
+    return under(folder) || (!ec && under(real));
+}
+
 InstallResult installStateDocument(const fs::path& source, const DocumentFolders& folders,
                                    std::int64_t state, const CheckFileFn& check)
 {
@@ -321,7 +338,8 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
         const fs::path name = pathFromUtf8(std::string(entry->fileName));
         // The user's own file would hide one written beside the program.
         const bool toUser = !folders.user.empty() &&
-            (isRegularFile(folders.user / name) || !folderWritable(folders.program));
+            (isRegularFile(folders.user / name) || managedFolder(folders.program) ||
+             !folderWritable(folders.program));
         const fs::path folder = toUser ? folders.user : folders.program;
         if (!folderWritable(folder)) {
             result.error = "Der Ordner " + quoted(folder) +

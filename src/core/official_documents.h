@@ -61,6 +61,13 @@ struct FileCheck {
 };
 using CheckFileFn = std::function<FileCheck(const std::filesystem::path&)>;
 
+// Whether `folder` lies where the system's package manager, not this
+// program, owns the files: under /usr (the distribution's, /usr/local the
+// administrator's) or /opt, as given or once links are followed. Nothing
+// may be written there, whoever runs the program: an upgrade would replace
+// it and a purge leave it behind.
+bool managedFolder(const std::filesystem::path& folder);
+
 struct InstallResult {
     std::filesystem::path file; // where the code now is; empty on failure
     bool inUserFolder = false;
@@ -68,14 +75,15 @@ struct InstallResult {
 };
 
 // Puts `source` in place as a state's code: in the user's folder when that
-// already holds the state's file or the folder beside the program cannot be
-// written, otherwise beside the program. The new file is copied beside its
-// target under a temporary name, its size compared and `check` run on the
-// copy, then renamed over the old one, which becomes the newest kept text
-// (a sample replaced beside the program also its sample copy). The oldest
-// kept text goes only once its successor is complete. A failed step leaves
-// every file as it was and removes its partial copies. Without `check`
-// every file passes and none counts as the sample.
+// already holds the state's file or the folder beside the program is a
+// managed one or cannot be written, otherwise beside the program. The new
+// file is copied beside its target under a temporary name, its size
+// compared and `check` run on the copy, then renamed over the old one, which
+// becomes the newest kept text (a sample replaced beside the program also
+// its sample copy). The oldest kept text goes only once its successor is
+// complete. A failed step leaves every file as it was and removes its
+// partial copies. Without `check` every file passes and none counts as the
+// sample.
 InstallResult installStateDocument(const std::filesystem::path& source,
                                    const DocumentFolders& folders, std::int64_t state,
                                    const CheckFileFn& check = {});

@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include "core/documents.h"
+
 namespace perimax {
 
 bool countsAsSystemWithoutGdiPlus(const SystemVersion& v)
@@ -36,22 +38,38 @@ void checkGdiPlusUpdate(SystemPort& system, MessagePort& messages, ApplicationPo
     }
 }
 
+const char* readerMissingText()
+{
+#ifdef _WIN32
+    return kReaderMissingText;
+#else
+    return kPdfProgramMissingText;
+#endif
+}
+
 void checkReaderInstalled(ReaderPort& reader, MessagePort& messages, ApplicationPort& app)
 {
     if (!reader.readerRegistered()) {
-        messages.showMessage(MessageKind::Warning, kReaderMissingText);
+        messages.showMessage(MessageKind::Warning, readerMissingText());
         app.terminate();
     }
 }
 
-int runProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader, MessagePort& messages)
+bool outsideReaderNeeded(SettingsStorePort& store)
+{
+    const auto mode = store.readAufruf();
+    return !(mode.status == ReadStatus::Ok && mode.value == modeCode(DisplayMode::InsideWindow));
+}
+
+int runProgram(ApplicationPort& app, SystemPort& system, ReaderPort& reader, MessagePort& messages,
+               SettingsStorePort& store)
 {
     app.initialize();
     app.setMainWindowOnTaskBar(true);
     app.setTitle(kApplicationTitle);
     checkGdiPlusUpdate(system, messages, app);
     app.processMessages();
-    if (!app.terminated())
+    if (!app.terminated() && outsideReaderNeeded(store))
         checkReaderInstalled(reader, messages, app);
     app.processMessages();
     if (!app.terminated())

@@ -1,6 +1,7 @@
 #include "gui/browser_panel.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -180,10 +181,19 @@ void BrowserPanel::showWeb(const QUrl& url)
 {
     if (!webView_) {
         webView_ = createWebView(this);
-        if (!webView_)
+        if (!webView_) {
+            // The web module is a package of its own that may not be
+            // installed: the desktop's browser shows the page instead.
+            if (QDesktopServices::openUrl(url)) {
+                showPanelText(QStringLiteral("Die Seite wurde im Webbrowser geöffnet."),
+                              url.toDisplayString());
+                showing_ = Showing::WebBrowser;
+                return;
+            }
             return showError(
                 QStringLiteral("Die Seite kann nicht angezeigt werden."),
                 QStringLiteral("Die Anzeige für Webseiten (perimax_web) fehlt beim Programm."));
+        }
         webView_->setObjectName(QLatin1String(names::kWebBrowser));
         webView_->setAccessibleName(QStringLiteral("Webseite"));
         stack_->addWidget(webView_);
@@ -196,10 +206,15 @@ void BrowserPanel::showWeb(const QUrl& url)
 
 void BrowserPanel::showError(const QString& headline, const QString& detail)
 {
+    showPanelText(headline, detail);
     errorText_ = headline + QLatin1Char('\n') + detail;
+    showing_ = Showing::Error;
+}
+
+void BrowserPanel::showPanelText(const QString& headline, const QString& detail)
+{
     errorPage_->setText(QStringLiteral("<p style='font-size:large; color:#1E395B'>%1</p><p>%2</p>")
                             .arg(headline.toHtmlEscaped(), detail.toHtmlEscaped()));
-    showing_ = Showing::Error;
     stack_->setCurrentWidget(errorPage_);
 }
 

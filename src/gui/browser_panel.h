@@ -25,7 +25,9 @@ class PdfTextFinder;
 class BrowserPanel : public QWidget {
     Q_OBJECT
 public:
-    enum class Showing { Nothing, Pdf, Web, Error };
+    // WebBrowser: a web page handed to the desktop's web browser, for want
+    // of the web module (Debian's perimax-web not installed).
+    enum class Showing { Nothing, Pdf, Web, WebBrowser, Error };
 
     explicit BrowserPanel(QWidget* parent = nullptr);
     ~BrowserPanel() override;
@@ -91,6 +93,8 @@ private:
     void showPdf(const QString& file);
     void showWeb(const QUrl& url);
     void showError(const QString& headline, const QString& detail);
+    // A headline and a line in the panel, where a view would be.
+    void showPanelText(const QString& headline, const QString& detail);
 
     QString address_;
     Showing showing_ = Showing::Nothing;

@@ -135,6 +135,58 @@ TEST_F(Official, ReadsInToTheUsersFolderWhenTheProgramFolderCannotBeWritten)
     EXPECT_EQ(resolved(), own);
 }
 
+#ifndef _WIN32
+// The package manager's folders are a POSIX notion: on Windows the folder
+// beside the program is tried by writing.
+TEST(ManagedFolder, IsWhereThePackageManagerOwnsTheFiles)
+{
+    const struct {
+        const char* folder;
+        bool managed;
+    } cases[] = {
+        {"/usr/lib/perimax/Gesetze/", true},
+        {"/usr/share/perimax/Gesetze", true},
+        {"/usr/local/lib/perimax/Gesetze/", true},
+        {"/opt/perimax/Gesetze/", true},
+        {"/usr", true},
+        {"/home/anna/usr/perimax/Gesetze/", false},
+        {"/home/anna/perimax/../../../usr/lib/perimax/Gesetze/", true},
+        {"/usrx/perimax/Gesetze/", false},
+        {"/", false},
+        {"usr/lib/perimax/Gesetze/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(managedFolder(c.folder), c.managed) << c.folder;
+}
+
+TEST_F(Official, AProgramFolderLinkedIntoAManagedOneCountsAsManaged)
+{
+    // As the package lays it out: Gesetze beside the program is a link.
+    const fs::path program = temp.path() / "program";
+    fs::create_directories(program);
+    fs::create_directory_symlink("/usr/share", program / "linked");
+    EXPECT_TRUE(managedFolder(program / "linked" / "perimax" / "Gesetze"));
+    EXPECT_FALSE(managedFolder(program / "Gesetze"));
+}
+
+// Run as root, where /usr could be written: the read-in still goes to the
+// user's folder and does not even try a file under /usr.
+TEST_F(Official, ReadsInToTheUsersFolderWhenTheProgramIsInstalledUnderUsr)
+{
+    const fs::path installed =
+        fs::path("/usr/lib") / ("perimax-read-in-" + temp.path().filename().string());
+    std::error_code ec;
+    folders.program = installed / "Gesetze";
+    InstallResult result = installStateDocument(source, folders, kBayern);
+    const bool touched = fs::exists(installed, ec);
+    fs::remove_all(installed, ec);
+    EXPECT_FALSE(touched) << installed;
+    ASSERT_EQ(result.file, own) << result.error;
+    EXPECT_TRUE(result.inUserFolder);
+    EXPECT_EQ(readFile(own), "official");
+}
+#endif
+
 TEST_F(Official, AStateWithItsOwnFileGetsTheNewOneThereEvenWhereTheProgramFolderIsWritable)
 {
     writeFile(own, "own");

@@ -9,6 +9,7 @@ namespace {
 using testing::FakeApplication;
 using testing::FakeMessages;
 using testing::FakeReader;
+using testing::FakeSettingsStore;
 
 struct SystemCase {
     std::uint32_t platformId, major, minor;
@@ -72,7 +73,8 @@ TEST(RunProgram, RunsTheChecksThenTheMainWindow)
     ScriptedSystem system;
     FakeReader reader;
     FakeMessages messages;
-    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
+    FakeSettingsStore store;
+    EXPECT_EQ(runProgram(app, system, reader, messages, store), 0);
     const std::vector<std::string> expected{"initialize", "taskbar:on", "title:Perimax 2016",
                                             "process",    "process",    "mainform"};
     EXPECT_EQ(app.steps, expected);
@@ -88,7 +90,8 @@ TEST(RunProgram, GdiPlusUpdateSkipsReaderCheckAndWindow)
     FakeReader reader;
     reader.registered = false; // would warn if the check ran
     FakeMessages messages;
-    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
+    FakeSettingsStore store;
+    EXPECT_EQ(runProgram(app, system, reader, messages, store), 0);
     const std::vector<std::string> expected{"initialize", "taskbar:on", "title:Perimax 2016",
                                             "terminate",  "process",    "process"};
     EXPECT_EQ(app.steps, expected);
@@ -107,12 +110,54 @@ TEST(RunProgram, MissingReaderWarnsAndSkipsTheWindow)
     FakeReader reader;
     reader.registered = false;
     FakeMessages messages;
-    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
+    FakeSettingsStore store;
+    EXPECT_EQ(runProgram(app, system, reader, messages, store), 0);
     EXPECT_EQ(app.steps.back(), "process");
     EXPECT_EQ(std::count(app.steps.begin(), app.steps.end(), "mainform"), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].first, MessageKind::Warning);
-    EXPECT_EQ(messages.shown[0].second, kReaderMissingText);
+    EXPECT_EQ(messages.shown[0].second, readerMissingText());
+}
+
+// Codes shown inside the window need no reader outside it; every other mode,
+// and a mode that cannot be read, still does.
+TEST(RunProgram, MissingReaderEndsTheProgramUnlessCodesShowInsideTheWindow)
+{
+    struct Case {
+        StoredValue<std::int32_t> aufruf;
+        bool ends;
+    };
+    const Case cases[] = {
+        {{ReadStatus::Ok, 0}, false},    {{ReadStatus::Absent, 0}, true},
+        {{ReadStatus::Failed, 0}, true}, {{ReadStatus::Ok, 2}, true},
+        {{ReadStatus::Ok, 3}, true},     {{ReadStatus::Ok, -1}, true},
+    };
+    for (const Case& c : cases) {
+        FakeApplication app;
+        ScriptedSystem system;
+        FakeReader reader;
+        reader.registered = false;
+        FakeMessages messages;
+        FakeSettingsStore store;
+        store.aufruf = c.aufruf;
+        EXPECT_EQ(runProgram(app, system, reader, messages, store), 0);
+        const auto windows = std::count(app.steps.begin(), app.steps.end(), "mainform");
+        EXPECT_EQ(windows, c.ends ? 0 : 1)
+            << static_cast<int>(c.aufruf.status) << " " << c.aufruf.value;
+        EXPECT_EQ(messages.shown.size(), c.ends ? 1u : 0u);
+    }
+}
+
+TEST(ReaderMissingText, NamesAProgramThisPlatformHas)
+{
+#ifdef _WIN32
+    EXPECT_STREQ(readerMissingText(), kReaderMissingText);
+#else
+    // No Acrobat Reader on Debian; the warning says what to install instead.
+    const std::string text = readerMissingText();
+    EXPECT_EQ(text.find("Acrobat"), std::string::npos);
+    EXPECT_NE(text.find("sudo apt install mupdf"), std::string::npos);
+#endif
 }
 
 TEST(CheckGdiPlusUpdate, DoesNothingWhenBothFilesOrNeitherArePresent)

@@ -1,10 +1,12 @@
 // Built into a folder of its own, where neither perimax_pdf nor perimax_web
 // lies beside it, as after an incomplete copy of the program.
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "core/documents.h"
@@ -38,12 +40,40 @@ TEST(MissingModule, CodesAndWebPagesGetAMessageInsteadOfAView)
     panel.openFind();
     panel.zoomIn();
 
+    // Nor a web browser on the offscreen platform: the page gets a message.
     panel.navigate(QStringLiteral("https://www.tolvane.example/"));
     EXPECT_EQ(panel.showing(), BrowserPanel::Showing::Error);
     EXPECT_TRUE(panel.errorText().contains("(perimax_web) fehlt beim Programm"));
 
     EXPECT_FALSE(search::documentTextReaderAvailable());
     EXPECT_FALSE(search::readDocumentText(pdf).has_value());
+}
+
+// Stands for the desktop's web browser: Qt hands it what it would give the
+// desktop.
+class WebBrowser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// Without the web module (its package not installed) a product page opens
+// in the desktop's web browser, and the panel says so.
+TEST(MissingModule, WebPagesGoToTheDesktopsWebBrowser)
+{
+    WebBrowser browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    BrowserPanel panel;
+    const QString page = QStringLiteral("https://www.tolvane.example/produkte/perimax.html");
+    panel.navigate(page);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(page)});
+    EXPECT_EQ(panel.showing(), BrowserPanel::Showing::WebBrowser);
+    EXPECT_EQ(panel.errorText(), QString());
+    EXPECT_EQ(panel.webView(), nullptr);
 }
 
 // A code that cannot be read for want of the module is not recorded as
@@ -71,3 +101,5 @@ TEST(MissingModule, TheIndexLeavesTheCodesToReadLater)
 
 } // namespace
 } // namespace perimax::testing
+
+#include "missing_module_test.moc"

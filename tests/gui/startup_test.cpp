@@ -3,6 +3,8 @@
 // handler (one test program per desktop, as GIO reads it once).
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -122,8 +125,10 @@ TEST(Startup, WithAPdfHandlerTheMainWindowRunsUntilClosed)
     int windows = 0;
     QString caption;
     QString standardText;
+    QString desktopFile;
     const int exitCode = runProgram([&](MainWindow& form) {
         ++windows;
+        desktopFile = QGuiApplication::desktopFileName();
         // Qt's own texts as the standard dialogs show them.
         standardText = QCoreApplication::translate("QFileDialog", "Look in:");
         QTimer::singleShot(50, &form, [&form, &caption] {
@@ -135,8 +140,24 @@ TEST(Startup, WithAPdfHandlerTheMainWindowRunsUntilClosed)
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(caption, "Perimax 2016");
     EXPECT_EQ(standardText.toStdString(), "Suchen in:");
+    // Task bars group the window with the desktop entry of this name.
+    EXPECT_EQ(desktopFile, "de.tolvane.Perimax2016");
     EXPECT_TRUE(seenBoxes.empty());
     EXPECT_EQ(envChangesBesideThreads, std::vector<std::string>{});
+}
+#elif PERIMAX_CODES_INSIDE
+// Codes shown inside the window need no PDF program: no warning, the window
+// comes up.
+TEST(Startup, WithoutAPdfHandlerCodesShownInsideStillGetTheWindow)
+{
+    int windows = 0;
+    const int exitCode = runProgram([&](MainWindow& form) {
+        ++windows;
+        QTimer::singleShot(50, &form, [&form] { form.close(); });
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(seenBoxes.empty());
 }
 #else
 TEST(Startup, WithoutAPdfHandlerOnlyTheWarningShowsAndTheProgramEnds)
@@ -147,7 +168,7 @@ TEST(Startup, WithoutAPdfHandlerOnlyTheWarningShowsAndTheProgramEnds)
     ASSERT_EQ(seenBoxes.size(), 1u);
     EXPECT_EQ(seenBoxes[0].title, "Warnung");
     EXPECT_EQ(seenBoxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(seenBoxes[0].text.toStdString(), kReaderMissingText);
+    EXPECT_EQ(seenBoxes[0].text.toStdString(), readerMissingText());
     EXPECT_EQ(envChangesBesideThreads, std::vector<std::string>{});
 }
 #endif
@@ -158,6 +179,13 @@ TEST(Startup, WithoutAPdfHandlerOnlyTheWarningShowsAndTheProgramEnds)
 int main(int argc, char** argv)
 {
     perimax::linuxtest::DesktopSandbox desktop(PERIMAX_WITH_PDF_HANDLER);
+#if PERIMAX_CODES_INSIDE
+    // The display mode as the settings dialog stores it.
+    const std::filesystem::path settings =
+        std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Tolvane" / "Perimax2012.conf";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Einstellungen]\nAufruf=0\n";
+#endif
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qAddPreRoutine(perimax::testing::answerMessageBoxes);
     ::testing::InitGoogleTest(&argc, argv);

@@ -95,8 +95,9 @@ public:
     }
     ~ActingAsOrdinaryUser()
     {
-        if (acting_)
-            (void)seteuid(0);
+        // The tests after this one would run as nobody.
+        if (acting_ && seteuid(0) != 0)
+            std::abort();
     }
     ActingAsOrdinaryUser(const ActingAsOrdinaryUser&) = delete;
     ActingAsOrdinaryUser& operator=(const ActingAsOrdinaryUser&) = delete;

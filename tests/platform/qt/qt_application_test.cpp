@@ -54,6 +54,7 @@ protected:
     NoGdiPlusStep system;
     testing::FakeReader reader;
     testing::FakeMessages messages;
+    testing::FakeSettingsStore store;
     Watchdog watchdog;
 
     // The main window: shown, and closed by the user once the loop runs.
@@ -70,7 +71,7 @@ TEST_F(QtApplicationTest, RunsUntilTheMainWindowCloses)
 {
     QtApplication app([this] { createWindowClosedByUser(); });
 
-    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
+    EXPECT_EQ(runProgram(app, system, reader, messages, store), 0);
 
     EXPECT_EQ(windowsCreated, 1);
     EXPECT_FALSE(watchdog.fired());
@@ -84,7 +85,7 @@ TEST_F(QtApplicationTest, MissingReaderEndsBeforeAnyWindow)
     reader.registered = false;
     QtApplication app([this] { createWindowClosedByUser(); });
 
-    EXPECT_EQ(runProgram(app, system, reader, messages), 0);
+    EXPECT_EQ(runProgram(app, system, reader, messages, store), 0);
 
     EXPECT_EQ(windowsCreated, 0);
     EXPECT_TRUE(app.terminated());
