@@ -138,7 +138,8 @@ int main(int argc, char** argv)
             p.text += "(" + std::to_string(paragraph) +
                 ") Vor den Außenwänden von Gebäuden sind Abstandsflächen von oberirdischen "
                 "Gebäuden freizuhalten; sie müssen auf dem Grundstück selbst liegen.\n";
-        built.states.push_back({state, {{p, 0.9}, {p, 0.4}}});
+        built.states.push_back(
+            {state, {{p, 0.9, true, {false, true, "", 12}}, {p, 0.4, false, {}}}});
     }
 
     // The runs: each time the rows filled anew after other rows.

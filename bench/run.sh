@@ -17,7 +17,7 @@ bash scripts/install-deps.sh bench
 echo "Building into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target bench_programs perimax_pdf perimax_web documents search_bench \
-  compare_bench search_view_bench >/dev/null
+  compare_bench search_view_bench search_eval_tests >/dev/null
 if [ ! -x "$build/bench_perimax" ]; then
   echo "bench_perimax was not built: the program's start-up library is missing." >&2
   exit 2
@@ -123,6 +123,14 @@ echo "Search field and results list ($display):"
   | tee "$build/search-view-table.txt"
 view_status=${PIPESTATUS[0]}
 if [ "$status" -eq 0 ]; then status=$view_status; fi
+
+# The comparison on codes written apart from the matcher, with the answers
+# written first: rows right / rows and wrong provisions shown as a match,
+# on the set it was tuned on and on the held-out set.
+echo
+echo "Comparison on the evaluation sets (search_eval_tests):"
+QT_QPA_PLATFORM=offscreen "$build/search_eval_tests" 2>/dev/null |
+  grep -E '^(query \||all \||\[       OK|\[  FAILED)' | tee "$build/eval-table.txt"
 
 # One topic compared across the sixteen codes, the index built: the request
 # to the sixteen rows painted, against a stock tree given the same rows.

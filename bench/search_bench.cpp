@@ -292,7 +292,7 @@ int main(int argc, char** argv)
                                       .toUtf8();
     report(splitLabel.constData(), splitRatio, "x", 1.25);
 
-    const QStringList topics = {"Abstandsflächen", "Rettungsweg", "Stellplätze"};
+    const QStringList topics = {"Abstandsflächen", "Rettungsweg", "Stellplatz", "Aufzug"};
     // Without the comparison view opened, nothing made the word counts yet.
     QElapsedTimer first;
     first.start();

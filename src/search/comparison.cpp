@@ -70,14 +70,8 @@ std::vector<std::string> compoundParts(const std::string& stem, const ProvisionC
         if (corpus.stemId(again) >= 0)
             return again;
         for (const std::string& candidate : {s, again}) {
-            if (candidate.size() < kMinRest)
-                continue;
-            for (std::size_t k = 0; k < corpus.stemCount(); ++k) {
-                const std::string& word = corpus.stem(static_cast<int>(k));
-                if (word.size() > candidate.size() &&
-                    word.compare(word.size() - candidate.size(), candidate.size(), candidate) == 0)
-                    return candidate;
-            }
+            if (candidate.size() >= kMinRest && corpus.endsSomeStem(candidate))
+                return candidate;
         }
         return {};
     };
@@ -321,15 +315,10 @@ public:
         work.named = true;
         work.sure = true;
         named_ = Pick{document, sum(entries), entries.front()};
-        std::vector<float> dense(corpus_.stemCount(), 0);
-        for (const auto& [id, w] : named_->vector)
-            dense[static_cast<std::size_t>(id)] = w;
+        corpus_.likeness(named_->vector, scores_);
         for (StateWork& w : states_) {
-            for (Candidate& c : w.candidates) {
-                for (const auto& [id, weight] : c.entry->vector)
-                    c.reference +=
-                        static_cast<double>(dense[static_cast<std::size_t>(id)]) * weight;
-            }
+            for (Candidate& c : w.candidates)
+                c.reference = scores_[static_cast<std::size_t>(c.entry->vectorIndex)];
         }
         for (std::size_t k = 0; k < work.candidates.size(); ++k) {
             if (work.candidates[k].entry == entries.front())
@@ -523,24 +512,21 @@ private:
 
     // The candidate of a code that resembles `vector` most, by the
     // provision or one of its paragraphs; its likeness and that paragraph.
-    const Candidate* mostAlike(const StateWork& work, const std::vector<float>& dense,
+    const Candidate* mostAlike(const StateWork& work, const std::vector<float>& scores,
                                double* likeness, std::string* paragraph) const
     {
-        const auto dot = [&](const StemVector& v) {
-            double sum = 0;
-            for (const auto& [id, w] : v)
-                sum += static_cast<double>(dense[static_cast<std::size_t>(id)]) * w;
-            return sum;
+        const auto at = [&](int index) {
+            return static_cast<double>(scores[static_cast<std::size_t>(index)]);
         };
         const Candidate* best = nullptr;
         *likeness = kMinLikeness;
         for (const Candidate& c : work.candidates) {
-            double like = dot(c.entry->vector);
+            double like = at(c.entry->vectorIndex);
             std::string where;
             for (const ProvisionCorpus::Paragraph& p : c.entry->paragraphs) {
                 if (p.stems.size() < kMinParagraphWords || c.entry->paragraphs.size() < 2)
                     continue;
-                const double l = kParagraphLikeness * dot(p.vector);
+                const double l = kParagraphLikeness * at(p.vectorIndex);
                 if (l > like) {
                     like = l;
                     where = p.label;
@@ -562,10 +548,8 @@ private:
     {
         if (c.mutual >= 0)
             return c.mutual;
-        std::vector<float>& dense = dense_;
-        dense.assign(corpus_.stemCount(), 0);
-        for (const auto& [id, w] : c.entry->vector)
-            dense[static_cast<std::size_t>(id)] = w;
+        std::vector<float>& scores = scores_;
+        corpus_.likeness(c.entry->vector, scores);
         int mutual = 0;
         for (const int voter : c.voters) {
             const auto pick = std::find_if(picks_.begin(), picks_.end(),
@@ -574,7 +558,7 @@ private:
                 continue;
             double like = 0;
             const Candidate* back =
-                mostAlike(states_[static_cast<std::size_t>(voter)], dense, &like, nullptr);
+                mostAlike(states_[static_cast<std::size_t>(voter)], scores, &like, nullptr);
             if (back && back->entry == pick->entry)
                 ++mutual;
         }
@@ -596,7 +580,7 @@ private:
                 c.likeParagraph.clear();
             }
         }
-        std::vector<float> dense(corpus_.stemCount(), 0);
+        std::vector<float>& scores = scores_;
         struct Best {
             Candidate* candidate = nullptr;
             double likeness = 0;
@@ -604,8 +588,7 @@ private:
         };
         for (const Pick& pick : picks) {
             voted_.insert(pick.document);
-            for (const auto& [id, w] : pick.vector)
-                dense[static_cast<std::size_t>(id)] = w;
+            corpus_.likeness(pick.vector, scores);
             std::vector<Best> found;
             for (int d = 0; d < kStateCount; ++d) {
                 if (d == pick.document)
@@ -613,7 +596,7 @@ private:
                 double bestLikeness = 0;
                 std::string paragraph;
                 Candidate* best = const_cast<Candidate*>(mostAlike(
-                    states_[static_cast<std::size_t>(d)], dense, &bestLikeness, &paragraph));
+                    states_[static_cast<std::size_t>(d)], scores, &bestLikeness, &paragraph));
                 if (best)
                     found.push_back({best, bestLikeness, paragraph});
             }
@@ -638,8 +621,6 @@ private:
                 if (b.candidate->likeParagraph.empty())
                     b.candidate->likeParagraph = b.paragraph;
             }
-            for (const auto& [id, w] : pick.vector)
-                dense[static_cast<std::size_t>(id)] = 0;
         }
     }
 
@@ -725,7 +706,7 @@ private:
     int voters_ = 0;
     std::set<int> voted_;
     std::vector<Pick> picks_; // of the last vote
-    std::vector<float> dense_;
+    std::vector<float> scores_; // likeness to every vector of the corpus
 };
 
 Comparison emptyComparison(std::string topic)

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 
 #include "core/states.h"
+#include "search/query.h"
 #include "search/word_forms.h"
 
 namespace perimax::search {
@@ -47,9 +47,22 @@ const std::set<std::string>& stateNameStems()
     return stems;
 }
 
-StemVector unit(std::map<int, float> weights)
+// Stems counted: (stem, count), sorted by stem.
+StemVector counted(std::vector<int>& stems)
 {
-    StemVector out(weights.begin(), weights.end());
+    std::sort(stems.begin(), stems.end());
+    StemVector out;
+    for (const int stem : stems) {
+        if (!out.empty() && out.back().first == stem)
+            out.back().second += 1;
+        else
+            out.push_back({stem, 1.0f});
+    }
+    return out;
+}
+
+StemVector unit(StemVector out)
+{
     double sum = 0;
     for (const auto& [id, w] : out)
         sum += static_cast<double>(w) * w;
@@ -79,7 +92,7 @@ double cosine(const StemVector& a, const StemVector& b)
     return sum;
 }
 
-int ProvisionCorpus::intern(const std::string& word, bool noise)
+int ProvisionCorpus::intern(std::string_view word)
 {
     const auto known = wordStems_.find(word);
     if (known != wordStems_.end())
@@ -91,9 +104,9 @@ int ProvisionCorpus::intern(const std::string& word, bool noise)
         frequency_.push_back(0);
         noise_.push_back(stateNameStems().count(stem) ? 1 : 0);
     }
-    if (noise)
+    if (isFunctionWord(word))
         noise_[static_cast<std::size_t>(at->second)] = 1;
-    wordStems_.emplace(word, at->second);
+    wordStems_.emplace(std::string(word), at->second);
     return at->second;
 }
 
@@ -104,30 +117,37 @@ void ProvisionCorpus::add(std::int64_t id, int document, std::string_view number
     e.id = id;
     e.document = document;
     e.number = std::string(number);
-    std::set<int> held;
+    std::vector<int> held;
     for (const std::string& w : provisionWords(heading)) {
-        const int stem = intern(w, isFunctionWord(w));
-        held.insert(stem);
+        const int stem = intern(w);
+        held.push_back(stem);
         if (!noise_[static_cast<std::size_t>(stem)])
             e.headingStems.push_back(stem);
     }
+    // The text folded once; its words found once and given to the
+    // paragraph they stand in (a paragraph starts a line).
+    const std::string folded = foldCase(text);
+    const std::vector<std::pair<std::size_t, std::size_t>> words = wordSpans(folded);
+    auto word = words.begin();
     std::size_t begin = 0;
     while (begin <= text.size()) {
         const std::size_t end = std::min(text.find('\n', begin), text.size());
-        const std::string_view line = text.substr(begin, end - begin);
-        const std::string label = paragraphLabel(line);
+        const std::string label = paragraphLabel(text.substr(begin, end - begin));
         // A line without a number of its own goes on the paragraph before.
         if (e.paragraphs.empty() || !label.empty())
-            e.paragraphs.push_back({label, begin, end, {}, {}});
+            e.paragraphs.push_back({label, begin, end, {}, {}, -1});
         Paragraph& p = e.paragraphs.back();
         p.end = end;
-        for (const std::string& w : provisionWords(line)) {
-            const int stem = intern(w, isFunctionWord(w));
+        for (; word != words.end() && word->first < end + 1; ++word) {
+            const int stem =
+                intern(std::string_view(folded).substr(word->first, word->second - word->first));
             p.stems.push_back(stem);
-            held.insert(stem);
+            held.push_back(stem);
         }
         begin = end + 1;
     }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
     for (const int stem : held)
         ++frequency_[static_cast<std::size_t>(stem)];
     entries_.push_back(std::move(e));
@@ -135,28 +155,80 @@ void ProvisionCorpus::add(std::int64_t id, int document, std::string_view number
 
 void ProvisionCorpus::finish()
 {
-    const auto weigh = [this](std::map<int, float>& weights) {
+    std::vector<double> idfs(stems_.size());
+    for (std::size_t k = 0; k < stems_.size(); ++k)
+        idfs[k] = idf(static_cast<int>(k));
+    const auto weigh = [&](StemVector& weights) {
         for (auto& [stem, tf] : weights)
-            tf = static_cast<float>((1 + std::log(tf)) * idf(stem));
+            tf = static_cast<float>((1 + std::log(tf)) * idfs[static_cast<std::size_t>(stem)]);
+    };
+    const auto kept = [this](const std::vector<int>& stems) {
+        std::vector<int> out;
+        for (const int stem : stems) {
+            if (!noise_[static_cast<std::size_t>(stem)] &&
+                stems_[static_cast<std::size_t>(stem)].size() >= 3)
+                out.push_back(stem);
+        }
+        return out;
+    };
+    postings_.assign(stems_.size(), {});
+    vectorCount_ = 0;
+    const auto post = [this](const StemVector& v) {
+        const int index = static_cast<int>(vectorCount_++);
+        for (const auto& [stem, w] : v)
+            postings_[static_cast<std::size_t>(stem)].push_back({index, w});
+        return index;
     };
     for (Entry& e : entries_) {
-        std::map<int, float> all;
+        std::vector<int> all;
         for (Paragraph& p : e.paragraphs) {
-            std::map<int, float> counts;
-            for (const int stem : p.stems) {
-                if (!noise_[static_cast<std::size_t>(stem)] &&
-                    stems_[static_cast<std::size_t>(stem)].size() >= 3) {
-                    counts[stem] += 1;
-                    all[stem] += 1;
-                }
-            }
-            weigh(counts);
-            p.vector = unit(std::move(counts));
+            std::vector<int> stems = kept(p.stems);
+            all.insert(all.end(), stems.begin(), stems.end());
+            StemVector v = counted(stems);
+            weigh(v);
+            p.vector = unit(std::move(v));
         }
-        for (const int stem : e.headingStems)
-            all[stem] += kHeadingWeight;
-        weigh(all);
-        e.vector = unit(std::move(all));
+        StemVector v = counted(all);
+        for (const int stem : e.headingStems) {
+            const auto at =
+                std::lower_bound(v.begin(), v.end(), stem,
+                                 [](const std::pair<int, float>& a, int b) { return a.first < b; });
+            if (at != v.end() && at->first == stem)
+                at->second += kHeadingWeight;
+            else
+                v.insert(at, {stem, kHeadingWeight});
+        }
+        weigh(v);
+        e.vector = unit(std::move(v));
+        e.vectorIndex = post(e.vector);
+        for (Paragraph& p : e.paragraphs)
+            p.vectorIndex = post(p.vector);
+    }
+    reversed_.clear();
+    for (const std::string& stem : stems_)
+        reversed_.emplace_back(stem.rbegin(), stem.rend());
+    std::sort(reversed_.begin(), reversed_.end());
+}
+
+bool ProvisionCorpus::endsSomeStem(std::string_view part) const
+{
+    const std::string backwards(part.rbegin(), part.rend());
+    auto at = std::lower_bound(reversed_.begin(), reversed_.end(), backwards);
+    for (; at != reversed_.end() && at->compare(0, backwards.size(), backwards) == 0; ++at) {
+        if (at->size() > backwards.size())
+            return true;
+    }
+    return false;
+}
+
+void ProvisionCorpus::likeness(const StemVector& vector, std::vector<float>& out) const
+{
+    out.assign(vectorCount_, 0.0f);
+    for (const auto& [stem, w] : vector) {
+        if (stem < 0 || static_cast<std::size_t>(stem) >= postings_.size())
+            continue;
+        for (const Posting& p : postings_[static_cast<std::size_t>(stem)])
+            out[static_cast<std::size_t>(p.vector)] += w * p.weight;
     }
 }
 

@@ -6,6 +6,7 @@
 // memory, read-only afterwards (shared between threads). No Qt.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,7 @@ public:
         std::size_t end = 0;
         std::vector<int> stems; // every word's stem, in text order
         StemVector vector;
+        int vectorIndex = -1; // its place in likeness()'s answer
     };
     struct Entry {
         std::int64_t id = 0;
@@ -35,6 +37,7 @@ public:
         std::vector<int> headingStems; // the heading's words that say something
         std::vector<Paragraph> paragraphs;
         StemVector vector; // heading and text
+        int vectorIndex = -1;
     };
 
     // In the order of ids; then finish() once.
@@ -56,16 +59,39 @@ public:
     // Provisions holding a stem.
     int frequency(int stem) const { return frequency_[static_cast<std::size_t>(stem)]; }
     int provisionCount() const { return static_cast<int>(entries_.size()); }
+    // Whether some stem ends with `part` and is longer: the last part of a
+    // compound the codes use ("werb" of "aussenwerb").
+    bool endsSomeStem(std::string_view part) const;
+
+    // The likeness (cosine) of `vector` to every provision's and every
+    // paragraph's vector, by their vectorIndex; through an index of stems,
+    // so that it reads only what the two share.
+    void likeness(const StemVector& vector, std::vector<float>& out) const;
+    std::size_t vectorCount() const { return vectorCount_; }
 
 private:
-    int intern(const std::string& word, bool noise);
+    int intern(std::string_view word);
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const
+        {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
 
     std::vector<Entry> entries_;
     std::vector<std::string> stems_;
     std::unordered_map<std::string, int> ids_;
-    std::unordered_map<std::string, int> wordStems_; // folded word → stem id
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> wordStems_; // folded word → stem
     std::vector<int> frequency_; // provisions holding each stem
     std::vector<unsigned char> noise_;
+    struct Posting {
+        int vector;
+        float weight;
+    };
+    std::vector<std::vector<Posting>> postings_; // by stem
+    std::size_t vectorCount_ = 0;
+    std::vector<std::string> reversed_; // every stem backwards, sorted
 };
 
 } // namespace perimax::search

@@ -7,6 +7,7 @@
 #include <libstemmer.h>
 
 #include "search/query.h"
+#include "search/text_rules.h"
 
 namespace perimax::search {
 namespace {
@@ -24,28 +25,44 @@ sb_stemmer* stemmer()
 
 } // namespace
 
-std::vector<std::string> provisionWords(std::string_view text)
+std::vector<std::pair<std::size_t, std::size_t>> wordSpans(std::string_view folded)
 {
-    const QString folded = QString::fromStdString(foldCase(text));
-    std::vector<std::string> out;
+    const QString text = QString::fromUtf8(folded.data(), static_cast<qsizetype>(folded.size()));
+    std::vector<qsizetype> bounds; // begin, end, begin, end … in UTF-16 units
     qsizetype begin = -1;
     qsizetype letters = 0;
     const auto flush = [&](qsizetype end) {
-        if (begin >= 0 && letters >= 3)
-            out.push_back(folded.mid(begin, end - begin).toStdString());
+        if (begin >= 0 && letters >= 3) {
+            bounds.push_back(begin);
+            bounds.push_back(end);
+        }
         begin = -1;
         letters = 0;
     };
-    for (qsizetype i = 0; i < folded.size(); ++i) {
-        if (folded.at(i).isLetter()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isLetter()) {
             if (begin < 0)
                 begin = i;
             ++letters;
-        } else if (!folded.at(i).isMark()) {
+        } else if (!c.isMark()) {
             flush(i);
         }
     }
-    flush(folded.size());
+    flush(text.size());
+    const std::vector<std::size_t> bytes = utf8Offsets(text, bounds);
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
+        out.push_back({bytes[k], bytes[k + 1]});
+    return out;
+}
+
+std::vector<std::string> provisionWords(std::string_view text)
+{
+    const std::string folded = foldCase(text);
+    std::vector<std::string> out;
+    for (const auto& [begin, end] : wordSpans(folded))
+        out.push_back(folded.substr(begin, end - begin));
     return out;
 }
 

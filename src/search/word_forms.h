@@ -7,6 +7,7 @@
 // elsewhere (search/comparison.cpp), against the codes' own words.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace perimax::search {
@@ -14,6 +15,9 @@ namespace perimax::search {
 // Words of a text as matching counts them: folded, letters only, at least
 // three letters.
 std::vector<std::string> provisionWords(std::string_view text);
+// The same as byte ranges of a text already folded (search/query.h's
+// foldCase), so that a long text is read without a copy per word.
+std::vector<std::pair<std::size_t, std::size_t>> wordSpans(std::string_view folded);
 
 // The stem of a folded word: lower case, umlauts and "ß" spelled out
 // ("ä" → "a", "ß" → "ss"). Thread-safe.
