@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "core/object_names.h"
+#include "core/startup.h"
 #include "core/states.h"
 #include "gui/side_by_side.h"
 #include "platform/qt/settings_files.h"
@@ -31,6 +32,7 @@
 #include "search/search_service.h"
 #include "widgets/flow_layout.h"
 #include "widgets/scroll_bar_names.h"
+#include "widgets/spoken_label.h"
 
 namespace perimax {
 namespace {
@@ -52,8 +54,7 @@ QString stateName(int state)
 
 QString stateCode(int state)
 {
-    const State* s = stateAt(state);
-    return s ? QString::fromUtf8(s->code) : QString();
+    return QString::fromUtf8(perimax::stateCode(state));
 }
 
 QString titleOf(const search::Provision& p)
@@ -194,7 +195,7 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("CompareMessage"));
-    message_->setAccessibleName(QStringLiteral("Hinweis zum Vergleich"));
+    message_->setAccessibleDescription(QStringLiteral("Hinweis zum Vergleich"));
     message_->setWordWrap(true);
     message_->setMargin(4);
     message_->setAutoFillBackground(true);
@@ -315,7 +316,8 @@ QString CompareView::messageText() const
 
 void CompareView::showMessage(const QString& text)
 {
-    message_->setText(text);
+    // Read out as it changes ("Zu … passt in keinem Land eine Vorschrift.").
+    setSpokenText(message_, text);
     message_->setVisible(!text.isEmpty());
 }
 
@@ -800,8 +802,8 @@ QString CompareView::fileOf(int state) const
 
 std::unique_ptr<QTextDocument> CompareView::printout() const
 {
-    QString html = QStringLiteral("<h2>Vergleich: %1</h2><p>Perimax 2016, %2</p>")
-                       .arg(topic_.toHtmlEscaped(),
+    QString html = QStringLiteral("<h2>Vergleich: %1</h2><p>%2, %3</p>")
+                       .arg(topic_.toHtmlEscaped(), QString::fromUtf8(kApplicationTitle),
                             QLocale(QLocale::German)
                                 .toString(QDate::currentDate(), QStringLiteral("d. MMMM yyyy")));
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
@@ -858,7 +860,7 @@ bool CompareView::saveAsPdf(const QString& file)
     if (written) {
         QPdfWriter writer(&out);
         writer.setTitle(QStringLiteral("Vergleich: ") + topic_);
-        writer.setCreator(QStringLiteral("Perimax 2016"));
+        writer.setCreator(QString::fromUtf8(kApplicationTitle));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                          QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
         printout()->print(&writer);

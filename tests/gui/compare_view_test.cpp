@@ -356,6 +356,9 @@ TEST_F(CompareViewTest, ANearMissIsShownAndTakenInOneStep)
               "Niedersachsen: keine sichere Entsprechung – am ehesten § 5 Grenzabstände");
     EXPECT_FALSE(row->flags() & Qt::ItemIsUserCheckable) << "not ticked as a match";
     EXPECT_EQ(view.messageText(), "Die BauO NRW hat keinen § 5.");
+    // Heard as it changes, not only as "Hinweis zum Vergleich".
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("CompareMessage"))->accessibleName(),
+              QStringLiteral("Die BauO NRW hat keinen § 5."));
 
     view.rows()->setCurrentItem(row);
     view.rows()->setFocus();
@@ -899,6 +902,40 @@ TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
 // The whole way on the sample codes: the index splits them into provisions,
 // the engine matches a topic typed in, the rows name each state's provision
 // and its text, two go side by side, and a row opens its code at its page.
+// Any provision of a code can be put in its row from "Alle Vorschriften";
+// kept for the topic, it comes back in a new view although it is none of the
+// candidates; "Vorschlag des Programms" gives the row back.
+TEST_F(CompareWindowTest, AnyProvisionChosenFromTheCodeIsKeptThoughNoCandidate)
+{
+    ASSERT_NO_FATAL_FAILURE(useSampleCodes());
+    search::SearchService service(samples_.filePath(QStringLiteral("index.sqlite")));
+    QSignalSpy indexed(&service, &search::SearchService::finished);
+    service.start(samples_.filePath(QStringLiteral("Gesetze")));
+    ASSERT_TRUE(indexed.wait(120000));
+    {
+        CompareView view;
+        view.setService(&service);
+        view.compare(QStringLiteral("Abstandsflächen"));
+        const std::unique_ptr<QMenu> menu(view.createSwitchMenu(kBayern));
+        auto* all = menu->findChild<QMenu*>(QStringLiteral("CompareAllProvisions"));
+        ASSERT_NE(all, nullptr);
+        QAction* scope = actionNamed(all, QStringLiteral("Art. 1 "));
+        ASSERT_NE(scope, nullptr);
+        scope->trigger();
+        EXPECT_TRUE(textOf(view.rowOf(kBayern)).startsWith("Bayern: Art. 1 "));
+    }
+    CompareView again;
+    again.setService(&service);
+    again.compare(QStringLiteral("Abstandsflächen"));
+    EXPECT_TRUE(textOf(again.rowOf(kBayern)).startsWith("Bayern: Art. 1 "))
+        << textOf(again.rowOf(kBayern)).toStdString();
+    const std::unique_ptr<QMenu> menu(again.createSwitchMenu(kBayern));
+    QAction* reset = actionNamed(menu.get(), QStringLiteral("Vorschlag des Programms"));
+    ASSERT_NE(reset, nullptr);
+    reset->trigger();
+    EXPECT_TRUE(textOf(again.rowOf(kBayern)).startsWith("Bayern: Art. 6 "));
+}
+
 TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes)
 {
     ASSERT_NO_FATAL_FAILURE(useSampleCodes());
