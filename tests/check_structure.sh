@@ -17,7 +17,7 @@ declare -A allowed=(
   [widgets]="widgets"
   [reader]="reader widgets search platform/qt core"
   [web]="web"
-  [gui]="gui reader widgets search platform/qt core"
+  [gui]="gui reader web widgets search platform/qt core"
   [app]="app gui reader widgets search platform core"
 )
 for folder in "${!allowed[@]}"; do

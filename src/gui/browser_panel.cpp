@@ -10,7 +10,9 @@
 #include <QUrl>
 
 #include "core/object_names.h"
+#include "reader/pdf_module.h"
 #include "search/program_module.h"
+#include "web/web_module.h"
 
 #if QT_CONFIG(opengl)
 // The engine shares its OpenGL context with Qt's. Qt makes that context at
@@ -42,8 +44,8 @@ QWidget* createWebView(QWidget* parent)
             qt_gl_set_global_share_context(context);
         }
 #endif
-        return reinterpret_cast<CreateWebView>(
-            programModuleFunction(QStringLiteral("perimax_web"), "perimaxCreateWebView"));
+        return CreateWebView(reinterpret_cast<CreateWebViewFn>(
+            programModuleFunction(QStringLiteral("perimax_web"), "perimaxCreateWebView")));
     }();
     return create ? create(parent) : nullptr;
 }
@@ -299,7 +301,7 @@ CreatePdfPane pdfPaneMaker()
 {
     if (linkedPdfPane)
         return linkedPdfPane;
-    static const auto create = reinterpret_cast<CreatePdfPane>(
+    static const CreatePdfPane create = reinterpret_cast<CreatePdfPaneFn>(
         programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxCreatePdfPane"));
     return create;
 }

@@ -27,6 +27,7 @@
 #include "core/states.h"
 #include "gui/side_by_side.h"
 #include "platform/qt/settings_files.h"
+#include "reader/pdf_module.h"
 #include "search/program_module.h"
 #include "search/references.h"
 #include "search/search_service.h"
@@ -893,8 +894,7 @@ void CompareView::print()
     if (!print_->isEnabled())
         return;
     // Qt's print support comes with the PDF module, loaded only now.
-    using PrintFn = bool (*)(QTextDocument*, const QString&, const QString&, QWidget*);
-    const auto printDocument = reinterpret_cast<PrintFn>(
+    const auto printDocument = reinterpret_cast<PrintDocumentFn>(
         programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxPrintDocument"));
     if (!printDocument) {
         showMessage(QStringLiteral("Drucken ist nicht möglich: das PDF-Modul des Programms fehlt. "

@@ -1,9 +1,11 @@
 // The PDF pane and the PDF text reader in a module of their own. The program
 // loads it with the first code shown inside the window or the first code the
 // search index has to read, so that start-up does not map QtPdf.
+#include "reader/pdf_module.h"
 #include "reader/pdf_pane_widget.h"
 #include "reader/printing.h"
 #include "search/pdf_text.h"
+#include "search/pdf_text_module.h"
 
 extern "C" Q_DECL_EXPORT perimax::PdfPane* perimaxCreatePdfPane(QWidget* parent)
 {

@@ -1,14 +1,12 @@
 #include "search/pdf_text.h"
 
+#include "search/pdf_text_module.h"
 #include "search/program_module.h"
 
 namespace perimax::search {
 namespace {
 
-// The module's entry point: the text of `file` into `content`; false when
-// it cannot be read.
-using ReadInto = bool (*)(const QString& file, const std::atomic<bool>* stop,
-                          DocumentContent* content);
+using ReadInto = ExtractDocumentTextFn;
 
 ReadInto moduleReader()
 {
@@ -17,7 +15,7 @@ ReadInto moduleReader()
     return reader;
 }
 
-using CheckInto = bool (*)(const QString& file, DocumentCheck* check);
+using CheckInto = CheckDocumentFn;
 
 CheckInto moduleChecker()
 {

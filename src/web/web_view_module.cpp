@@ -3,6 +3,8 @@
 // engine (some 80 MB and tens of milliseconds) when it starts.
 #include <QWebEngineView>
 
+#include "web/web_module.h"
+
 extern "C" Q_DECL_EXPORT QWidget* perimaxCreateWebView(QWidget* parent)
 {
     return new QWebEngineView(parent);

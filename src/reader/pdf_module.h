@@ -1,0 +1,28 @@
+#pragma once
+// The PDF module's entry points for the window: its pane and printing, as
+// the module (pdf_module.cpp) defines them and the browser panel and the
+// comparison load them: one declaration, so that a change on either side is
+// a compile error.
+#include <QString>
+#include <QtGlobal>
+
+class QTextDocument;
+class QWidget;
+
+namespace perimax {
+class PdfPane;
+}
+
+extern "C" {
+Q_DECL_EXPORT perimax::PdfPane* perimaxCreatePdfPane(QWidget* parent);
+// Qt's print dialog for `document`; false when nothing was printed.
+Q_DECL_EXPORT bool perimaxPrintDocument(QTextDocument* document, const QString& name,
+                                        const QString& dialogTitle, QWidget* parent);
+}
+
+namespace perimax {
+
+using CreatePdfPaneFn = decltype(&perimaxCreatePdfPane);
+using PrintDocumentFn = decltype(&perimaxPrintDocument);
+
+} // namespace perimax
