@@ -35,6 +35,13 @@ if(NOT PERIMAX_HOST_DTL)
   message(FATAL_ERROR "The Windows check of the Qt sources needs dtl's headers (libdtl-dev).")
 endif()
 file(COPY ${PERIMAX_HOST_DTL}/dtl DESTINATION ${_host_headers})
+# Nor does Snowball's libstemmer.h (libstemmer-dev), which the word forms use.
+find_file(PERIMAX_HOST_STEMMER_H libstemmer.h PATHS /usr/include NO_DEFAULT_PATH
+  NO_CMAKE_FIND_ROOT_PATH)
+if(NOT PERIMAX_HOST_STEMMER_H)
+  message(FATAL_ERROR "The Windows check of the Qt sources needs libstemmer.h (libstemmer-dev).")
+endif()
+file(COPY ${PERIMAX_HOST_STEMMER_H} DESTINATION ${_host_headers})
 
 set(_flags ${CMAKE_CXX${CMAKE_CXX_STANDARD}_STANDARD_COMPILE_OPTION} -fsyntax-only)
 get_directory_property(_warnings DIRECTORY ${PROJECT_SOURCE_DIR} COMPILE_OPTIONS)
