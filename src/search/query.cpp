@@ -9,30 +9,6 @@
 namespace perimax::search {
 namespace {
 
-using u8 = unsigned char;
-
-bool isContinuation(u8 b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-// Length of the UTF-8 sequence starting at text[i], clipped to the text.
-std::size_t sequenceLength(std::string_view text, std::size_t i)
-{
-    const u8 b = static_cast<u8>(text[i]);
-    std::size_t n = b < 0x80 ? 1
-        : (b >> 5) == 0x6    ? 2
-        : (b >> 4) == 0xE    ? 3
-        : (b >> 3) == 0x1E   ? 4
-                             : 1;
-    n = std::min(n, text.size() - i);
-    for (std::size_t k = 1; k < n; ++k) {
-        if (!isContinuation(static_cast<u8>(text[i + k])))
-            return k;
-    }
-    return n;
-}
-
 // Quote marks that open or close a phrase: " „ “ ”.
 bool isQuote(QChar c)
 {
@@ -81,8 +57,8 @@ void foldCaseInto(std::string_view utf8, std::string& out)
 
 std::size_t codePointCount(std::string_view utf8)
 {
-    return static_cast<std::size_t>(std::count_if(
-        utf8.begin(), utf8.end(), [](char c) { return !isContinuation(static_cast<u8>(c)); }));
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return !isUtf8Continuation(c); }));
 }
 
 Query parseQuery(std::string_view input)
@@ -114,7 +90,7 @@ std::string trigramMatchExpression(const Query& query)
     std::set<std::string> trigrams;
     for (const QueryTerm& term : query.terms) {
         std::vector<std::size_t> starts;
-        for (std::size_t i = 0; i < term.text.size(); i += sequenceLength(term.text, i))
+        for (std::size_t i = 0; i < term.text.size(); i += utf8SequenceLength(term.text, i))
             starts.push_back(i);
         if (starts.size() < kTrigramLength)
             continue;
@@ -176,7 +152,7 @@ std::string makeSnippet(std::string_view indexText, const std::vector<Range>& ra
         if (blank != std::string_view::npos && blank >= first.end)
             end = blank;
         else
-            while (end < text.size() && isContinuation(static_cast<u8>(text[end])))
+            while (end < text.size() && isUtf8Continuation(text[end]))
                 ++end;
     }
 

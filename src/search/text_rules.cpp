@@ -462,6 +462,22 @@ void foldLetter(const u8* s, u8* d, std::size_t at, std::size_t n)
 
 } // namespace
 
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
+{
+    const u8 b = static_cast<u8>(text[i]);
+    std::size_t n = b < 0x80 ? 1
+        : (b >> 5) == 0x6    ? 2
+        : (b >> 4) == 0xE    ? 3
+        : (b >> 3) == 0x1E   ? 4
+                             : 1;
+    n = std::min(n, text.size() - i);
+    for (std::size_t k = 1; k < n; ++k) {
+        if (!isContinuation(static_cast<u8>(text[i + k])))
+            return k;
+    }
+    return n;
+}
+
 char32_t foldCodePoint(char32_t c)
 {
     if (c < 0x80)

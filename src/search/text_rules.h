@@ -41,6 +41,15 @@ void foldCaseUtf8Into(std::string_view utf8, std::string& out);
 // one blank; at the start and the end of a text, none.
 bool isBlank(char32_t c);
 
+// Whether a byte continues a UTF-8 sequence.
+constexpr bool isUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+// Bytes of the UTF-8 sequence starting at text[i], clipped to the text; a
+// byte that starts no whole sequence counts alone.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
+
 // A text as typed for finding: NFC, soft hyphens dropped, blanks collapsed
 // and trimmed, folded.
 QString normaliseTerm(QStringView term);
