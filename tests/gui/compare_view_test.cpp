@@ -640,7 +640,10 @@ TEST_F(CompareViewTest, PrintingAsksForAPrinterThroughThePdfModule)
         }
     });
     poll.start(20);
-    view.print();
+    // Ctrl+P, as the button's tooltip says.
+    view.activateWindow();
+    view.field()->setFocus();
+    QTest::keyClick(view.field(), Qt::Key_P, Qt::ControlModifier);
     poll.stop();
     EXPECT_EQ(asked, "Vergleich drucken");
     EXPECT_TRUE(view.messageText().isEmpty()) << view.messageText().toStdString();
