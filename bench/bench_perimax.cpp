@@ -184,7 +184,7 @@ int main(int argc, char** argv)
                     return;
                 }
                 const std::int64_t t0 = nowNs();
-                QObject::connect(service, &search::SearchService::finished, &form, [&, t0] {
+                QObject::connect(&service->indexer(), &search::Indexer::finished, &form, [&, t0] {
                     report("index_ms", msBetween(t0, nowNs()));
                     form.close();
                 });

@@ -98,8 +98,8 @@ int main(int argc, char** argv)
 
     search::SearchService service(scratch.filePath(QStringLiteral("compare.sqlite")));
     QEventLoop indexed;
-    QObject::connect(&service, &search::SearchService::finished, &indexed, &QEventLoop::quit);
-    service.start(documents);
+    QObject::connect(&service.indexer(), &search::Indexer::finished, &indexed, &QEventLoop::quit);
+    service.indexer().start(documents);
     indexed.exec();
 
     CompareView view;

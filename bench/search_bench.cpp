@@ -62,7 +62,7 @@ IndexRun indexFolder(SearchService& service, const QString& folder)
 {
     IndexRun run;
     QEventLoop loop;
-    QObject::connect(&service, &SearchService::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&service.indexer(), &search::Indexer::finished, &loop, &QEventLoop::quit);
     QElapsedTimer tick;
     QTimer timer;
     timer.setInterval(5);
@@ -74,11 +74,11 @@ IndexRun indexFolder(SearchService& service, const QString& folder)
     clock.start();
     tick.start();
     timer.start();
-    service.start(folder);
+    service.indexer().start(folder);
     loop.exec();
     timer.stop();
     run.seconds = clock.nsecsElapsed() / 1e9;
-    service.stop();
+    service.indexer().stop();
     return run;
 }
 
@@ -119,7 +119,7 @@ std::vector<double> queryTimes(SearchService& service, const QString& query, int
         QElapsedTimer t;
         const double c0 = threadCpuMs();
         t.start();
-        const SearchResults r = service.search(query);
+        const SearchResults r = service.searcher().search(query);
         ms.push_back(t.nsecsElapsed() / 1e6);
         if (cpu)
             cpu->push_back(threadCpuMs() - c0);
@@ -296,13 +296,13 @@ int main(int argc, char** argv)
     // Without the comparison view opened, nothing made the word counts yet.
     QElapsedTimer first;
     first.start();
-    service.compare(topics.front());
+    service.comparer().compare(topics.front());
     std::printf("| %-58s | %10.3f %-3s | %8s | %s |\n",
                 "first comparison, word counts not made before", first.nsecsElapsed() / 1e6, "ms",
                 "-", "reported");
     {
         // As when the view opens: made in the background, then the first.
-        SearchService fresh(service.indexFile());
+        SearchService fresh(service.indexer().indexFile());
         fresh.start(documents);
         fresh.prepareComparisons();
         QElapsedTimer waited;
@@ -321,7 +321,7 @@ int main(int argc, char** argv)
         for (const QString& t : topics) {
             QElapsedTimer c;
             c.start();
-            const auto comparison = service.compare(t);
+            const auto comparison = service.comparer().compare(t);
             compareMs.push_back(c.nsecsElapsed() / 1e6);
             if (!comparison)
                 std::fprintf(stderr, "no comparison for %s\n", qPrintable(t));
@@ -329,11 +329,11 @@ int main(int argc, char** argv)
     }
     report("compare a topic across the sixteen codes, p95", percentile(compareMs, 0.95), "ms", 20);
     std::vector<double> withMs;
-    const std::vector<Provision> bavaria = service.provisions(1);
+    const std::vector<Provision> bavaria = service.comparer().provisions(1);
     for (int k = 0; k < runs && !bavaria.empty(); ++k) {
         QElapsedTimer c;
         c.start();
-        service.compareWith(bavaria[static_cast<std::size_t>(k) % bavaria.size()].id);
+        service.comparer().compareWith(bavaria[static_cast<std::size_t>(k) % bavaria.size()].id);
         withMs.push_back(c.nsecsElapsed() / 1e6);
     }
     report("compare a provision of Bavaria's code, p95", percentile(withMs, 0.95), "ms", 20);

@@ -137,8 +137,8 @@ int main(int argc, char** argv)
     window.addToolBar(QStringLiteral("Suche"))->addWidget(view.field());
     window.show();
     QEventLoop indexing;
-    QObject::connect(&service, &search::SearchService::finished, &indexing, &QEventLoop::quit);
-    service.start(documents);
+    QObject::connect(&service.indexer(), &search::Indexer::finished, &indexing, &QEventLoop::quit);
+    service.indexer().start(documents);
     indexing.exec();
     QTreeWidget* tree = view.panel()->tree();
 
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     const QStringList queries = {QStringLiteral("der"), QStringLiteral("zu"),
                                  QStringLiteral("\"die Bauaufsichtsbehörde\"")};
     for (const QString& q : queries) {
-        const search::SearchResults r = service.search(q);
+        const search::SearchResults r = service.searcher().search(q);
         query = q;
         rows = expectedRows(r);
         for (const bool typed : {false, true}) {

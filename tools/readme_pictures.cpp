@@ -83,7 +83,8 @@ struct IndexedWindow {
         fakes.system_.folder = std::filesystem::path(program.path().toStdString()) / "";
         window = std::make_unique<MainWindow>(fakes.ports());
         auto* service = new search::SearchService(cache.filePath(QStringLiteral("search.sqlite")));
-        QObject::connect(service, &search::SearchService::finished, [this] { indexed = true; });
+        QObject::connect(&service->indexer(), &search::Indexer::finished,
+                         [this] { indexed = true; });
         window->setSearchService(service);
         window->resize(1280, 800);
         window->show();

@@ -291,7 +291,7 @@ void CompareView::setService(search::SearchService* service)
     service_ = service;
     // The user is about to compare: the word counts are made meanwhile.
     if (service_)
-        service_->prepareComparisons();
+        service_->comparer().prepare();
 }
 
 void CompareView::setStateNote(std::function<QString(int state)> note)
@@ -340,9 +340,9 @@ void CompareView::compare(const QString& input)
         showMessage(QStringLiteral("Ohne Suchindex lässt sich nichts vergleichen."));
         return;
     }
-    const std::optional<search::Comparison> comparison = service_->compare(text);
+    const std::optional<search::Comparison> comparison = service_->comparer().compare(text);
     if (!comparison) {
-        showMessage(service_->isIndexing()
+        showMessage(service_->indexer().isIndexing()
                         ? QStringLiteral("Die Gesetze werden noch eingelesen – bitte gleich noch "
                                          "einmal versuchen.")
                         : QStringLiteral("Der Suchindex ist nicht bereit; der Vergleich ist "
@@ -362,7 +362,7 @@ void CompareView::compareProvisionAt(int state, int page, const QString& title)
         ? title.simplified()
         : QString::fromStdString(search::provisionName(state, number.toStdString()));
     if (service_) {
-        const std::vector<search::Provision> all = service_->provisions(state);
+        const std::vector<search::Provision> all = service_->comparer().provisions(state);
         auto found = std::find_if(all.begin(), all.end(), [&](const search::Provision& p) {
             return !number.isEmpty() && sameNumber(p, number);
         });
@@ -374,7 +374,8 @@ void CompareView::compareProvisionAt(int state, int page, const QString& title)
             });
         if (found != all.end()) {
             field_->setText(named);
-            if (const std::optional<search::Comparison> c = service_->compareWith(found->id)) {
+            if (const std::optional<search::Comparison> c =
+                    service_->comparer().compareWith(found->id)) {
                 showComparison(*c);
                 return;
             }
@@ -630,7 +631,8 @@ void CompareView::openRow(QTreeWidgetItem* item)
             // The paragraph where the topic stands, on its page.
             const QString start = paragraphStart(*p, match->evidence.paragraph);
             if (!start.isEmpty()) {
-                const int page = service_ ? service_->pageOf(state, *p, start) : p->firstPage;
+                const int page =
+                    service_ ? service_->searcher().pageOf(state, *p, start) : p->firstPage;
                 emit provisionOpened(state, page, QLatin1Char('"') + start + QLatin1Char('"'));
                 return;
             }
@@ -702,7 +704,7 @@ QMenu* CompareView::createSwitchMenu(int state)
         }
     }
     const std::vector<search::Provision> all =
-        service_ ? service_->provisions(state) : std::vector<search::Provision>();
+        service_ ? service_->comparer().provisions(state) : std::vector<search::Provision>();
     if (!all.empty()) {
         QMenu* everything = menu->addMenu(QStringLiteral("Alle Vorschriften"));
         everything->setObjectName(QStringLiteral("CompareAllProvisions"));
@@ -785,7 +787,7 @@ void CompareView::applyStoredChoices()
         // Not among the matches: the code's own provision of that number.
         // A number the code no longer has leaves the row to the service,
         // and the choice kept for when it has it again.
-        for (const search::Provision& p : service_->provisions(row.state))
+        for (const search::Provision& p : service_->comparer().provisions(row.state))
             if (sameNumber(p, number)) {
                 row.byHand = p;
                 break;

@@ -340,8 +340,10 @@ void MainWindow::setSearchService(search::SearchService* service)
         return;
     service->setParent(this);
     // What the index learns of each file tells samples from official texts.
-    connect(service, &search::SearchService::updated, this, [this] { updateDocumentNotes(); });
-    connect(service, &search::SearchService::finished, this, [this] { updateDocumentNotes(); });
+    connect(&service->indexer(), &search::Indexer::updated, this,
+            [this] { updateDocumentNotes(); });
+    connect(&service->indexer(), &search::Indexer::finished, this,
+            [this] { updateDocumentNotes(); });
     if (shownOnce_)
         QTimer::singleShot(0, this, [this] { startSearchIndex(); });
 }
@@ -608,7 +610,7 @@ void MainWindow::wireReaderText()
         const int state = stateOfFile(place.file);
         std::vector<search::Provision> provisions;
         if (searchService_ && state >= 0)
-            provisions = searchService_->provisions(state);
+            provisions = searchService_->comparer().provisions(state);
         return textSource(provisions, state, place,
                           state >= 0 ? officialTexts_.documentNote(state) : QString());
     });

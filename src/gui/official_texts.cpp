@@ -111,7 +111,7 @@ bool OfficialTexts::readIn(int state, const QString& file)
     std::error_code ec;
     saveRecord(state, {QDate::currentDate(), QFileInfo(target).size()});
     if (service_)
-        service_->refreshNow();
+        service_->indexer().refreshNow();
     QString done = QStringLiteral("Die amtliche Fassung für %1 wurde übernommen.").arg(name);
     if (installed.inUserFolder)
         done += QStringLiteral(" Der Programmordner ist schreibgeschützt; sie liegt in Ihrem "
@@ -179,7 +179,7 @@ bool OfficialTexts::restoreSample(int state)
     }
     dropRecord(state);
     if (service_)
-        service_->refreshNow();
+        service_->indexer().refreshNow();
     messages_.showMessage(MessageKind::Information,
                           QStringLiteral("Für %1 wird wieder das Musterdokument verwendet: %2")
                               .arg(name, QString::fromStdString(utf8FromPath(outcome.sample)))
@@ -193,7 +193,7 @@ QString OfficialTexts::documentNote(int state)
         return {};
     std::optional<search::DocumentRecord> indexed;
     if (service_)
-        indexed = service_->documentRecord(state);
+        indexed = service_->indexer().documentRecord(state);
     const bool read = indexed &&
         (indexed->status == search::DocumentStatus::Indexed ||
          indexed->status == search::DocumentStatus::NoText);

@@ -563,15 +563,15 @@ void SearchView::setService(search::SearchService* service)
     service_ = service;
     if (!service)
         return;
-    connect(service, &search::SearchService::progress, this, &SearchView::showProgress);
-    connect(service, &search::SearchService::updated, this, &SearchView::indexChanged);
-    connect(service, &search::SearchService::finished, this, [this] {
+    connect(&service->indexer(), &search::Indexer::progress, this, &SearchView::showProgress);
+    connect(&service->indexer(), &search::Indexer::updated, this, &SearchView::indexChanged);
+    connect(&service->indexer(), &search::Indexer::finished, this, [this] {
         indexChanged();
         if (!statusBar_ || !service_)
             return;
         // A reason stays until the next message: it names what to mend.
-        const QString problem = service_->indexProblem();
-        if (!service_->isIndexAvailable())
+        const QString problem = service_->indexer().indexProblem();
+        if (!service_->indexer().isIndexAvailable())
             statusBar_->showMessage(QStringLiteral("Suchindex nicht verfügbar: ") + problem);
         else if (!problem.isEmpty())
             statusBar_->showMessage(problem);
@@ -595,7 +595,7 @@ void SearchView::setDocumentNotes(std::function<QString(int)> notes)
 void SearchView::startIndexing(const QString& documentFolder, const QString& userFolder)
 {
     if (service_)
-        service_->start(documentFolder, userFolder);
+        service_->indexer().start(documentFolder, userFolder);
 }
 
 void SearchView::showProgress(int done, int total, const QString& stateName)
@@ -652,7 +652,8 @@ void SearchView::searchNow()
     } else {
         // The first hits now, the other states through the event loop.
         int next = 0;
-        const search::SearchResults results = service_->searchPart(text, 0, kFirstHits, &next);
+        const search::SearchResults results =
+            service_->searcher().searchPart(text, 0, kFirstHits, &next);
         complete_ = results.complete;
         if (results.indexAvailable) {
             rememberFiles(results);
@@ -683,14 +684,14 @@ void SearchView::indexChanged()
     if (!service_)
         return;
     if (changedState_ >= 0) {
-        if (!service_->isDocumentCurrent(changedState_))
+        if (!service_->indexer().isDocumentCurrent(changedState_))
             return;
         changedState_ = -1;
     }
     if (query_.isEmpty() || !resultsShown() || typing_->isActive())
         return;
     filling_->stop();
-    const search::SearchResults results = service_->search(query_);
+    const search::SearchResults results = service_->searcher().search(query_);
     complete_ = results.complete;
     hitFiles_.clear();
     rememberFiles(results);
@@ -715,7 +716,8 @@ void SearchView::fillMore()
     slice.start();
     int next = nextState_;
     while (next < kStateCount && slice.elapsed() < kFillSliceMs) {
-        const search::SearchResults results = service_->searchPart(query_, next, 1, &next);
+        const search::SearchResults results =
+            service_->searcher().searchPart(query_, next, 1, &next);
         if (!results.indexAvailable) {
             panel_->showUnavailable(results.indexProblem);
             return;
@@ -730,18 +732,18 @@ void SearchView::fillMore()
 // its page and its words are somewhere else or gone.
 void SearchView::openHit(int state, int page)
 {
-    if (service_ && !service_->isDocumentCurrent(state)) {
+    if (service_ && !service_->indexer().isDocumentCurrent(state)) {
         changedState_ = state;
         panel_->showNotice(kFileChangedText);
-        service_->refreshSoon();
+        service_->indexer().refreshSoon();
         return;
     }
     // The index has the file as it is now, but the hit was found in it as
     // it was before: the hits shown are found again.
     const auto found = hitFiles_.constFind(state);
     if (service_ && found != hitFiles_.cend()) {
-        const std::optional<search::FileFacts> now =
-            search::readFileFacts(pathFromUtf8(service_->documentFile(state).toStdString()));
+        const std::optional<search::FileFacts> now = search::readFileFacts(
+            pathFromUtf8(service_->indexer().documentFile(state).toStdString()));
         if (!now || now->size != found->size || now->mtime != found->mtime) {
             indexChanged();
             panel_->showNotice(kHitsRenewedText);
@@ -760,7 +762,7 @@ void SearchView::rememberFiles(const search::SearchResults& results)
             continue;
         // Nothing when the index no longer has the file as it is.
         if (const std::optional<search::DocumentRecord> record =
-                service_->documentRecord(part.state))
+                service_->indexer().documentRecord(part.state))
             hitFiles_.insert(part.state, {record->size, record->mtime});
     }
 }

@@ -140,7 +140,7 @@ public:
     void setStatusBar(QStatusBar* statusBar);
     // Which kind of text each state's hits come from (see SearchResultsPanel).
     void setDocumentNotes(std::function<QString(int)> notes);
-    // Brings the index up to date in the background (see SearchService::start).
+    // Brings the index up to date in the background (see Indexer::start).
     void startIndexing(const QString& documentFolder, const QString& userFolder = QString());
 
     // Ctrl+Shift+F: the field, its text selected.

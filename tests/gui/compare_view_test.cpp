@@ -912,8 +912,8 @@ TEST_F(CompareWindowTest, AnyProvisionChosenFromTheCodeIsKeptThoughNoCandidate)
 {
     ASSERT_NO_FATAL_FAILURE(useSampleCodes());
     search::SearchService service(samples_.filePath(QStringLiteral("index.sqlite")));
-    QSignalSpy indexed(&service, &search::SearchService::finished);
-    service.start(samples_.filePath(QStringLiteral("Gesetze")));
+    QSignalSpy indexed(&service.indexer(), &search::Indexer::finished);
+    service.indexer().start(samples_.filePath(QStringLiteral("Gesetze")));
     ASSERT_TRUE(indexed.wait(120000));
     {
         CompareView view;
@@ -944,13 +944,13 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
     ASSERT_NO_FATAL_FAILURE(useSampleCodes());
     MainWindow form(ports());
     auto* service = new search::SearchService(samples_.filePath(QStringLiteral("index.sqlite")));
-    QSignalSpy indexed(service, &search::SearchService::finished);
+    QSignalSpy indexed(&service->indexer(), &search::Indexer::finished);
     form.setSearchService(service);
     form.resize(1100, 750);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !indexed.isEmpty() && !service->isIndexing(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !indexed.isEmpty() && !service->indexer().isIndexing(); }, 120000));
 
     CompareView* view = form.showComparison();
     // QTest types ASCII only: the umlaut goes in as text.

@@ -91,9 +91,9 @@ TEST(MissingModule, TheIndexLeavesTheCodesToReadLater)
     code.close();
 
     search::SearchService service(dir.filePath("cache/search.sqlite"));
-    QSignalSpy finished(&service, &search::SearchService::finished);
-    QSignalSpy updated(&service, &search::SearchService::updated);
-    service.start(dir.filePath("Gesetze"));
+    QSignalSpy finished(&service.indexer(), &search::Indexer::finished);
+    QSignalSpy updated(&service.indexer(), &search::Indexer::updated);
+    service.indexer().start(dir.filePath("Gesetze"));
     ASSERT_TRUE(finished.wait(30000));
     // The fifteen missing codes are recorded as missing; Bayern's not at all.
     EXPECT_EQ(updated.count(), int(kStates.size()) - 1);

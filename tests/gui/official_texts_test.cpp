@@ -127,7 +127,7 @@ protected:
                                                               ports.store, ports.records, files});
         window->show();
         service = new search::SearchService(temp.filePath(QStringLiteral("index.sqlite")));
-        QSignalSpy finished(service, &search::SearchService::finished);
+        QSignalSpy finished(&service->indexer(), &search::Indexer::finished);
         window->setSearchService(service);
         ASSERT_TRUE(finished.wait(60000)) << "indexing ends";
     }
@@ -135,7 +135,7 @@ protected:
     // Runs `action` and waits for the index to have read what changed.
     template <class Action> void andIndexed(Action action)
     {
-        QSignalSpy finished(service, &search::SearchService::finished);
+        QSignalSpy finished(&service->indexer(), &search::Indexer::finished);
         action();
         ASSERT_TRUE(finished.wait(60000)) << "the index reads the new file";
     }
@@ -186,7 +186,8 @@ TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverything
     EXPECT_NE(fakes.messages_.shown[0].second.find("Benutzerordner"), std::string::npos);
 
     // The search reads it from there.
-    const search::SearchResults found = service->search(QStringLiteral("Kurzbeschreibung"));
+    const search::SearchResults found =
+        service->searcher().search(QStringLiteral("Kurzbeschreibung"));
     ASSERT_EQ(found.states.size(), 1);
     EXPECT_EQ(found.states[0].state, kBayern);
     // The tooltip, the window's note and the search's group say what it

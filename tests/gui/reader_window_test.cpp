@@ -148,11 +148,11 @@ protected:
         if (indexed) {
             auto* service =
                 new search::SearchService(program_.filePath(QStringLiteral("index.sqlite")));
-            QSignalSpy done(service, &search::SearchService::finished);
+            QSignalSpy done(&service->indexer(), &search::Indexer::finished);
             form->setSearchService(service);
-            service->start(program_.filePath(QStringLiteral("Gesetze")));
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return !done.isEmpty() && !service->isIndexing(); }, 60000));
+            service->indexer().start(program_.filePath(QStringLiteral("Gesetze")));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !done.isEmpty() && !service->indexer().isIndexing(); }, 60000));
         }
         form->resize(1100, 750);
         form->show();

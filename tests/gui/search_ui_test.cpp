@@ -217,7 +217,7 @@ protected:
     std::unique_ptr<MainWindow> openWindow()
     {
         auto form = makeWindow();
-        QSignalSpy finished(service_, &SearchService::finished);
+        QSignalSpy finished(&service_->indexer(), &search::Indexer::finished);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         EXPECT_TRUE(finished.wait(60000)) << "indexing ends";
@@ -430,7 +430,7 @@ TEST_F(SearchUi, WordsMustAllBeOnThePageAndQuotedTextIsAPhrase)
 TEST_F(SearchUi, ASearchBeforeIndexingEndedSaysMoreIsComingAndFillsInLater)
 {
     auto form = makeWindow();
-    QSignalSpy finished(service_, &SearchService::finished);
+    QSignalSpy finished(&service_->indexer(), &search::Indexer::finished);
     QStringList messages;
     QObject::connect(form->statusBar(), &QStatusBar::messageChanged,
                      [&](const QString& message) { messages << message; });
@@ -455,7 +455,7 @@ TEST_F(SearchUi, WithoutAnIndexTheResultsSaySo)
 {
     // A cache path that cannot be created.
     auto form = makeWindow(QStringLiteral("/proc/perimax-no-such/search.sqlite"));
-    QSignalSpy finished(service_, &SearchService::finished);
+    QSignalSpy finished(&service_->indexer(), &search::Indexer::finished);
     form->show();
     ASSERT_TRUE(finished.wait(60000));
     enter(*form, QStringLiteral("Abstandsflächen"));
@@ -743,7 +743,7 @@ TEST_F(SearchUi, AHitInACodeReplacedSinceOpensNothingAndTheResultsFollow)
     // Replaced again while the results are put away, and read by the index
     // before they are shown again: their hits are of the file before.
     view->closeResults();
-    QSignalSpy finished(service_, &SearchService::finished);
+    QSignalSpy finished(&service_->indexer(), &search::Indexer::finished);
     ASSERT_TRUE(
         search::writeSamplePdf(beside,
                                {{"Hessische Bauordnung", "§ 1 Anwendungsbereich"},
@@ -753,7 +753,7 @@ TEST_F(SearchUi, AHitInACodeReplacedSinceOpensNothingAndTheResultsFollow)
                           QFile::encodeName(documents() + QStringLiteral("/Hs1.pdf")).constData()),
               0);
     ASSERT_TRUE(finished.wait(60000));
-    ASSERT_TRUE(service_->isDocumentCurrent(kHessen));
+    ASSERT_TRUE(service_->indexer().isDocumentCurrent(kHessen));
     view->dock()->show();
     hessen = panel->groupOf(kHessen);
     ASSERT_NE(hessen, nullptr);

@@ -95,7 +95,7 @@ EvalResult evaluateComparison(const std::filesystem::path& set, SearchService& s
     std::map<std::string, std::optional<Comparison>> asked;
     // PERIMAX_EVAL_PROVISIONS=<state code> lists how a code was split.
     if (const char* code = std::getenv("PERIMAX_EVAL_PROVISIONS")) {
-        for (const Provision& p : service.provisions(stateOf(code)))
+        for (const Provision& p : service.comparer().provisions(stateOf(code)))
             std::cout << p.number << " | " << p.heading << " | " << p.text.substr(0, 60) << "\n";
     }
     // PERIMAX_EVAL_QUERY=<query> looks at one query alone.
@@ -105,7 +105,8 @@ EvalResult evaluateComparison(const std::filesystem::path& set, SearchService& s
             continue;
         auto it = asked.find(a.query);
         if (it == asked.end())
-            it = asked.emplace(a.query, service.compare(QString::fromStdString(a.query))).first;
+            it = asked.emplace(a.query, service.comparer().compare(QString::fromStdString(a.query)))
+                     .first;
         EvalRow row;
         row.query = a.query;
         row.state = a.state;

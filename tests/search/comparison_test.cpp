@@ -35,8 +35,8 @@ QString fileOf(int state)
 // Runs the indexer to its end.
 void index(SearchService& service, const QString& folder)
 {
-    QSignalSpy finished(&service, &SearchService::finished);
-    service.start(folder);
+    QSignalSpy finished(&service.indexer(), &search::Indexer::finished);
+    service.indexer().start(folder);
     ASSERT_TRUE(finished.wait(180000));
 }
 
@@ -105,7 +105,7 @@ protected:
 // leaves out the running head and the sample note.
 TEST_F(SampleCodes, SplitFromTheOutline)
 {
-    const std::vector<Provision> bavaria = service_->provisions(stateOf("BY"));
+    const std::vector<Provision> bavaria = service_->comparer().provisions(stateOf("BY"));
     ASSERT_EQ(bavaria.size(), 88u);
     EXPECT_EQ(bavaria.front().number, "Art. 1");
     EXPECT_EQ(bavaria.front().heading, "Anwendungsbereich");
@@ -113,9 +113,9 @@ TEST_F(SampleCodes, SplitFromTheOutline)
     const Provision* distances = find(bavaria, "Art. 6");
     ASSERT_TRUE(distances);
     EXPECT_EQ(distances->heading, "Abstandsflächen, Abstände");
-    EXPECT_EQ(service_->provision(distances->id), *distances);
+    EXPECT_EQ(service_->comparer().provision(distances->id), *distances);
 
-    const std::vector<Provision> lowerSaxony = service_->provisions(stateOf("NI"));
+    const std::vector<Provision> lowerSaxony = service_->comparer().provisions(stateOf("NI"));
     const Provision* boundary = find(lowerSaxony, "§ 5");
     ASSERT_TRUE(boundary);
     EXPECT_EQ(boundary->heading, "Grenzabstände");
@@ -139,8 +139,8 @@ TEST_F(SampleCodes, SplitFromTheOutline)
         }
     }
     EXPECT_TRUE(spansPages);
-    EXPECT_TRUE(service_->provisions(-1).empty());
-    EXPECT_FALSE(service_->provision(0).has_value());
+    EXPECT_TRUE(service_->comparer().provisions(-1).empty());
+    EXPECT_FALSE(service_->comparer().provision(0).has_value());
 }
 
 // Found by their text where the headings differ, by their heading where
@@ -165,7 +165,8 @@ TEST_F(SampleCodes, TopicsFoundInEveryState)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.topic) + " " + c.state);
-        const std::optional<Comparison> comparison = service_->compare(QString::fromUtf8(c.topic));
+        const std::optional<Comparison> comparison =
+            service_->comparer().compare(QString::fromUtf8(c.topic));
         ASSERT_TRUE(comparison);
         EXPECT_EQ(comparison->topic, c.topic);
         expectWellFormed(*comparison);
@@ -176,7 +177,7 @@ TEST_F(SampleCodes, TopicsFoundInEveryState)
     }
     // Every state has one for these.
     for (const char* topic : {"Abstandsflächen", "Rettungsweg", "Stellplätze"}) {
-        const std::optional<Comparison> comparison = service_->compare(topic);
+        const std::optional<Comparison> comparison = service_->comparer().compare(topic);
         ASSERT_TRUE(comparison);
         for (const StateMatches& row : comparison->states)
             EXPECT_FALSE(row.candidates.empty()) << topic << " " << row.document;
@@ -188,7 +189,7 @@ TEST_F(SampleCodes, TopicsFoundInEveryState)
 TEST_F(SampleCodes, AProvisionComparedByItsText)
 {
     const int bavaria = stateOf("BY");
-    const std::optional<Comparison> named = service_->compare("Art. 6 BayBO");
+    const std::optional<Comparison> named = service_->comparer().compare("Art. 6 BayBO");
     ASSERT_TRUE(named);
     expectWellFormed(*named);
     EXPECT_EQ(named->topic, "Art. 6 BayBO");
@@ -206,18 +207,19 @@ TEST_F(SampleCodes, AProvisionComparedByItsText)
     }
 
     // The same picked from the code, and written otherwise.
-    const std::optional<Comparison> picked = service_->compareWith(own.candidates[0].provision.id);
+    const std::optional<Comparison> picked =
+        service_->comparer().compareWith(own.candidates[0].provision.id);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->topic, named->topic);
     // "§ 6 BayBO" means Bavaria's sixth article too.
     for (const char* input : {"art 6 baybo", "ARTIKEL 6 BayBO", "§ 6 BayBO"}) {
-        const std::optional<Comparison> c = service_->compare(QString::fromUtf8(input));
+        const std::optional<Comparison> c = service_->comparer().compare(QString::fromUtf8(input));
         ASSERT_TRUE(c);
         EXPECT_EQ(c->states[bavaria].candidates.at(0).provision.number, "Art. 6") << input;
     }
 
     // Lower Saxony's own rule, by its number.
-    const std::optional<Comparison> boundary = service_->compare("§ 5 NBauO");
+    const std::optional<Comparison> boundary = service_->comparer().compare("§ 5 NBauO");
     ASSERT_TRUE(boundary);
     const StateMatches& lowerSaxony = boundary->states[static_cast<std::size_t>(stateOf("NI"))];
     ASSERT_EQ(lowerSaxony.candidates.size(), 1u);
@@ -226,7 +228,7 @@ TEST_F(SampleCodes, AProvisionComparedByItsText)
     // Baden-Württemberg's fire protection, where its escape routes stand,
     // is Hesse's fire protection, not Hesse's escape routes: it is matched
     // by what it says as a whole.
-    const std::optional<Comparison> fire = service_->compare("§ 14 LBO");
+    const std::optional<Comparison> fire = service_->comparer().compare("§ 14 LBO");
     ASSERT_TRUE(fire);
     const StateMatches& hesse = fire->states[static_cast<std::size_t>(stateOf("HE"))];
     ASSERT_FALSE(hesse.candidates.empty());
@@ -237,14 +239,14 @@ TEST_F(SampleCodes, AProvisionComparedByItsText)
 TEST_F(SampleCodes, NothingFitsWhatNoCodeSays)
 {
     for (const char* input : {"Raumfahrtbahnhof", "§ 99 NBauO", "", "  ", "§§§", "Art. 6 XYZ"}) {
-        const std::optional<Comparison> c = service_->compare(QString::fromUtf8(input));
+        const std::optional<Comparison> c = service_->comparer().compare(QString::fromUtf8(input));
         ASSERT_TRUE(c) << input;
         expectWellFormed(*c);
         for (const StateMatches& row : c->states)
             EXPECT_TRUE(row.candidates.empty()) << input << " " << numbers(row);
     }
-    EXPECT_FALSE(service_->compareWith(-5));
-    EXPECT_FALSE(service_->compareWith(std::int64_t{1} << 40));
+    EXPECT_FALSE(service_->comparer().compareWith(-5));
+    EXPECT_FALSE(service_->comparer().compareWith(std::int64_t{1} << 40));
 }
 
 // Small codes written here: headings only in the text, a contents page,
@@ -304,7 +306,7 @@ TEST_F(SmallCodes, SplitFromHeadingsInTheText)
     index(service, folder);
 
     // Running head and page number left out.
-    const std::vector<Provision> bw = service.provisions(0);
+    const std::vector<Provision> bw = service.comparer().provisions(0);
     ASSERT_EQ(bw.size(), 3u);
     EXPECT_EQ(bw[0].number, "§ 1");
     EXPECT_EQ(bw[0].heading, "Anwendungsbereich");
@@ -315,7 +317,7 @@ TEST_F(SmallCodes, SplitFromHeadingsInTheText)
     EXPECT_EQ(bw[1].number, "§ 2");
     EXPECT_EQ(bw[1].firstPage, 2);
 
-    const std::vector<Provision> by = service.provisions(1);
+    const std::vector<Provision> by = service.comparer().provisions(1);
     ASSERT_EQ(by.size(), 2u);
     EXPECT_EQ(by[1].number, "Art. 2");
     EXPECT_EQ(by[1].heading, "Windenergieanlagen");
@@ -330,7 +332,7 @@ TEST_F(SmallCodes, AStateWithoutTheProvisionGetsNone)
     SearchService service(indexFile);
     index(service, folder);
 
-    const std::optional<Comparison> c = service.compare("Windenergieanlagen");
+    const std::optional<Comparison> c = service.comparer().compare("Windenergieanlagen");
     ASSERT_TRUE(c);
     expectWellFormed(*c);
     for (const StateMatches& row : c->states) {
@@ -399,7 +401,8 @@ TEST_F(SmallCodes, WordFormsAndThePlainestHeading)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.topic) + " " + std::to_string(c.state));
-        const std::optional<Comparison> comparison = service.compare(QString::fromUtf8(c.topic));
+        const std::optional<Comparison> comparison =
+            service.comparer().compare(QString::fromUtf8(c.topic));
         ASSERT_TRUE(comparison);
         expectWellFormed(*comparison);
         const StateMatches& row = comparison->states[static_cast<std::size_t>(c.state)];
@@ -407,7 +410,7 @@ TEST_F(SmallCodes, WordFormsAndThePlainestHeading)
         EXPECT_EQ(row.candidates.front().provision.number, c.number) << numbers(row);
     }
     // What a match rests on, in words.
-    const std::optional<Comparison> c = service.compare("Abstandsfläche");
+    const std::optional<Comparison> c = service.comparer().compare("Abstandsfläche");
     ASSERT_TRUE(c);
     EXPECT_EQ(evidenceText(c->states[0].candidates.front().evidence).rfind("Überschrift", 0), 0u);
     EXPECT_TRUE(c->states[2].candidates.empty()) << "a state without a code";
@@ -432,18 +435,18 @@ TEST_F(SmallCodes, AProvisionNamedByNumber)
     SearchService service(indexFile);
     index(service, folder);
 
-    const std::optional<Comparison> missing = service.compare("§ 9 HBO");
+    const std::optional<Comparison> missing = service.comparer().compare("§ 9 HBO");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->notice, "Die HBO hat keinen § 9.");
     for (const StateMatches& row : missing->states)
         EXPECT_TRUE(row.candidates.empty());
 
-    const std::optional<Comparison> both = service.compare("§§ 2, 3 HBO");
+    const std::optional<Comparison> both = service.comparer().compare("§§ 2, 3 HBO");
     ASSERT_TRUE(both);
     EXPECT_EQ(numbers(both->states[6]), "§ 2, § 3");
     EXPECT_TRUE(both->notice.empty());
 
-    const std::optional<Comparison> north = service.compare("§ 3 LBO SH");
+    const std::optional<Comparison> north = service.comparer().compare("§ 3 LBO SH");
     ASSERT_TRUE(north);
     EXPECT_EQ(north->topic, "§ 3 LBO SH");
     EXPECT_EQ(numbers(north->states[14]), "§ 3");
@@ -461,26 +464,26 @@ TEST_F(SmallCodes, WordCountsAreMadeOnlyForComparing)
     writeCode(8, "§", {{"Anwendungsbereich", kScope}, {"Anlagen für Windenergie", kWind}});
     SearchService service(indexFile);
     index(service, folder);
-    EXPECT_FALSE(service.comparisonsPrepared());
+    EXPECT_FALSE(service.comparer().isPrepared());
 
-    service.prepareComparisons();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.comparisonsPrepared(); }, 60000));
-    const std::optional<Comparison> prepared = service.compare("Windenergieanlagen");
+    service.comparer().prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.comparer().isPrepared(); }, 60000));
+    const std::optional<Comparison> prepared = service.comparer().compare("Windenergieanlagen");
     ASSERT_TRUE(prepared);
 
     // From now on each indexing run makes them again.
     writeCode(1, "Art.", {{"Anwendungsbereich", kScope}, {"Windenergieanlagen", kWind}});
     index(service, folder);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.comparisonsPrepared(); }, 60000));
-    const std::optional<Comparison> after = service.compare("Windenergieanlagen");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.comparer().isPrepared(); }, 60000));
+    const std::optional<Comparison> after = service.comparer().compare("Windenergieanlagen");
     ASSERT_TRUE(after);
     EXPECT_EQ(numbers(after->states[1]), "Art. 2");
 
     // Unprepared, the first comparison makes them itself: the same rows.
     SearchService other(indexFile);
     index(other, folder);
-    EXPECT_FALSE(other.comparisonsPrepared());
-    const std::optional<Comparison> unprepared = other.compare("Windenergieanlagen");
+    EXPECT_FALSE(other.comparer().isPrepared());
+    const std::optional<Comparison> unprepared = other.comparer().compare("Windenergieanlagen");
     ASSERT_TRUE(unprepared);
     for (int state = 0; state < kStateCount; ++state)
         EXPECT_EQ(numbers(unprepared->states[state]), numbers(after->states[state])) << state;
@@ -509,9 +512,9 @@ TEST_F(SmallCodes, OldOrDamagedIndexIsBuiltAnew)
     }
     SearchService service(indexFile);
     index(service, folder);
-    ASSERT_EQ(service.provisions(0).size(), 2u);
-    const std::int64_t wind = service.provisions(0)[1].id;
-    ASSERT_TRUE(service.compareWith(wind));
+    ASSERT_EQ(service.comparer().provisions(0).size(), 2u);
+    const std::int64_t wind = service.comparer().provisions(0)[1].id;
+    ASSERT_TRUE(service.comparer().compareWith(wind));
 
     // The provisions damaged behind the program's back.
     {
@@ -520,19 +523,20 @@ TEST_F(SmallCodes, OldOrDamagedIndexIsBuiltAnew)
         ASSERT_EQ(sqlite3_exec(db, "DROP TABLE provisions", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
-    QSignalSpy finished(&service, &SearchService::finished);
-    EXPECT_FALSE(service.compare("Windenergieanlagen")) << "no answer from a damaged index";
+    QSignalSpy finished(&service.indexer(), &search::Indexer::finished);
+    EXPECT_FALSE(service.comparer().compare("Windenergieanlagen"))
+        << "no answer from a damaged index";
     ASSERT_TRUE(finished.wait(60000)) << "and a new one is built";
-    const std::optional<Comparison> again = service.compare("Windenergieanlagen");
+    const std::optional<Comparison> again = service.comparer().compare("Windenergieanlagen");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->states[0].candidates.at(0).provision.heading, "Windenergieanlagen");
 
     // The code read again without that provision: its old id finds nothing.
     writeCode(0, "§", {{"Anwendungsbereich", kScope}});
     index(service, folder);
-    EXPECT_EQ(service.provisions(0).size(), 1u);
-    EXPECT_FALSE(service.provision(wind));
-    EXPECT_FALSE(service.compareWith(wind));
+    EXPECT_EQ(service.comparer().provisions(0).size(), 1u);
+    EXPECT_FALSE(service.comparer().provision(wind));
+    EXPECT_FALSE(service.comparer().compareWith(wind));
 }
 
 } // namespace

@@ -22,8 +22,8 @@ EvalResult evaluate(const std::filesystem::path& set)
     const QString folder = dir.filePath("Gesetze");
     EXPECT_TRUE(writeEvalCodes(set, folder));
     SearchService service(dir.filePath("search.sqlite"));
-    QSignalSpy finished(&service, &SearchService::finished);
-    service.start(folder);
+    QSignalSpy finished(&service.indexer(), &search::Indexer::finished);
+    service.indexer().start(folder);
     EXPECT_TRUE(finished.wait(300000));
     EvalResult result = evaluateComparison(set, service);
     std::cout << result.table();

@@ -154,9 +154,9 @@ protected:
     // Runs the indexer to its end; the number of documents it stored.
     int index(SearchService& service)
     {
-        QSignalSpy finished(&service, &SearchService::finished);
-        QSignalSpy updated(&service, &SearchService::updated);
-        service.start(folder);
+        QSignalSpy finished(&service.indexer(), &search::Indexer::finished);
+        QSignalSpy updated(&service.indexer(), &search::Indexer::updated);
+        service.indexer().start(folder);
         EXPECT_TRUE(finished.wait(120000));
         return static_cast<int>(updated.count());
     }
@@ -180,12 +180,13 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnGeneratedCodes)
     for (int state = 0; state < 3; ++state) {
         const QString file = pathOf(state);
         for (const QString& w : words)
-            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w)))
+            EXPECT_EQ(show(pagesOf(service.searcher().search(w), state)),
+                      show(pdfgrepPages(file, w)))
                 << w.toStdString();
-        EXPECT_EQ(show(pagesOf(service.search("\"tragende WÄNDE\""), state)),
+        EXPECT_EQ(show(pagesOf(service.searcher().search("\"tragende WÄNDE\""), state)),
                   show(pdfgrepPages(file, "tragende Wände")));
         EXPECT_EQ(
-            show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
+            show(pagesOf(service.searcher().search("Stellplätze Rettungsweg"), state)),
             show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
 
         // Where the two differ, by design. Page 2 hyphenates "Gebäude-" /
@@ -194,12 +195,14 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnGeneratedCodes)
         // here.
         Pages joined = pdfgrepPages(file, "Gebäudebrandschutz");
         joined.insert(2);
-        EXPECT_EQ(show(pagesOf(service.search("Gebäudebrandschutz"), state)), show(joined));
-        EXPECT_EQ(pagesOf(service.search("\"vorbeugenden Gebäudebrandschutz\""), state), Pages{2});
+        EXPECT_EQ(show(pagesOf(service.searcher().search("Gebäudebrandschutz"), state)),
+                  show(joined));
+        EXPECT_EQ(pagesOf(service.searcher().search("\"vorbeugenden Gebäudebrandschutz\""), state),
+                  Pages{2});
         EXPECT_EQ(pdfgrepPages(file, "vorbeugenden Gebäudebrandschutz"), Pages{});
         // Page 2 also ends a line with "müssen" before "jederzeit": a phrase
         // runs on over a line end here; pdfgrep matches within a line.
-        EXPECT_EQ(pagesOf(service.search("\"müssen jederzeit\""), state), Pages{2});
+        EXPECT_EQ(pagesOf(service.searcher().search("\"müssen jederzeit\""), state), Pages{2});
         EXPECT_EQ(pdfgrepPages(file, "müssen jederzeit"), Pages{});
     }
 }
@@ -232,10 +235,10 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     SearchService service(indexFile);
     index(service);
-    EXPECT_TRUE(service.search("Abstandsfl").unsearchable.isEmpty());
+    EXPECT_TRUE(service.searcher().search("Abstandsfl").unsearchable.isEmpty());
     // Their metadata mark them as samples, whatever their pages say.
     for (int state = 0; state < kStateCount; ++state) {
-        const std::optional<DocumentRecord> record = service.documentRecord(state);
+        const std::optional<DocumentRecord> record = service.indexer().documentRecord(state);
         ASSERT_TRUE(record) << state;
         EXPECT_TRUE(record->sample) << state;
     }
@@ -245,17 +248,18 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
     for (int state : {0, 12}) { // Baden-Württemberg, Sachsen
         const QString file = pathOf(state);
         for (const QString& w : words)
-            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(pdfgrepPages(file, w)))
+            EXPECT_EQ(show(pagesOf(service.searcher().search(w), state)),
+                      show(pdfgrepPages(file, w)))
                 << w.toStdString();
         EXPECT_EQ(
-            show(pagesOf(service.search("Stellplätze Rettungsweg"), state)),
+            show(pagesOf(service.searcher().search("Stellplätze Rettungsweg"), state)),
             show(intersect(pdfgrepPages(file, "Stellplätze"), pdfgrepPages(file, "Rettungsweg"))));
         // A phrase is found here on every page pdfgrep finds it on, and also
         // where it runs on over a line end, which pdfgrep does not match.
         for (const QString& p : phrases) {
             QString plain = p;
             plain.remove('"');
-            const Pages ours = pagesOf(service.search(p), state);
+            const Pages ours = pagesOf(service.searcher().search(p), state);
             const Pages theirs = pdfgrepPages(file, plain);
             for (int page : theirs)
                 EXPECT_TRUE(ours.count(page)) << p.toStdString() << " missed on page " << page;
@@ -273,7 +277,7 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
     // line end. Found on pdfgrep's pages and on those, with the hyphen and
     // the blank kept in the snippet.
     const QString suspended = QStringLiteral("Gewerbe- und Industriegebieten");
-    const SearchResults g = service.search('"' + suspended + '"');
+    const SearchResults g = service.searcher().search('"' + suspended + '"');
     int broken = 0;
     for (int state : {0, 12}) {
         const Pages ours = pagesOf(g, state);
@@ -297,7 +301,7 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
             EXPECT_TRUE(h.snippet.contains("\x01" + suspended + "\x02")) << h.snippet.toStdString();
 
     // Headings come from the bookmarks.
-    const SearchResults r = service.search("\"Abstandsflächen, Abstände\"");
+    const SearchResults r = service.searcher().search("\"Abstandsflächen, Abstände\"");
     ASSERT_FALSE(r.states.isEmpty());
     const SearchHit& last = r.states.front().hits.back();
     EXPECT_TRUE(last.heading.startsWith(QStringLiteral("§ "))) << last.heading.toStdString();
@@ -317,10 +321,10 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
     SearchService service(indexFile);
     index(service);
     // No samples; l2kurz's title page gives the date of its text.
-    ASSERT_TRUE(service.documentRecord(5) && service.documentRecord(6));
-    EXPECT_FALSE(service.documentRecord(5)->sample);
-    EXPECT_FALSE(service.documentRecord(6)->sample);
-    EXPECT_EQ(service.documentRecord(5)->issued, "in der Fassung vom Juni 2001");
+    ASSERT_TRUE(service.indexer().documentRecord(5) && service.indexer().documentRecord(6));
+    EXPECT_FALSE(service.indexer().documentRecord(5)->sample);
+    EXPECT_FALSE(service.indexer().documentRecord(6)->sample);
+    EXPECT_EQ(service.indexer().documentRecord(5)->issued, "in der Fassung vom Juni 2001");
 
     // Pages found here only, each checked by hand: a phrase that runs over a
     // line end ("… die Bezeichnung mit" / "dem Wort „Tabelle“ …").
@@ -337,13 +341,13 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
             Pages expected = pdfgrepPages(pathOf(state), plain);
             if (const auto extra = onlyHere.find({state, w}); extra != onlyHere.end())
                 expected.insert(extra->second.begin(), extra->second.end());
-            EXPECT_EQ(show(pagesOf(service.search(w), state)), show(expected))
+            EXPECT_EQ(show(pagesOf(service.searcher().search(w), state)), show(expected))
                 << fileOf(state).toStdString() << " " << w.toStdString();
         }
     }
 
     // Headings come from the bookmarks: every hit after the first bookmark has one.
-    const SearchResults r = service.search("Abschnitt");
+    const SearchResults r = service.searcher().search("Abschnitt");
     ASSERT_FALSE(r.states.isEmpty());
     int withHeading = 0;
     for (const SearchHit& h : r.states.front().hits)
@@ -365,7 +369,7 @@ TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
 
     // What is marked in the snippet of the one hit.
     const auto marked = [&](const QString& query) {
-        const SearchResults r = service.search(query);
+        const SearchResults r = service.searcher().search(query);
         if (r.states.size() != 1 || r.states[0].hits.size() != 1)
             return QStringLiteral("no single hit");
         const QString snippet = r.states[0].hits[0].snippet;
@@ -384,7 +388,8 @@ TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
     for (const auto& [query, mark] : queriesAndMarks)
         EXPECT_EQ(marked(query), mark) << query.toStdString();
     for (const char* missing : {"WindowsProgramme", "Gewerbeund", "Onlinedokumentation"})
-        EXPECT_TRUE(service.search(QString::fromUtf8(missing)).states.isEmpty()) << missing;
+        EXPECT_TRUE(service.searcher().search(QString::fromUtf8(missing)).states.isEmpty())
+            << missing;
 }
 
 TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
@@ -398,7 +403,7 @@ TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
     SearchService service(indexFile);
     index(service);
 
-    const SearchResults r = service.search("zauneidechse");
+    const SearchResults r = service.searcher().search("zauneidechse");
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(statesOf(r), (QList<int>{0, 9}));
     EXPECT_EQ(r.totalCount(), 3);
@@ -436,7 +441,8 @@ TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
     for (const Part& p : parts) {
         SCOPED_TRACE(p.from);
         int next = -1;
-        const SearchResults part = service.searchPart("zauneidechse", p.from, p.enough, &next);
+        const SearchResults part =
+            service.searcher().searchPart("zauneidechse", p.from, p.enough, &next);
         EXPECT_EQ(statesOf(part), p.states);
         EXPECT_EQ(next, p.next);
         EXPECT_EQ(part.unsearchable, r.unsearchable);
@@ -448,8 +454,8 @@ TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
                 EXPECT_EQ(s.hits[k].snippet, whole.hits[k].snippet);
         }
     }
-    EXPECT_TRUE(service.search("   ").states.isEmpty());
-    EXPECT_TRUE(service.search("\"").states.isEmpty());
+    EXPECT_TRUE(service.searcher().search("   ").states.isEmpty());
+    EXPECT_TRUE(service.searcher().search("\"").states.isEmpty());
 }
 
 // A changed document is read again, a removed one drops out, unchanged ones
@@ -476,16 +482,16 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
     half.close();
 
     SearchService service(indexFile);
-    QSignalSpy finished(&service, &SearchService::finished);
-    QSignalSpy progress(&service, &SearchService::progress);
-    service.start(folder);
-    EXPECT_FALSE(service.search("Landesbauordnung").complete); // indexing has just begun
+    QSignalSpy finished(&service.indexer(), &search::Indexer::finished);
+    QSignalSpy progress(&service.indexer(), &search::Indexer::progress);
+    service.indexer().start(folder);
+    EXPECT_FALSE(service.searcher().search("Landesbauordnung").complete); // indexing has just begun
     ASSERT_TRUE(finished.wait(120000));
     ASSERT_EQ(progress.size(), 17);
     EXPECT_EQ(progress[1], (QVariantList{1, 16, QStringLiteral("Bayern")}));
     EXPECT_EQ(progress[16], (QVariantList{16, 16, QString()}));
 
-    SearchResults r = service.search("Landesbauordnung");
+    SearchResults r = service.searcher().search("Landesbauordnung");
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(statesOf(r), (QList<int>{0, 1, 2}));
     EXPECT_EQ(r.unsearchable.mid(0, 4),
@@ -499,16 +505,16 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
     writeCode(1, 99, 2, "Neufassung Bayern");
     ASSERT_TRUE(QFile::remove(pathOf(2)));
     EXPECT_EQ(index(service), 2);
-    r = service.search("Landesbauordnung");
+    r = service.searcher().search("Landesbauordnung");
     EXPECT_EQ(statesOf(r), (QList<int>{0}));
-    EXPECT_EQ(statesOf(service.search("Neufassung")), (QList<int>{1}));
-    EXPECT_EQ(pagesOf(service.search("Neufassung"), 1), (Pages{0, 1}));
+    EXPECT_EQ(statesOf(service.searcher().search("Neufassung")), (QList<int>{1}));
+    EXPECT_EQ(pagesOf(service.searcher().search("Neufassung"), 1), (Pages{0, 1}));
     EXPECT_TRUE(r.unsearchable.contains(2));
 
     // A damaged file repaired: read again.
     writeCode(3, 5, 1);
     EXPECT_EQ(index(service), 1);
-    EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0, 3}));
+    EXPECT_EQ(statesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0, 3}));
 }
 
 // While the program runs, a code replaced in the watched folder is read
@@ -520,18 +526,18 @@ TEST_F(Search, ACodeReplacedWhileRunningIsReadAgain)
     writeCode(6, 72, 3);
     SearchService service(indexFile);
     index(service);
-    ASSERT_FALSE(pagesOf(service.search("Landesbauordnung Hessen"), 6).empty());
-    EXPECT_TRUE(service.isDocumentCurrent(6));
+    ASSERT_FALSE(pagesOf(service.searcher().search("Landesbauordnung Hessen"), 6).empty());
+    EXPECT_TRUE(service.indexer().isDocumentCurrent(6));
 
-    QSignalSpy progress(&service, &SearchService::progress);
+    QSignalSpy progress(&service.indexer(), &search::Indexer::progress);
     replaceCode(6, {{"Hessische Bauordnung", "Die Zauneidechse ist zu schützen."}});
-    EXPECT_FALSE(service.isDocumentCurrent(6)) << "not the file the index read";
-    EXPECT_TRUE(service.isDocumentCurrent(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.isDocumentCurrent(6); }, 60000));
-    EXPECT_EQ(statesOf(service.search("Zauneidechse")), (QList<int>{6}));
-    EXPECT_EQ(pagesOf(service.search("Zauneidechse"), 6), (Pages{0}));
-    EXPECT_TRUE(pagesOf(service.search("Landesbauordnung Hessen"), 6).empty());
-    EXPECT_FALSE(pagesOf(service.search("Landesbauordnung"), 0).empty());
+    EXPECT_FALSE(service.indexer().isDocumentCurrent(6)) << "not the file the index read";
+    EXPECT_TRUE(service.indexer().isDocumentCurrent(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.indexer().isDocumentCurrent(6); }, 60000));
+    EXPECT_EQ(statesOf(service.searcher().search("Zauneidechse")), (QList<int>{6}));
+    EXPECT_EQ(pagesOf(service.searcher().search("Zauneidechse"), 6), (Pages{0}));
+    EXPECT_TRUE(pagesOf(service.searcher().search("Landesbauordnung Hessen"), 6).empty());
+    EXPECT_FALSE(pagesOf(service.searcher().search("Landesbauordnung"), 0).empty());
     for (const QList<QVariant>& step : progress) {
         if (step[0].toInt() < step[1].toInt()) {
             EXPECT_EQ(step[2].toString(), QStringLiteral("Hessen"))
@@ -542,9 +548,9 @@ TEST_F(Search, ACodeReplacedWhileRunningIsReadAgain)
     // The new file is watched, not the inode that went.
     ASSERT_TRUE(
         writeSamplePdf(pathOf(6), {{"Hessische Bauordnung", "Der Feldhamster ist zu schützen."}}));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !service.search("Feldhamster").states.isEmpty(); }, 60000));
-    EXPECT_TRUE(service.search("Zauneidechse").states.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !service.searcher().search("Feldhamster").states.isEmpty(); }, 60000));
+    EXPECT_TRUE(service.searcher().search("Zauneidechse").states.isEmpty());
 }
 
 // A damaged code repaired while the program runs becomes searchable; one
@@ -559,15 +565,16 @@ TEST_F(Search, RepairedDeletedAndAddedCodesFollowWhileRunning)
     garbage.close();
     SearchService service(indexFile);
     index(service);
-    SearchResults r = service.search("Landesbauordnung");
+    SearchResults r = service.searcher().search("Landesbauordnung");
     ASSERT_EQ(statesOf(r), (QList<int>{0, 1}));
     ASSERT_TRUE(r.unsearchable.contains(3));
 
     // Written over in place: the same file, repaired.
     writeCode(3, 83, 2);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return statesOf(service.search("Landesbauordnung")).contains(3); }, 60000));
-    r = service.search("Landesbauordnung Brandenburg");
+        [&] { return statesOf(service.searcher().search("Landesbauordnung")).contains(3); },
+        60000));
+    r = service.searcher().search("Landesbauordnung Brandenburg");
     EXPECT_EQ(statesOf(r), (QList<int>{3}));
     EXPECT_FALSE(r.unsearchable.contains(3));
 
@@ -575,13 +582,13 @@ TEST_F(Search, RepairedDeletedAndAddedCodesFollowWhileRunning)
     writeCode(4, 84, 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            r = service.search("Landesbauordnung");
+            r = service.searcher().search("Landesbauordnung");
             return statesOf(r) == QList<int>{0, 3, 4};
         },
         60000));
     EXPECT_TRUE(r.unsearchable.contains(1));
     EXPECT_FALSE(r.unsearchable.contains(4));
-    EXPECT_TRUE(service.isDocumentCurrent(1));
+    EXPECT_TRUE(service.indexer().isDocumentCurrent(1));
 }
 
 TEST_F(Search, DamagedIndexFileIsBuiltAnew)
@@ -591,7 +598,7 @@ TEST_F(Search, DamagedIndexFileIsBuiltAnew)
         how();
         SearchService service(indexFile);
         index(service);
-        const SearchResults r = service.search("Landesbauordnung");
+        const SearchResults r = service.searcher().search("Landesbauordnung");
         EXPECT_TRUE(r.indexAvailable);
         EXPECT_EQ(statesOf(r), (QList<int>{0}));
     };
@@ -634,7 +641,7 @@ TEST_F(Search, IndexThatCannotBeWrittenLeavesSearchEmpty)
     blocker.close();
     SearchService service(dir.filePath("not-a-folder/search.sqlite"));
     index(service);
-    const SearchResults r = service.search("Landesbauordnung");
+    const SearchResults r = service.searcher().search("Landesbauordnung");
     EXPECT_FALSE(r.indexAvailable);
     EXPECT_TRUE(r.complete);
     EXPECT_TRUE(r.states.isEmpty());
@@ -681,14 +688,14 @@ TEST_F(Search, AnIndexInAFolderThatCannotBeWrittenIsSearchedAsItStands)
     {
         SearchService service(indexFile);
         index(service);
-        const SearchResults r = service.search("Landesbauordnung");
+        const SearchResults r = service.searcher().search("Landesbauordnung");
         EXPECT_TRUE(r.indexAvailable);
         EXPECT_EQ(statesOf(r), (QList<int>{0}));
         EXPECT_EQ(r.indexProblem,
                   "Der Suchindex im Ordner „" + QFileInfo(indexFile).absolutePath() +
                       "“ kann nicht aktualisiert werden (keine Schreibrechte); gesucht wird in "
                       "seinem letzten Stand.");
-        EXPECT_TRUE(service.isDocumentCurrent(0));
+        EXPECT_TRUE(service.indexer().isDocumentCurrent(0));
     }
     if (mounted)
         EXPECT_EQ(umount2(cache.constData(), MNT_DETACH), 0);
@@ -707,7 +714,7 @@ TEST_F(Search, IndexLivesInTheUsersCacheFolder)
     {
         SearchService service;
         index(service);
-        EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0}));
+        EXPECT_EQ(statesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0}));
     }
     EXPECT_TRUE(QFile::exists(dir.filePath("xdg-cache/Tolvane/Perimax2016/search.sqlite")));
     qputenv("XDG_CACHE_HOME", old);
@@ -726,7 +733,7 @@ struct BlockingReader {
     bool stopSeen = false; // the first code ended because stop was asked
     int readsAfterClosing = 0; // codes begun after closing began
 
-    SearchService::DocumentReader reader()
+    Indexer::DocumentReader reader()
     {
         return [this](const QString&, const std::atomic<bool>* stop) {
             std::unique_lock lock(mutex);
@@ -760,8 +767,8 @@ TEST_F(Search, StopsWhenClosedWhileIndexing)
     bool closed = false;
     {
         SearchService service(indexFile);
-        service.setDocumentReader(reading.reader());
-        service.start(folder);
+        service.indexer().setDocumentReader(reading.reader());
+        service.indexer().start(folder);
         std::unique_lock lock(reading.mutex);
         ASSERT_TRUE(
             reading.changed.wait_for(lock, std::chrono::minutes(1), [&] { return reading.busy; }));
@@ -785,11 +792,11 @@ TEST_F(Search, StopsWhenClosedWhileIndexing)
     // What was stored stays usable: the next run reads the rest.
     SearchService service(indexFile);
     index(service);
-    EXPECT_EQ(statesOf(service.search("Landesbauordnung")), (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(statesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0, 1, 2, 3}));
     // Closed while it makes the word counts for comparing, on a thread of
     // their own: the sanitizers' run sees whatever it leaves behind.
-    service.prepareComparisons();
-    EXPECT_FALSE(service.comparisonsPrepared());
+    service.comparer().prepare();
+    EXPECT_FALSE(service.comparer().isPrepared());
 }
 
 // The PDF module's reader gives a code up when asked to stop, rather than
