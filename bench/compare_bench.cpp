@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     int found = 0;
     for (int state = 0; state < kStateCount; ++state)
         found += view.shownProvision(state) ? 1 : 0;
-    const bool answered = view.rows()->topLevelItemCount() == kStateCount;
+    const bool answered = view.rows()->model()->rowCount() == kStateCount;
 
     // The view's own share: a comparison of sixteen provisions of the
     // sample codes' size, built here, shown and painted.
@@ -166,10 +166,10 @@ int main(int argc, char** argv)
         base.push_back(untilPainted(baseline.viewport(), [&] {
             QList<QTreeWidgetItem*> items;
             for (int state = 0; state < kStateCount; ++state) {
-                QTreeWidgetItem* source = view.rows()->topLevelItem(state);
                 auto* item = new QTreeWidgetItem;
                 for (int column = 0; column < 3; ++column)
-                    item->setText(column, source->text(column));
+                    item->setText(column,
+                                  view.rows()->model()->index(state, column).data().toString());
                 items.append(item);
             }
             baseline.addTopLevelItems(items);

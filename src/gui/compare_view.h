@@ -9,53 +9,55 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <QList>
+#include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include "search/comparison.h"
+#include "search/comparison_session.h"
 
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
-class QTextDocument;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace perimax {
 
+class SettingsComparisonChoices;
 class SideBySideTable;
-struct SideBySideColumn;
 
 namespace search {
 class SearchService;
 } // namespace search
 
 inline const QString kCompareFieldName = QStringLiteral("Vorschrift oder Thema");
-inline const QString kNoProvisionText = QStringLiteral("keine passende Vorschrift");
-// A row whose best candidate is not sure enough to be shown as the match.
-inline const QString kNoSureMatchText = QStringLiteral("keine sichere Entsprechung");
 inline const QString kCompareAllText = QStringLiteral("In allen Ländern vergleichen");
+using search::kNoProvisionText;
+using search::kNoSureMatchText;
 
 class CompareView : public QWidget {
     Q_OBJECT
 public:
-    // Item data of a row.
-    static constexpr int kStateRole = Qt::UserRole + 1;
-    // Columns of the rows.
-    enum Column { ProvisionColumn, BeginningColumn, ScoreColumn };
-    static constexpr int kMaxSideBySide = 4;
+    // Columns of the rows, and the row's state in each.
+    enum Column {
+        ProvisionColumn = search::ComparisonSession::ProvisionColumn,
+        BeginningColumn = search::ComparisonSession::BeginningColumn,
+        EvidenceColumn = search::ComparisonSession::EvidenceColumn,
+    };
+    static constexpr int kStateRole = search::ComparisonSession::kStateRole;
+    static constexpr int kMaxSideBySide = search::ComparisonSession::kMaxSideBySide;
 
     explicit CompareView(QWidget* parent = nullptr);
+    ~CompareView() override;
 
     // Not taken over; may be null (then nothing can be compared).
     void setService(search::SearchService* service);
-    // A note per state for the printout ("Musterdokument"); none by default.
+    // A note per state for the rows and the printout ("Musterdokument");
+    // none by default.
     void setStateNote(std::function<QString(int state)> note);
     // The file a state's code comes from, for the printout; by default the
     // file's name in the table of states.
@@ -67,13 +69,13 @@ public:
     // The provision a code's outline entry or a search hit names: `title` as
     // the code has it ("§ 6 Abstandsflächen"), on `page` (0-based).
     void compareProvisionAt(int state, int page, const QString& title);
-    // Shows a comparison as the service gave it; choices made by hand for
+    // Shows a comparison as the comparer gave it; choices made by hand for
     // its topic before are applied.
     void showComparison(const search::Comparison& comparison);
 
     // A row's provision by hand, kept for the topic.
     void chooseProvision(int state, const search::Provision& provision);
-    // Back to the service's best match, the choice forgotten.
+    // Back to the matcher's best match, the choice forgotten.
     void forgetChoice(int state);
     // The menu of a state's other provisions (its other candidates, then all
     // of the code's); the caller owns it.
@@ -81,7 +83,7 @@ public:
 
     // Rows ticked for the side-by-side view, in the order ticked.
     void setChosen(int state, bool chosen);
-    QList<int> chosenStates() const { return chosen_; }
+    QList<int> chosenStates() const { return session_.ticked(); }
 
     // The comparison as a printout: rows, then the texts side by side.
     void print();
@@ -89,10 +91,12 @@ public:
 
     // The provision a state's row shows, if any.
     std::optional<search::Provision> shownProvision(int state) const;
-    QString topic() const { return topic_; }
+    QString topic() const { return session_.topic(); }
+    search::ComparisonSession& session() { return session_; }
     QLineEdit* field() const { return field_; }
-    QTreeWidget* rows() const { return rows_; }
-    QTreeWidgetItem* rowOf(int state) const;
+    QTreeView* rows() const { return rows_; }
+    // A state's row (its first column); invalid before anything is compared.
+    QModelIndex rowOf(int state) const;
     SideBySideTable* sideBySide() const { return sideBySide_; }
     QString messageText() const;
     // The texts side by side as the printout holds them.
@@ -105,37 +109,23 @@ signals:
     void provisionOpened(int state, int page, const QString& heading);
 
 private:
-    struct Row {
-        int state = 0;
-        std::vector<search::ProvisionMatch> candidates;
-        std::optional<search::Provision> byHand;
-    };
-
     void showMessage(const QString& text);
-    void fillRows();
-    void fillRow(QTreeWidgetItem* item, const Row& row);
+    void showCompared(bool compared);
     void updateSideBySide();
-    QList<SideBySideColumn> sideBySideColumns() const;
     void openColumn(int column);
     void updateButtons();
-    void openRow(QTreeWidgetItem* item);
+    void openRow(const QModelIndex& index);
     void showRowMenu(const QPoint& pos);
     void switchCurrentRow();
     void saveAsPdfAsked();
-    void applyStoredChoices();
-    void storeChoice(int state, const QString& number);
-    std::unique_ptr<QTextDocument> printout() const;
-    Row* rowFor(int state);
-    const Row* rowFor(int state) const;
     QString fileOf(int state) const;
+    int currentState() const;
 
     QPointer<search::SearchService> service_;
-    std::function<QString(int)> note_;
+    std::unique_ptr<SettingsComparisonChoices> choices_;
+    search::ComparisonSession session_;
     std::function<QString(int)> file_;
-    QString topic_;
-    QString notice_; // what the comparison says of the input ("… hat keinen § 5")
-    std::vector<Row> rows16_;
-    QList<int> chosen_;
+    int keptState_ = -1;
 
     QLineEdit* field_ = nullptr;
     QPushButton* run_ = nullptr;
@@ -145,12 +135,10 @@ private:
     QLabel* message_ = nullptr;
     QLabel* hint_ = nullptr;
     QSplitter* split_ = nullptr;
-    QTreeWidget* rows_ = nullptr;
+    QTreeView* rows_ = nullptr;
     SideBySideTable* sideBySide_ = nullptr;
 };
 
-// The provision a title names ("§ 6", "Art. 6" of "Art. 6 Abstandsflächen");
-// empty when it names none.
-QString provisionNumberOf(const QString& title);
+using search::provisionNumberOf;
 
 } // namespace perimax

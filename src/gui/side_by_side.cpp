@@ -11,31 +11,19 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
-#include "gui/compare_text.h"
 #include "widgets/scroll_bar_names.h"
 
 namespace perimax {
+
+using search::SideBySideCell;
+using search::SideBySideColumn;
+using search::SideBySideRow;
+
 namespace {
 
 const QString kCellStyle = QStringLiteral(".diff { background-color: #FFE08A; }"
                                           ".note { color: #6D6D6D; font-style: italic; }");
 constexpr int kCellMargin = 4;
-
-QString joined(const QList<MarkedWord>& words)
-{
-    QStringList text;
-    for (const MarkedWord& word : words)
-        text.append(word.text);
-    return text.join(QLatin1Char(' '));
-}
-
-QList<MarkedWord> unmarked(const QString& text)
-{
-    QList<MarkedWord> words;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        words.append({word, false});
-    return words;
-}
 
 // Draws a cell's HTML, wrapped to its column, the differing words marked.
 class MarkedTextDelegate : public QStyledItemDelegate {
@@ -89,82 +77,6 @@ private:
 
 } // namespace
 
-QList<SideBySideRow> sideBySideRows(const QList<SideBySideColumn>& columns)
-{
-    QStringList texts;
-    for (const SideBySideColumn& column : columns)
-        texts.append(column.text);
-    QList<SideBySideRow> rows;
-    for (const AlignedParagraph& row : alignParagraphs(texts)) {
-        SideBySideRow out{row.number, {}};
-        QStringList present;
-        for (const QString& text : row.texts)
-            if (!text.isNull())
-                present.append(text);
-        // Every column against the first; where the first lacks the
-        // paragraph there is nothing to mark against.
-        const bool inFirst = !row.texts.isEmpty() && !row.texts.first().isNull();
-        QList<QList<MarkedWord>> marked;
-        if (inFirst)
-            marked = markDifferences(present);
-        else
-            for (const QString& text : present)
-                marked.append(unmarked(text));
-        qsizetype next = 0;
-        for (qsizetype k = 0; k < row.texts.size(); ++k) {
-            if (row.texts.at(k).isNull()) {
-                out.cells.append({QStringLiteral("–"), QString(), QStringLiteral("fehlt")});
-                continue;
-            }
-            const QList<MarkedWord>& words = marked.at(next++);
-            const QString number = row.numbers.at(k);
-            // Its own number where it differs from the row's.
-            const QString own =
-                number.isEmpty() || number == row.number ? QString() : number + QLatin1Char(' ');
-            QString note;
-            if (row.onlyIn == k)
-                note = QStringLiteral("nur in ") + columns.at(k).state;
-            else if (!inFirst)
-                note = QStringLiteral("nicht in ") + columns.first().state;
-            SideBySideCell cell;
-            if (!note.isEmpty())
-                cell.html =
-                    QStringLiteral("<div class=\"note\">%1</div>").arg(note.toHtmlEscaped());
-            if (!own.isEmpty())
-                cell.html += QStringLiteral("<b>%1</b>").arg(own.toHtmlEscaped());
-            cell.html += markedWordsToHtml(words);
-            cell.plain = own + joined(words);
-            cell.spoken = (note.isEmpty() ? QString() : note + QStringLiteral(": ")) + own +
-                markedWordsToSpeech(words);
-            out.cells.append(cell);
-        }
-        rows.append(out);
-    }
-    return rows;
-}
-
-QString sideBySideTableHtml(const QList<SideBySideColumn>& columns)
-{
-    QString html = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"4\"><tr><th></th>");
-    for (const SideBySideColumn& column : columns) {
-        html += QStringLiteral("<th>%1<br>%2")
-                    .arg(column.state.toHtmlEscaped(), column.title.toHtmlEscaped());
-        if (!column.note.isEmpty())
-            html += QStringLiteral("<br><small>%1</small>").arg(column.note.toHtmlEscaped());
-        html += QStringLiteral("</th>");
-    }
-    html += QStringLiteral("</tr>");
-    for (const SideBySideRow& row : sideBySideRows(columns)) {
-        html += QStringLiteral("<tr><td>%1</td>").arg(row.number.toHtmlEscaped());
-        for (const SideBySideCell& cell : row.cells)
-            html += QStringLiteral("<td>%1</td>").arg(cell.html);
-        html += QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table>");
-    return html;
-}
-
 SideBySideTable::SideBySideTable(QWidget* parent) : QTableWidget(parent)
 {
     setAccessibleName(QStringLiteral("Texte nebeneinander"));
@@ -205,7 +117,7 @@ void SideBySideTable::showColumns(const QList<SideBySideColumn>& columns)
         headings.append(heading);
     }
     setHorizontalHeaderLabels(headings);
-    const QList<SideBySideRow> rows = sideBySideRows(columns);
+    const QList<SideBySideRow> rows = search::sideBySideRows(columns);
     setRowCount(static_cast<int>(rows.size()));
     QStringList numbers;
     for (int r = 0; r < rows.size(); ++r) {

@@ -12,32 +12,9 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "search/compare_text.h"
+
 namespace perimax {
-
-struct SideBySideColumn {
-    QString state; // "Bayern"
-    QString title; // "Art. 6 Abstandsflächen"
-    QString note; // which text it is ("Musterdokument"); may be empty
-    QString text; // the provision's text
-};
-
-// One cell's content in its three forms.
-struct SideBySideCell {
-    QString html; // marked words, notes
-    QString plain; // as shown to copy and find
-    QString spoken; // for screen readers
-};
-
-struct SideBySideRow {
-    QString number; // "(2)", "(2) / (3)"
-    QList<SideBySideCell> cells;
-};
-
-QList<SideBySideRow> sideBySideRows(const QList<SideBySideColumn>& columns);
-
-// The table as HTML for a printout: no links (they would lead nowhere on
-// paper and in a saved file).
-QString sideBySideTableHtml(const QList<SideBySideColumn>& columns);
 
 class SideBySideTable : public QTableWidget {
     Q_OBJECT
@@ -47,7 +24,7 @@ public:
 
     explicit SideBySideTable(QWidget* parent = nullptr);
 
-    void showColumns(const QList<SideBySideColumn>& columns);
+    void showColumns(const QList<search::SideBySideColumn>& columns);
 
 signals:
     // A column's heading clicked, or Return on one of its cells.

@@ -32,6 +32,11 @@ Comparer::~Comparer()
     }
 }
 
+bool Comparer::isIndexing() const
+{
+    return indexer_.isIndexing();
+}
+
 void Comparer::drop()
 {
     corpus_.reset();

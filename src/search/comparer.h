@@ -33,6 +33,8 @@ public:
     // the first comparison makes them.
     void prepare();
     bool isPrepared() const { return corpus_ != nullptr; }
+    // Comparing may fail for a moment while the index is being built.
+    bool isIndexing() const;
 
     // `input` is a topic ("Abstandsflächen") or provisions of one code
     // ("Art. 6 BayBO", "§ 5 NBauO", "§§ 6, 7 HBO"), from what is indexed so

@@ -37,7 +37,6 @@
 #include "core/object_names.h"
 #include "core/states.h"
 #include "gui/browser_panel.h"
-#include "gui/compare_text.h"
 #include "gui/compare_view.h"
 #include "gui/main_window.h"
 #include "gui/search_view.h"
@@ -45,6 +44,7 @@
 #include "reader/outline_panel.h"
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_pane_widget.h"
+#include "search/compare_text.h"
 #include "search/search_service.h"
 #include "support/fake_main_window_ports.h"
 #include "support/sample_codes.h"
@@ -63,7 +63,13 @@ namespace {
 // The window's code is looked at inside the pane: the one linked here.
 const bool linkedPane = (usePdfPane(&createPdfPaneWidget), true);
 
+using search::AlignedParagraph;
+using search::alignParagraphs;
 using search::Comparison;
+using search::markDifferences;
+using search::MarkedWord;
+using search::markedWordsToHtml;
+using search::markedWordsToSpeech;
 using search::Provision;
 using search::ProvisionMatch;
 using search::StateMatches;
@@ -131,15 +137,28 @@ Comparison abstandsflaechen(std::int64_t idBase = 100)
     return c;
 }
 
-QString textOf(QTreeWidgetItem* item, int column = CompareView::ProvisionColumn)
+QString textOf(const QModelIndex& row, int column = CompareView::ProvisionColumn)
 {
-    return item ? item->text(column) : QString();
+    return row.siblingAtColumn(column).data().toString();
 }
 
-QString accessibleOf(QTreeWidgetItem* item)
+QString accessibleOf(const QModelIndex& row)
 {
-    return item ? item->data(CompareView::ProvisionColumn, Qt::AccessibleTextRole).toString()
-                : QString();
+    return row.siblingAtColumn(CompareView::ProvisionColumn)
+        .data(Qt::AccessibleTextRole)
+        .toString();
+}
+
+// Ticks or unticks a row as a click on its box does.
+void tick(CompareView& view, int state, bool on)
+{
+    view.rows()->model()->setData(view.rowOf(state), on ? Qt::Checked : Qt::Unchecked,
+                                  Qt::CheckStateRole);
+}
+
+Qt::CheckState checkOf(const QModelIndex& row)
+{
+    return static_cast<Qt::CheckState>(row.data(Qt::CheckStateRole).toInt());
 }
 
 QAction* actionNamed(QMenu* menu, const QString& prefix)
@@ -296,12 +315,12 @@ TEST_F(CompareViewTest, ListsEveryStateWithItsProvisionOrNone)
     view.show();
     view.showComparison(abstandsflaechen());
 
-    QTreeWidget* rows = view.rows();
-    ASSERT_EQ(rows->topLevelItemCount(), kStateCount);
+    QTreeView* rows = view.rows();
+    ASSERT_EQ(rows->model()->rowCount(), kStateCount);
     for (int state = 0; state < kStateCount; ++state) {
         SCOPED_TRACE(stateOf(state).toStdString());
-        QTreeWidgetItem* row = rows->topLevelItem(state);
-        EXPECT_EQ(row->data(CompareView::ProvisionColumn, CompareView::kStateRole).toInt(), state);
+        const QModelIndex row = rows->model()->index(state, 0);
+        EXPECT_EQ(row.data(CompareView::kStateRole).toInt(), state);
         EXPECT_TRUE(textOf(row).startsWith(stateOf(state) + QStringLiteral(": ")));
         EXPECT_TRUE(accessibleOf(row).startsWith(textOf(row))) << accessibleOf(row).toStdString();
     }
@@ -312,17 +331,17 @@ TEST_F(CompareViewTest, ListsEveryStateWithItsProvisionOrNone)
     // What each match rests on, not a percentage; a paragraph where the
     // topic stands under another heading.
     EXPECT_EQ(textOf(view.rowOf(kNiedersachsen)), "Niedersachsen: § 5 Grenzabstände, Abs. 2");
-    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen), CompareView::ScoreColumn),
+    EXPECT_EQ(textOf(view.rowOf(kNiedersachsen), CompareView::EvidenceColumn),
               "im Text, Abs. 2, wie in 14 anderen Ländern");
-    EXPECT_EQ(textOf(view.rowOf(kBayern), CompareView::ScoreColumn),
+    EXPECT_EQ(textOf(view.rowOf(kBayern), CompareView::EvidenceColumn),
               "Überschrift, wie in 12 anderen Ländern");
     EXPECT_TRUE(textOf(view.rowOf(kNiedersachsen), CompareView::BeginningColumn)
                     .startsWith("(1) Gebäude müssen mit allen Teilen"));
     EXPECT_TRUE(accessibleOf(view.rowOf(kNiedersachsen))
                     .contains("Grundlage: im Text, Abs. 2, wie in 14 anderen Ländern"));
     // Only rows with a provision can be ticked.
-    EXPECT_FALSE(view.rowOf(kHessen)->flags() & Qt::ItemIsUserCheckable);
-    EXPECT_TRUE(view.rowOf(kBayern)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(view.rowOf(kHessen).flags() & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(view.rowOf(kBayern).flags() & Qt::ItemIsUserCheckable);
     EXPECT_TRUE(view.messageText().isEmpty());
 
     // A comparison with nothing found says so, and still names every state;
@@ -333,7 +352,7 @@ TEST_F(CompareViewTest, ListsEveryStateWithItsProvisionOrNone)
     nothing.states.push_back(
         {kStateCount, {{provision(2, 16, "§ 2", "Nirgends", 0, ""), 1.0, true, {}}}});
     view.showComparison(nothing);
-    ASSERT_EQ(rows->topLevelItemCount(), kStateCount);
+    ASSERT_EQ(rows->model()->rowCount(), kStateCount);
     EXPECT_EQ(textOf(view.rowOf(kSachsen)), "Sachsen: keine passende Vorschrift");
     EXPECT_TRUE(view.messageText().contains("Seilbahnen"));
     EXPECT_FALSE(view.findChild<QAbstractButton*>(names::kCompareSavePdf)->isEnabled());
@@ -351,20 +370,21 @@ TEST_F(CompareViewTest, ANearMissIsShownAndTakenInOneStep)
     c.notice = "Die BauO NRW hat keinen § 5.";
     view.showComparison(c);
 
-    QTreeWidgetItem* row = view.rowOf(kNiedersachsen);
+    const QModelIndex row = view.rowOf(kNiedersachsen);
     EXPECT_EQ(textOf(row),
               "Niedersachsen: keine sichere Entsprechung – am ehesten § 5 Grenzabstände");
-    EXPECT_FALSE(row->flags() & Qt::ItemIsUserCheckable) << "not ticked as a match";
+    EXPECT_FALSE(row.flags() & Qt::ItemIsUserCheckable) << "not ticked as a match";
     EXPECT_EQ(view.messageText(), "Die BauO NRW hat keinen § 5.");
     // Heard as it changes, not only as "Hinweis zum Vergleich".
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("CompareMessage"))->accessibleName(),
               QStringLiteral("Die BauO NRW hat keinen § 5."));
 
-    view.rows()->setCurrentItem(row);
+    view.rows()->setCurrentIndex(row);
     view.rows()->setFocus();
     QTest::keyClick(view.rows(), Qt::Key_Return);
     EXPECT_EQ(textOf(view.rowOf(kNiedersachsen)), "Niedersachsen: § 5 Grenzabstände");
-    EXPECT_TRUE(textOf(view.rowOf(kNiedersachsen), CompareView::ScoreColumn).contains("von Hand"));
+    EXPECT_TRUE(
+        textOf(view.rowOf(kNiedersachsen), CompareView::EvidenceColumn).contains("von Hand"));
 }
 
 TEST_F(CompareViewTest, ShowsTickedRowsSideBySideAlignedAndMarked)
@@ -377,12 +397,12 @@ TEST_F(CompareViewTest, ShowsTickedRowsSideBySideAlignedAndMarked)
 
     // One tick is not yet a comparison; ticking is Space on the row.
     view.rows()->setFocus();
-    view.rows()->setCurrentItem(view.rowOf(kBayern));
+    view.rows()->setCurrentIndex(view.rowOf(kBayern));
     QTest::keyClick(view.rows(), Qt::Key_Space);
     EXPECT_EQ(view.chosenStates(), QList<int>{kBayern});
     EXPECT_TRUE(view.sideBySide()->isHidden());
 
-    view.rowOf(kNiedersachsen)->setCheckState(CompareView::ProvisionColumn, Qt::Checked);
+    tick(view, kNiedersachsen, true);
     EXPECT_EQ(view.chosenStates(), (QList<int>{kBayern, kNiedersachsen}));
     EXPECT_TRUE(view.sideBySide()->isVisible());
     const QString html = view.sideBySideHtml();
@@ -402,12 +422,12 @@ TEST_F(CompareViewTest, ShowsTickedRowsSideBySideAlignedAndMarked)
 
     // At most four; the fifth tick is refused with a word why.
     for (const int state : {kBerlin, kSachsen, 0})
-        view.rowOf(state)->setCheckState(CompareView::ProvisionColumn, Qt::Checked);
+        tick(view, state, true);
     EXPECT_EQ(view.chosenStates(), (QList<int>{kBayern, kNiedersachsen, kBerlin, kSachsen}));
-    EXPECT_EQ(view.rowOf(0)->checkState(CompareView::ProvisionColumn), Qt::Unchecked);
+    EXPECT_EQ(checkOf(view.rowOf(0)), Qt::Unchecked);
     EXPECT_TRUE(view.messageText().contains("Höchstens vier"));
 
-    view.rowOf(kNiedersachsen)->setCheckState(CompareView::ProvisionColumn, Qt::Unchecked);
+    tick(view, kNiedersachsen, false);
     EXPECT_EQ(view.chosenStates(), (QList<int>{kBayern, kBerlin, kSachsen}));
 }
 
@@ -516,7 +536,7 @@ TEST_F(CompareViewTest, AChoiceByHandIsKeptForTheTopicAcrossRestarts)
         EXPECT_TRUE(other->text().contains("wie in 1 anderen Land"));
         other->trigger();
         EXPECT_EQ(textOf(view.rowOf(kBayern)), "Bayern: Art. 7 Stellplätze");
-        EXPECT_TRUE(textOf(view.rowOf(kBayern), CompareView::ScoreColumn).contains("von Hand"));
+        EXPECT_TRUE(textOf(view.rowOf(kBayern), CompareView::EvidenceColumn).contains("von Hand"));
     }
     ASSERT_TRUE(std::filesystem::exists(windowsFile()));
     {
@@ -797,11 +817,11 @@ TEST_F(CompareWindowTest, ARowOpensItsCodeAtItsPageWithTheHeadingMarked)
     CompareView* view = form.showComparison();
     view->showComparison(abstandsflaechen());
 
-    QTreeWidget* rows = view->rows();
-    QTreeWidgetItem* bayern = view->rowOf(kBayern);
-    rows->scrollToItem(bayern);
+    QTreeView* rows = view->rows();
+    const QModelIndex bayern = view->rowOf(kBayern);
+    rows->scrollTo(bayern);
     QApplication::processEvents();
-    const QRect rect = rows->visualItemRect(bayern);
+    const QRect rect = rows->visualRect(bayern);
     ASSERT_FALSE(rect.isEmpty());
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_TRUE(view->isVisible()) << "a click only chooses the row";
@@ -956,7 +976,7 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
     // QTest types ASCII only: the umlaut goes in as text.
     view->field()->setText(QStringLiteral("Abstandsflächen"));
     QTest::keyClick(view->field(), Qt::Key_Return);
-    ASSERT_EQ(view->rows()->topLevelItemCount(), kStateCount);
+    ASSERT_EQ(view->rows()->model()->rowCount(), kStateCount);
     struct Expected {
         int state;
         const char* begins;
@@ -969,11 +989,11 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
             << accessibleOf(view->rowOf(e.state)).toStdString();
     }
     for (int state = 0; state < kStateCount; ++state) {
-        QTreeWidgetItem* row = view->rowOf(state);
+        const QModelIndex row = view->rowOf(state);
         EXPECT_FALSE(textOf(row).contains(kNoProvisionText)) << state;
         EXPECT_FALSE(textOf(row, CompareView::BeginningColumn).isEmpty()) << state;
-        EXPECT_FALSE(textOf(row, CompareView::ScoreColumn).isEmpty()) << state;
-        EXPECT_FALSE(textOf(row, CompareView::ScoreColumn).contains(QLatin1Char('%'))) << state;
+        EXPECT_FALSE(textOf(row, CompareView::EvidenceColumn).isEmpty()) << state;
+        EXPECT_FALSE(textOf(row, CompareView::EvidenceColumn).contains(QLatin1Char('%'))) << state;
         // Each says which text it comes from.
         EXPECT_TRUE(accessibleOf(row).contains(QStringLiteral("Musterdokument"))) << state;
     }
@@ -989,10 +1009,10 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
     // Lower Saxony's row opens its code where the provision begins.
     const std::optional<search::Provision> lower = view->shownProvision(kNiedersachsen);
     ASSERT_TRUE(lower.has_value());
-    QTreeWidget* rows = view->rows();
-    rows->scrollToItem(view->rowOf(kNiedersachsen));
+    QTreeView* rows = view->rows();
+    rows->scrollTo(view->rowOf(kNiedersachsen));
     QApplication::processEvents();
-    const QPoint at = rows->visualItemRect(view->rowOf(kNiedersachsen)).center();
+    const QPoint at = rows->visualRect(view->rowOf(kNiedersachsen)).center();
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
     BrowserPanel* browser = form.browserPanel();

@@ -2,12 +2,12 @@
 // The texts of several provisions lined up paragraph by paragraph (by the
 // paragraph rule of search/paragraphs.h), and the words in which they
 // differ (found with dtl, word by word), for the side-by-side view and its
-// printout alike.
+// printout alike. No widgets.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace perimax {
+namespace perimax::search {
 
 // One row of texts side by side: the same paragraph in each of them, a null
 // string where a text has no such paragraph.
@@ -42,4 +42,32 @@ QString markedWordsToHtml(const QList<MarkedWord>& words);
 // none does.
 QString markedWordsToSpeech(const QList<MarkedWord>& words);
 
-} // namespace perimax
+// Two to four provisions side by side: the columns (headed by state and
+// provision), the rows their paragraphs lined up by content, each column
+// marked where it departs from the first.
+struct SideBySideColumn {
+    QString state; // "Bayern"
+    QString title; // "Art. 6 Abstandsflächen"
+    QString note; // which text it is ("Musterdokument"); may be empty
+    QString text; // the provision's text
+};
+
+// One cell's content in its three forms.
+struct SideBySideCell {
+    QString html; // marked words, notes
+    QString plain; // as shown to copy and find
+    QString spoken; // for screen readers
+};
+
+struct SideBySideRow {
+    QString number; // "(2)", "(2) / (3)"
+    QList<SideBySideCell> cells;
+};
+
+QList<SideBySideRow> sideBySideRows(const QList<SideBySideColumn>& columns);
+
+// The table as HTML for a printout: no links (they would lead nowhere on
+// paper and in a saved file).
+QString sideBySideTableHtml(const QList<SideBySideColumn>& columns);
+
+} // namespace perimax::search

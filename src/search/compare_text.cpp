@@ -1,4 +1,4 @@
-#include "gui/compare_text.h"
+#include "search/compare_text.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "search/paragraphs.h"
 
-namespace perimax {
+namespace perimax::search {
 namespace {
 
 QStringList wordsOf(const QString& text)
@@ -39,6 +39,22 @@ std::vector<std::string> comparedForms(const QStringList& words)
     for (const QString& word : words)
         forms.push_back(comparedForm(word));
     return forms;
+}
+
+QString joined(const QList<MarkedWord>& words)
+{
+    QStringList text;
+    for (const MarkedWord& word : words)
+        text.append(word.text);
+    return text.join(QLatin1Char(' '));
+}
+
+QList<MarkedWord> unmarked(const QString& text)
+{
+    QList<MarkedWord> words;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        words.append({word, false});
+    return words;
 }
 
 } // namespace
@@ -149,4 +165,80 @@ QString markedWordsToSpeech(const QList<MarkedWord>& words)
     return spoken;
 }
 
-} // namespace perimax
+QList<SideBySideRow> sideBySideRows(const QList<SideBySideColumn>& columns)
+{
+    QStringList texts;
+    for (const SideBySideColumn& column : columns)
+        texts.append(column.text);
+    QList<SideBySideRow> rows;
+    for (const AlignedParagraph& row : alignParagraphs(texts)) {
+        SideBySideRow out{row.number, {}};
+        QStringList present;
+        for (const QString& text : row.texts)
+            if (!text.isNull())
+                present.append(text);
+        // Every column against the first; where the first lacks the
+        // paragraph there is nothing to mark against.
+        const bool inFirst = !row.texts.isEmpty() && !row.texts.first().isNull();
+        QList<QList<MarkedWord>> marked;
+        if (inFirst)
+            marked = markDifferences(present);
+        else
+            for (const QString& text : present)
+                marked.append(unmarked(text));
+        qsizetype next = 0;
+        for (qsizetype k = 0; k < row.texts.size(); ++k) {
+            if (row.texts.at(k).isNull()) {
+                out.cells.append({QStringLiteral("–"), QString(), QStringLiteral("fehlt")});
+                continue;
+            }
+            const QList<MarkedWord>& words = marked.at(next++);
+            const QString number = row.numbers.at(k);
+            // Its own number where it differs from the row's.
+            const QString own =
+                number.isEmpty() || number == row.number ? QString() : number + QLatin1Char(' ');
+            QString note;
+            if (row.onlyIn == k)
+                note = QStringLiteral("nur in ") + columns.at(k).state;
+            else if (!inFirst)
+                note = QStringLiteral("nicht in ") + columns.first().state;
+            SideBySideCell cell;
+            if (!note.isEmpty())
+                cell.html =
+                    QStringLiteral("<div class=\"note\">%1</div>").arg(note.toHtmlEscaped());
+            if (!own.isEmpty())
+                cell.html += QStringLiteral("<b>%1</b>").arg(own.toHtmlEscaped());
+            cell.html += markedWordsToHtml(words);
+            cell.plain = own + joined(words);
+            cell.spoken = (note.isEmpty() ? QString() : note + QStringLiteral(": ")) + own +
+                markedWordsToSpeech(words);
+            out.cells.append(cell);
+        }
+        rows.append(out);
+    }
+    return rows;
+}
+
+QString sideBySideTableHtml(const QList<SideBySideColumn>& columns)
+{
+    QString html = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
+                                  "cellpadding=\"4\"><tr><th></th>");
+    for (const SideBySideColumn& column : columns) {
+        html += QStringLiteral("<th>%1<br>%2")
+                    .arg(column.state.toHtmlEscaped(), column.title.toHtmlEscaped());
+        if (!column.note.isEmpty())
+            html += QStringLiteral("<br><small>%1</small>").arg(column.note.toHtmlEscaped());
+        html += QStringLiteral("</th>");
+    }
+    html += QStringLiteral("</tr>");
+    for (const SideBySideRow& row : sideBySideRows(columns)) {
+        html += QStringLiteral("<tr><td>%1</td>").arg(row.number.toHtmlEscaped());
+        for (const SideBySideCell& cell : row.cells)
+            html += QStringLiteral("<td>%1</td>").arg(cell.html);
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+} // namespace perimax::search
