@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include "bench/percentile.h"
+#include "core/codes.h"
 #include "core/documents.h"
 #include "search/search_index.h"
 #include "search/search_service.h"
@@ -48,7 +49,7 @@ QString stateName(int i)
 }
 QString fileName(int i)
 {
-    return QString::fromUtf8(kStates[static_cast<std::size_t>(i)].fileName.data());
+    return QString::fromUtf8(kCodes[static_cast<std::size_t>(i)].fileName.data());
 }
 
 struct IndexRun {

@@ -42,8 +42,9 @@ grep -rln '#include <QtPrintSupport\|#include <QPrint' "$src" | grep -v "^$src/r
   while read -r f; do echo "Qt's print support outside src/reader: ${f#"$src"/}"; done | grep . && failed=1
 grep -rln '#include <Q\|#include <windows.h>\|#include <unistd.h>\|#include <gio' "$src/core" |
   while read -r f; do echo "Qt or OS header in the core: ${f#"$src"/}"; done | grep . && failed=1
-# The states' names live in the one table.
+# The states' names live in the one table (and in the titles of their codes).
 grep -rl 'Mecklenburg-Vorpommern' "$src" | grep -v "^$src/core/states.h$" |
+  grep -v "^$src/core/codes.h$" |
   while read -r f; do echo "a state's name outside core/states.h: ${f#"$src"/}"; done | grep . && failed=1
 # The version lives in the version table (cmake/version.cmake and the project's VERSION).
 grep -rlE '3\.2\.0\.0|2016\.0\.0\.0' "$src" |

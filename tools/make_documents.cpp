@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include "core/codes.h"
 #include "core/documents.h"
 #include "core/official_documents.h"
 
@@ -663,11 +664,11 @@ const std::vector<Variation>& Variations()
     return kVariations;
 }
 
-const Variation& VariationOf(const perimax::State& code)
+const Variation& VariationOf(const perimax::Code& code)
 {
     static const Variation kNone{};
     for (const auto& v : Variations())
-        if (v.code == code.code)
+        if (v.code == perimax::stateCode(code.state))
             return v;
     return kNone;
 }
@@ -788,7 +789,7 @@ enum class Face { Regular, Bold };
 
 class Layout {
 public:
-    Layout(cairo_surface_t* surface, const perimax::State& code)
+    Layout(cairo_surface_t* surface, const perimax::Code& code)
         : surface_(surface), cr_(cairo_create(surface)), code_(code)
     {
         regular_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
@@ -974,7 +975,7 @@ public:
 private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
-    const perimax::State& code_;
+    const perimax::Code& code_;
     cairo_font_face_t* regular_ = nullptr;
     cairo_font_face_t* bold_ = nullptr;
     int fontKey_ = 0;
@@ -988,7 +989,7 @@ std::string ParagraphTitle(const Entry& h, const Variation& v)
     return (v.articles ? "Art. " : "§ ") + std::to_string(h.number) + " " + h.text;
 }
 
-void TitlePage(Layout& page, const perimax::State& code, std::string_view state,
+void TitlePage(Layout& page, const perimax::Code& code, std::string_view state,
                std::string_view fileName)
 {
     page.BeginPage(false);
@@ -1061,7 +1062,7 @@ void Contents(Layout& page, const Variation& v)
 }
 
 // Body of one paragraph (§): numbered Absätze until the line budget is used.
-void ParagraphBody(Layout& page, Random& random, const Entry& h, const perimax::State& code,
+void ParagraphBody(Layout& page, Random& random, const Entry& h, const perimax::Code& code,
                    const Variation& v, std::string_view land, int lineBudget)
 {
     const TopicText* topic = TopicFor(h.base);
@@ -1128,8 +1129,8 @@ void ParagraphBody(Layout& page, Random& random, const Entry& h, const perimax::
 
 bool WriteDocument(FILE* file, std::size_t index)
 {
-    const perimax::State& code = perimax::kStates[index];
-    const auto& doc = perimax::kStates[index];
+    const perimax::Code& code = perimax::kCodes[index];
+    const perimax::State& doc = perimax::kStates[static_cast<std::size_t>(code.state)];
     auto write = [](void* closure, const unsigned char* data, unsigned int length) {
         return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length
             ? CAIRO_STATUS_SUCCESS
@@ -1153,7 +1154,7 @@ bool WriteDocument(FILE* file, std::size_t index)
         Layout page(surface, code);
         const Variation& variation = VariationOf(code);
         const std::vector<Entry> structure = StructureOf(variation);
-        TitlePage(page, code, doc.name, doc.fileName);
+        TitlePage(page, code, doc.name, code.fileName);
         Contents(page, variation);
 
         // Each state gets its own length, between about 85 and 115 pages.
@@ -1258,7 +1259,7 @@ int main(int argc, char** argv)
     int written = 0;
     int failed = 0;
     for (std::size_t i = 0; i < perimax::kStates.size(); ++i) {
-        const std::string name(perimax::kStates[i].fileName);
+        const std::string name(perimax::kCodes[i].fileName);
         switch (Create(folder / name, i)) {
         case Outcome::Written:
             ++written;

@@ -1,4 +1,5 @@
 #include "core/documents.h"
+#include "core/codes.h"
 
 #include <fstream>
 
@@ -49,7 +50,7 @@ std::filesystem::path documentFolder(const std::filesystem::path& programFolder)
 std::optional<std::filesystem::path> stateDocumentPath(const std::filesystem::path& programFolder,
                                                        std::int64_t state)
 {
-    const State* entry = stateAt(state);
+    const Code* entry = codeOfState(state);
     if (!entry)
         return std::nullopt;
     return documentFolder(programFolder) / pathFromUtf8(std::string(entry->fileName));

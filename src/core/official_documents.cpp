@@ -1,4 +1,5 @@
 #include "core/official_documents.h"
+#include "core/codes.h"
 
 #include <fstream>
 #include <system_error>
@@ -186,10 +187,10 @@ std::string_view plainTitle(std::string_view title)
 bool abbreviationNamesOne(std::string_view abbreviation)
 {
     int same = 0;
-    for (const State& s : kStates) {
-        if (s.abbreviation == abbreviation)
+    for (const Code& c : kCodes) {
+        if (c.abbreviation == abbreviation)
             ++same;
-        else if (s.abbreviation.substr(0, abbreviation.size()) == abbreviation)
+        else if (c.abbreviation.substr(0, abbreviation.size()) == abbreviation)
             return false;
     }
     return same == 1;
@@ -257,7 +258,7 @@ DocumentFolders documentFolders(SystemPort& system)
 std::optional<fs::path> resolveStateDocument(const DocumentFolders& folders, std::int64_t state,
                                              const IsFileFn& isFile)
 {
-    const State* entry = stateAt(state);
+    const Code* entry = codeOfState(state);
     if (!entry)
         return std::nullopt;
     const fs::path name = pathFromUtf8(std::string(entry->fileName));
@@ -329,7 +330,7 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
                                    std::int64_t state, const CheckFileFn& check)
 {
     InstallResult result;
-    const State* entry = stateAt(state);
+    const Code* entry = codeOfState(state);
     if (!entry) {
         result.error = "Kein Bundesland gewählt.";
         return result;
@@ -437,7 +438,7 @@ RestoreOutcome restoreSample(const DocumentFolders& folders, std::int64_t state,
                              const CheckFileFn& check)
 {
     RestoreOutcome outcome;
-    const State* entry = stateAt(state);
+    const Code* entry = codeOfState(state);
     if (!entry)
         return outcome;
     try {
@@ -516,8 +517,9 @@ std::vector<int> statesNamedIn(std::string_view text)
     std::vector<int> named;
     for (int i = 0; i < kStateCount; ++i) {
         const State& s = kStates[static_cast<std::size_t>(i)];
-        if (containsWord(plain, s.name) || containsWord(plain, plainTitle(s.title)) ||
-            (abbreviationNamesOne(s.abbreviation) && containsWord(plain, s.abbreviation)))
+        const Code& c = *codeOfState(i);
+        if (containsWord(plain, s.name) || containsWord(plain, plainTitle(c.title)) ||
+            (abbreviationNamesOne(c.abbreviation) && containsWord(plain, c.abbreviation)))
             named.push_back(i);
     }
     return named;

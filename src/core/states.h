@@ -1,7 +1,8 @@
 #pragma once
-// The sixteen states: the one table that the ribbon, the document folder,
-// the search and the generators read. A state's index is its place here,
-// which is also the Tag of its ribbon button.
+// The sixteen states: the one table that the ribbon and the generators
+// read; their building codes are in the table of codes (core/codes.h). A
+// state's index is its place here, which is also the Tag of its ribbon
+// button.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -13,44 +14,28 @@ struct State {
     std::string_view name; // "Schleswig-Holstein"
     std::string_view caption; // the ribbon button's caption
     std::string_view hint; // the ribbon button's hint
-    std::string_view fileName; // the code's file in the document folder
     std::string_view code; // the state's two-letter code ("SH")
-    std::string_view title; // the code's official title
-    std::string_view abbreviation; // the code's abbreviation ("LBO")
 };
 
 // Schleswig-Holstein's caption has always been "Schleswig-Hollstein" on the
 // ribbon, its hint spelled right; both stay as users know them.
 inline constexpr std::array<State, 16> kStates{{
-    {"Baden-Württemberg", "Baden-Württemberg", "Baden-Württemberg", "Bw1.pdf", "BW",
-     "Landesbauordnung für Baden-Württemberg (LBO)", "LBO"},
-    {"Bayern", "Bayern", "Bayern", "By1.pdf", "BY", "Bayerische Bauordnung (BayBO)", "BayBO"},
-    {"Berlin", "Berlin", "Berlin", "Bln1.pdf", "BE", "Bauordnung für Berlin (BauO Bln)",
-     "BauO Bln"},
-    {"Brandenburg", "Brandenburg", "Brandenburg", "Bbg1.pdf", "BB",
-     "Brandenburgische Bauordnung (BbgBO)", "BbgBO"},
-    {"Bremen", "Bremen", "Bremen", "Brem1.pdf", "HB", "Bremische Landesbauordnung (BremLBO)",
-     "BremLBO"},
-    {"Hamburg", "Hamburg", "Hamburg", "Hh1.pdf", "HH", "Hamburgische Bauordnung (HBauO)", "HBauO"},
-    {"Hessen", "Hessen", "Hessen", "Hs1.pdf", "HE", "Hessische Bauordnung (HBO)", "HBO"},
-    {"Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", "Mv1.pdf", "MV",
-     "Landesbauordnung Mecklenburg-Vorpommern (LBauO M-V)", "LBauO M-V"},
-    {"Niedersachsen", "Niedersachsen", "Niedersachsen", "Ns1.pdf", "NI",
-     "Niedersächsische Bauordnung (NBauO)", "NBauO"},
-    {"Nordrhein-Westfalen", "Nordrhein-Westfalen", "Nordrhein-Westfalen", "Nw1.pdf", "NW",
-     "Bauordnung für das Land Nordrhein-Westfalen (BauO NRW)", "BauO NRW"},
-    {"Rheinland-Pfalz", "Rheinland-Pfalz", "Rheinland-Pfalz", "Rp1.pdf", "RP",
-     "Landesbauordnung Rheinland-Pfalz (LBauO)", "LBauO"},
-    {"Saarland", "Saarland", "Saarland", "Saa1.pdf", "SL",
-     "Landesbauordnung für das Saarland (LBO)", "LBO"},
-    {"Sachsen", "Sachsen", "Sachsen", "Sa1.pdf", "SN", "Sächsische Bauordnung (SächsBO)",
-     "SächsBO"},
-    {"Sachsen-Anhalt", "Sachsen-Anhalt", "Sachsen-Anhalt", "Lsa1.pdf", "ST",
-     "Bauordnung des Landes Sachsen-Anhalt (BauO LSA)", "BauO LSA"},
-    {"Schleswig-Holstein", "Schleswig-Hollstein", "Schleswig-Holstein", "Sh1.pdf", "SH",
-     "Landesbauordnung für das Land Schleswig-Holstein (LBO)", "LBO"},
-    {"Thüringen", "Thüringen", "Thüringen", "Th1.pdf", "TH", "Thüringer Bauordnung (ThürBO)",
-     "ThürBO"},
+    {"Baden-Württemberg", "Baden-Württemberg", "Baden-Württemberg", "BW"},
+    {"Bayern", "Bayern", "Bayern", "BY"},
+    {"Berlin", "Berlin", "Berlin", "BE"},
+    {"Brandenburg", "Brandenburg", "Brandenburg", "BB"},
+    {"Bremen", "Bremen", "Bremen", "HB"},
+    {"Hamburg", "Hamburg", "Hamburg", "HH"},
+    {"Hessen", "Hessen", "Hessen", "HE"},
+    {"Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", "Mecklenburg-Vorpommern", "MV"},
+    {"Niedersachsen", "Niedersachsen", "Niedersachsen", "NI"},
+    {"Nordrhein-Westfalen", "Nordrhein-Westfalen", "Nordrhein-Westfalen", "NW"},
+    {"Rheinland-Pfalz", "Rheinland-Pfalz", "Rheinland-Pfalz", "RP"},
+    {"Saarland", "Saarland", "Saarland", "SL"},
+    {"Sachsen", "Sachsen", "Sachsen", "SN"},
+    {"Sachsen-Anhalt", "Sachsen-Anhalt", "Sachsen-Anhalt", "ST"},
+    {"Schleswig-Holstein", "Schleswig-Hollstein", "Schleswig-Holstein", "SH"},
+    {"Thüringen", "Thüringen", "Thüringen", "TH"},
 }};
 
 inline constexpr int kStateCount = static_cast<int>(kStates.size());

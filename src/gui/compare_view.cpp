@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "core/codes.h"
 #include "core/object_names.h"
 #include "core/states.h"
 #include "gui/comparison_printout.h"
@@ -446,8 +447,8 @@ QString CompareView::fileOf(int state) const
 {
     if (file_)
         return file_(state);
-    const State* s = stateAt(state);
-    return s ? QString::fromUtf8(s->fileName) : QString();
+    const Code* code = codeOfState(state);
+    return code ? QString::fromUtf8(code->fileName) : QString();
 }
 
 bool CompareView::saveAsPdf(const QString& file)

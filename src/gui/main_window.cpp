@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/codes.h"
 #include "core/display_settings.h"
 #include "core/object_names.h"
 #include "core/official_documents.h"
@@ -271,7 +272,7 @@ void MainWindow::buildContent(QImage picture)
                 const QString fileName = QFileInfo(file).fileName();
                 for (int state = 0; state < kStateCount; ++state)
                     if (fileName.compare(
-                            QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName),
+                            QString::fromUtf8(kCodes[static_cast<std::size_t>(state)].fileName),
                             Qt::CaseInsensitive) == 0)
                         return compareProvision(state, page, title);
             });
@@ -597,7 +598,7 @@ int MainWindow::stateOfFile(const QString& file) const
 {
     const QString fileName = QFileInfo(file).fileName();
     for (int state = 0; state < kStateCount; ++state)
-        if (fileName.compare(QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName),
+        if (fileName.compare(QString::fromUtf8(kCodes[static_cast<std::size_t>(state)].fileName),
                              Qt::CaseInsensitive) == 0)
             return state;
     return -1;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "core/codes.h"
 #include "core/official_documents.h"
 #include "core/states.h"
 #include "core/utf8_path.h"
@@ -133,7 +134,7 @@ bool OfficialTexts::restoreSample(int state)
     const QString name = QString::fromUtf8(stateName(state));
     const DocumentFolders folders = documentFolders(system_);
     const auto fileName =
-        pathFromUtf8(std::string(kStates[static_cast<std::size_t>(state)].fileName));
+        pathFromUtf8(std::string(kCodes[static_cast<std::size_t>(state)].fileName));
     std::error_code ec;
     const bool ownFile =
         !folders.user.empty() && std::filesystem::is_regular_file(folders.user / fileName, ec);

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "core/codes.h"
 #include "core/states.h"
 #include "search/query.h"
 
@@ -76,9 +77,8 @@ PdfPane::TextSource textSource(const std::vector<Provision>& provisions, int sta
 {
     PdfPane::TextSource source;
     const bool known = state >= 0 && state < kStateCount;
-    const QString abbreviation = known
-        ? QString::fromUtf8(kStates[static_cast<std::size_t>(state)].abbreviation)
-        : QString();
+    const QString abbreviation =
+        known ? QString::fromUtf8(kCodes[static_cast<std::size_t>(state)].abbreviation) : QString();
     QStringList parts;
     if (const Provision* p = provisionAt(provisions, place.page, place.pos)) {
         const QString number = QString::fromStdString(p->number);

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "core/codes.h"
 #include "core/documents.h"
 #include "core/failure_cause.h"
 #include "core/official_documents.h"
@@ -25,9 +26,14 @@ std::filesystem::path toPath(const QString& file)
     return pathFromUtf8(file.toStdString());
 }
 
-// The state's file as opening finds it: the user's own first.
-QString stateFile(const QString& folder, const QString& userFolder, int state)
+// A code's file as opening finds it: the user's own first. Empty for a
+// code without one.
+QString codeFile(const QString& folder, const QString& userFolder, int id)
 {
+    const Code* code = codeAt(id);
+    if (!code)
+        return {};
+    const int state = code->state;
     const DocumentFolders folders{
         toPath(folder), userFolder.isEmpty() ? std::filesystem::path() : toPath(userFolder)};
     const std::optional<std::filesystem::path> file =
@@ -117,8 +123,8 @@ void Indexer::watchFiles()
     if (!watcher_->files().isEmpty())
         watcher_->removePaths(watcher_->files());
     QStringList files;
-    for (int i = 0; i < kStateCount; ++i) {
-        const QString file = stateFile(folder_, userFolder_, i);
+    for (int i = 0; i < kCodeCount; ++i) {
+        const QString file = codeFile(folder_, userFolder_, i);
         if (QFileInfo(file).isFile())
             files << file;
     }
@@ -158,7 +164,7 @@ void Indexer::indexingEnded(int generation)
     const bool current = generation == generation_ && thread_;
     if (current)
         running_ = false;
-    emit progress(kStateCount, kStateCount, QString());
+    emit progress(kCodeCount, kCodeCount, QString());
     emit finished();
     if (current && refreshPending_ && generation == generation_) {
         refreshPending_ = false;
@@ -245,21 +251,23 @@ void Indexer::run(const QString& folder, const QString& userFolder, bool rebuild
     });
 
     bool changed = false;
-    for (int i = 0; i < kStateCount && !stop_; ++i) {
-        const State& doc = kStates[static_cast<std::size_t>(i)];
-        const QString name = QString::fromUtf8(doc.name);
+    // Each code by its id, which is what the index keys it by.
+    for (int i = 0; i < kCodeCount && !stop_; ++i) {
+        const Code& code = kCodes[static_cast<std::size_t>(i)];
+        const QString name = code.state >= 0 ? QString::fromUtf8(stateName(code.state))
+                                             : QString::fromUtf8(code.abbreviation);
         // A refresh names only the codes it reads.
         if (!refresh)
-            post([this, i, name] { emit progress(i, kStateCount, name); });
+            post([this, i, name] { emit progress(i, kCodeCount, name); });
 
         // The whole path: a code that moves between the two folders is read anew.
-        const QString file = stateFile(folder, userFolder, i);
+        const QString file = codeFile(folder, userFolder, i);
         const std::string fileName = file.toStdString();
         const std::optional<FileFacts> facts = readFileFacts(toPath(file));
         if (!needsIndexing(index->document(i), fileName, facts))
             continue;
         if (refresh)
-            post([this, i, name] { emit progress(i, kStateCount, name); });
+            post([this, i, name] { emit progress(i, kCodeCount, name); });
         // Without the PDF module nothing is recorded, so that the code is
         // read once it is back. Asked only now: an index that is up to date
         // does not load the module.
@@ -300,7 +308,7 @@ void Indexer::run(const QString& folder, const QString& userFolder, bool rebuild
     }
     // Entries of documents the table no longer names.
     for (const DocumentRecord& r : index->documents()) {
-        if (r.id < 0 || r.id >= kStateCount)
+        if (!codeAt(r.id))
             index->remove(r.id);
     }
     // Merging rewrites the whole index: not for a code or two.
@@ -325,39 +333,39 @@ SearchIndex* Indexer::reader()
     return reader_.get();
 }
 
-bool Indexer::isDocumentCurrent(int state)
+bool Indexer::isDocumentCurrent(int code)
 {
-    if (state < 0 || state >= kStateCount || folder_.isEmpty())
+    if (!codeAt(code) || folder_.isEmpty())
         return true;
     SearchIndex* index = reader();
     if (!index)
         return true;
-    const QString file = stateFile(folder_, userFolder_, state);
-    return !needsIndexing(index->document(state), file.toStdString(), readFileFacts(toPath(file)));
+    const QString file = codeFile(folder_, userFolder_, code);
+    return !needsIndexing(index->document(code), file.toStdString(), readFileFacts(toPath(file)));
 }
 
-std::optional<DocumentRecord> Indexer::documentRecord(int state)
+std::optional<DocumentRecord> Indexer::documentRecord(int code)
 {
-    if (state < 0 || state >= kStateCount)
+    if (!codeAt(code))
         return std::nullopt;
     const auto stored = std::find_if(records_.begin(), records_.end(),
-                                     [state](const DocumentRecord& r) { return r.id == state; });
+                                     [code](const DocumentRecord& r) { return r.id == code; });
     if (stored == records_.end())
         return std::nullopt;
     std::optional<DocumentRecord> record = *stored;
     // An entry of another file, or of this one before it changed, says
     // nothing of the file in use.
-    const QString file = documentFile(state);
+    const QString file = documentFile(code);
     if (needsIndexing(record, file.toStdString(), readFileFacts(toPath(file))))
         return std::nullopt;
     return record;
 }
 
-QString Indexer::documentFile(int state) const
+QString Indexer::documentFile(int code) const
 {
-    if (state < 0 || state >= kStateCount || folder_.isEmpty())
+    if (folder_.isEmpty())
         return {};
-    return stateFile(folder_, userFolder_, state);
+    return codeFile(folder_, userFolder_, code);
 }
 
 void Indexer::indexDamaged()

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/codes.h"
 #include "core/states.h"
 #include "search/query.h"
 #include "search/word_forms.h"
@@ -36,8 +37,9 @@ const std::set<std::string>& stateNameStems()
 {
     static const std::set<std::string> stems = [] {
         std::set<std::string> out;
-        for (const State& state : kStates) {
-            for (const std::string_view text : {state.name, state.title, state.abbreviation}) {
+        for (const Code& code : kCodes) {
+            for (const std::string_view text :
+                 {stateName(code.state), code.title, code.abbreviation}) {
                 for (const std::string& w : provisionWords(text))
                     out.insert(stemWord(w));
             }

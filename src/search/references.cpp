@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/codes.h"
 #include "core/states.h"
 #include "search/query.h"
 
@@ -95,9 +96,9 @@ std::string squeezed(std::string_view s)
 // An earlier code in the table has the same abbreviation.
 bool sharesAbbreviation(int document)
 {
-    const State* state = stateAt(document);
-    for (int i = 0; state && i < document; ++i) {
-        if (kStates[static_cast<std::size_t>(i)].abbreviation == state->abbreviation)
+    const Code* code = codeAt(document);
+    for (int i = 0; code && i < document; ++i) {
+        if (kCodes[static_cast<std::size_t>(i)].abbreviation == code->abbreviation)
             return true;
     }
     return false;
@@ -242,12 +243,14 @@ std::optional<ProvisionReference> parseProvisionReference(std::string_view input
     // state's code or name alone; then the abbreviation alone (the first
     // code that has it).
     for (int pass = 0; pass < 2; ++pass) {
-        for (int d = 0; d < kStateCount; ++d) {
-            const State& s = kStates[static_cast<std::size_t>(d)];
-            const std::string abbr = squeezed(s.abbreviation);
-            const bool match = pass == 0 ? abbreviation == abbr + squeezed(s.code) ||
-                    abbreviation == abbr + squeezed(s.name) || abbreviation == squeezed(s.code) ||
-                    abbreviation == squeezed(s.name)
+        for (int d = 0; d < kCodeCount; ++d) {
+            const Code& c = kCodes[static_cast<std::size_t>(d)];
+            const State* s = stateAt(c.state);
+            const std::string abbr = squeezed(c.abbreviation);
+            const bool match = pass == 0 ? s &&
+                    (abbreviation == abbr + squeezed(s->code) ||
+                     abbreviation == abbr + squeezed(s->name) ||
+                     abbreviation == squeezed(s->code) || abbreviation == squeezed(s->name))
                                          : abbreviation == abbr;
             if (match) {
                 ref.document = d;
@@ -260,11 +263,11 @@ std::optional<ProvisionReference> parseProvisionReference(std::string_view input
 
 std::string codeReferenceName(int document)
 {
-    const State* state = stateAt(document);
-    if (!state)
+    const Code* code = codeAt(document);
+    if (!code)
         return {};
-    std::string name(state->abbreviation);
-    if (sharesAbbreviation(document))
+    std::string name(code->abbreviation);
+    if (const State* state = stateAt(code->state); state && sharesAbbreviation(document))
         (name += ' ') += state->code;
     return name;
 }

@@ -37,7 +37,7 @@ enum class DocumentStatus : int {
 };
 
 struct DocumentRecord {
-    int id = 0; // the state's index in the document table
+    int id = 0; // the code's id (core/codes.h)
     std::string fileName;
     std::int64_t size = 0;
     std::int64_t mtime = 0; // file time, as the file system counts it

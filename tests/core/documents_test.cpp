@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 
+#include "core/codes.h"
 #include "core/documents.h"
 #include "support/fakes.h"
 
@@ -36,8 +37,8 @@ struct Opened {
     {
         FakeSystem system;
         system.folder = kFolder;
-        for (const State& state : kStates)
-            system.files.insert(docPath(std::string(state.fileName).c_str()));
+        for (const Code& code : kCodes)
+            system.files.insert(docPath(std::string(code.fileName).c_str()));
         return system;
     }
     bool warned() const

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "core/object_names.h"
 #include "core/states.h"
 #include "gui/browser_panel.h"
@@ -122,8 +123,8 @@ protected:
         system_.folder = std::filesystem::path(programDir_.path().toStdString()) / "";
         store_.aufruf = {ReadStatus::Ok, 3};
         // The program folder as installed: every code in place.
-        for (const State& state : kStates)
-            writeBlankPdf(system_.folder / "Gesetze" / std::string(state.fileName), 1);
+        for (const Code& code : kCodes)
+            writeBlankPdf(system_.folder / "Gesetze" / std::string(code.fileName), 1);
     }
 
     void TearDown() override

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "core/documents.h"
 #include "gui/browser_panel.h"
 #include "search/pdf_text.h"
@@ -83,9 +84,8 @@ TEST(MissingModule, TheIndexLeavesTheCodesToReadLater)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath("Gesetze"));
-    QFile code(
-        dir.filePath("Gesetze/") +
-        QString::fromUtf8(kStates[1].fileName.data(), qsizetype(kStates[1].fileName.size())));
+    QFile code(dir.filePath("Gesetze/") +
+               QString::fromUtf8(kCodes[1].fileName.data(), qsizetype(kCodes[1].fileName.size())));
     ASSERT_TRUE(code.open(QIODevice::WriteOnly));
     code.write("%PDF-1.4\n");
     code.close();

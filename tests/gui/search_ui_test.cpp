@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "core/documents.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
@@ -98,7 +99,7 @@ QString stateOf(int state)
 void writeCodes(const QString& folder)
 {
     for (int state = 0; state < static_cast<int>(kStates.size()); ++state) {
-        const std::string_view fileName = kStates[static_cast<std::size_t>(state)].fileName;
+        const std::string_view fileName = kCodes[static_cast<std::size_t>(state)].fileName;
         const QString file = folder + QLatin1Char('/') +
             QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
         if (state == kHamburg) {
@@ -486,7 +487,7 @@ TEST_F(SearchUi, ALargeSearchShowsItsFirstStatesAtOnceAndTheRestFollow)
         for (int page = 1; page <= 20; ++page)
             pages.push_back({QStringLiteral("§ %1 Abstandsflächen").arg(page),
                              QStringLiteral("Abstandsflächen sind freizuhalten.")});
-        const std::string_view file = kStates[static_cast<std::size_t>(state)].fileName;
+        const std::string_view file = kCodes[static_cast<std::size_t>(state)].fileName;
         ASSERT_TRUE(search::writeSamplePdf(
             documents() + QLatin1Char('/') +
                 QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())),

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/codes.h"
 #include "core/states.h"
 #include "search/references.h"
 #include "search/search_service.h"
@@ -78,11 +79,11 @@ std::string EvalResult::table() const
 bool writeEvalCodes(const std::filesystem::path& set, const QString& folder)
 {
     for (const testing::EvalCode& code : testing::readEvalCodes(set)) {
-        const State* s = stateAt(stateOf(code.state));
-        if (!s)
+        const Code* c = codeOfState(stateOf(code.state));
+        if (!c)
             return false;
         const std::filesystem::path file =
-            std::filesystem::path(folder.toStdString()) / std::string(s->fileName);
+            std::filesystem::path(folder.toStdString()) / std::string(c->fileName);
         if (!testing::writeEvalPdf(code, file))
             return false;
     }

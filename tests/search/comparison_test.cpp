@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "core/codes.h"
 #include "core/states.h"
 #include "search/search_index.h"
 #include "search/search_service.h"
@@ -29,7 +30,7 @@ int stateOf(std::string_view code)
 
 QString fileOf(int state)
 {
-    return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName.data());
+    return QString::fromUtf8(kCodes[static_cast<std::size_t>(state)].fileName.data());
 }
 
 // Runs the indexer to its end.

@@ -26,6 +26,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "core/codes.h"
 #include "core/documents.h"
 #include "search/pdf_text.h"
 #include "search/search_index.h"
@@ -39,7 +40,7 @@ using Pages = std::set<int>; // 0-based
 
 QString fileOf(int state)
 {
-    return QString::fromUtf8(kStates[static_cast<std::size_t>(state)].fileName.data());
+    return QString::fromUtf8(kCodes[static_cast<std::size_t>(state)].fileName.data());
 }
 QString titleOf(int state)
 {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "core/documents.h"
 
 namespace fs = std::filesystem;
@@ -122,7 +123,7 @@ protected:
 
     static fs::path Document(std::size_t index)
     {
-        return folder_ / std::string(perimax::kStates[index].fileName);
+        return folder_ / std::string(perimax::kCodes[index].fileName);
     }
 
     static inline fs::path folder_;
@@ -133,7 +134,7 @@ TEST_F(SampleDocuments, WritesAllSixteenAndNothingElse)
 {
     ASSERT_EQ(firstRun_.exitCode, 0) << firstRun_.output;
     std::set<std::string> expected;
-    for (const auto& doc : perimax::kStates)
+    for (const auto& doc : perimax::kCodes)
         expected.emplace(doc.fileName);
     std::set<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder_))
@@ -342,7 +343,7 @@ TEST(SampleDocumentFiles, ExistingFilesAreNeverReplaced)
     ASSERT_EQ(Generate(reference).exitCode, 0);
     std::array<std::string, 16> before;
     for (std::size_t i = 0; i < before.size(); ++i) {
-        const std::string name(perimax::kStates[i].fileName);
+        const std::string name(perimax::kCodes[i].fileName);
         before[i] = Bytes(folder / name);
         if (name != "By1.pdf" && name != "Hh1.pdf") {
             EXPECT_EQ(before[i], Bytes(reference / name)) << name;
@@ -351,7 +352,7 @@ TEST(SampleDocumentFiles, ExistingFilesAreNeverReplaced)
     const RunResult second = Generate(folder);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(Bytes(folder / std::string(perimax::kStates[i].fileName)), before[i]);
+        EXPECT_EQ(Bytes(folder / std::string(perimax::kCodes[i].fileName)), before[i]);
     EXPECT_NE(second.output.find(" 0 "), std::string::npos) << second.output;
 
     fs::remove_all(folder);
@@ -364,7 +365,7 @@ TEST(SampleDocumentFiles, DefaultFolderIsGesetzeBesideTheProgram)
     fs::copy_file(PERIMAX_MAKE_DOCUMENTS, install / "make_documents");
     fs::create_directories(install / "Gesetze");
     // Only one file is missing, so the run stays short.
-    for (const auto& doc : perimax::kStates)
+    for (const auto& doc : perimax::kCodes)
         if (doc.fileName != "Th1.pdf")
             WriteBytes(install / "Gesetze" / std::string(doc.fileName), "x");
 
