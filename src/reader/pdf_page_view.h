@@ -106,6 +106,8 @@ public:
     std::optional<TextPoint> caret() const { return cursor_; }
     // Where the caret is drawn, in the viewport; empty without one.
     QRectF caretRect();
+    // The caret's place, for the context menu the keyboard opens.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // A link of the PDF under a point of the viewport, if any.
     struct Link {
@@ -137,8 +139,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    // The caret's place, for the context menu the keyboard opens.
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     struct Layout {

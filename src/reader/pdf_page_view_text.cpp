@@ -504,12 +504,46 @@ QRectF PdfPageView::caretBox(TextPoint at)
     };
     // Before the character after it; at a line's end (or before a blank
     // QtPdf put in, which has no shape) after the one before.
-    if (const QRectF after = shapeOf(at.index); !after.isEmpty())
-        caretBox_ = QRectF(after.left(), after.top(), 0, after.height());
-    else if (const QRectF before = shapeOf(at.index - 1); !before.isEmpty())
-        caretBox_ = QRectF(before.right(), before.top(), 0, before.height());
-    else if (const QRectF next = shapeOf(at.index + 1); !next.isEmpty())
-        caretBox_ = QRectF(next.left(), next.top(), 0, next.height());
+    // The shapes are the letters' ink: the caret goes between two of them,
+    // or a little apart from the one it stands beside, never over a stem.
+    const QRectF after = shapeOf(at.index);
+    const QRectF before = shapeOf(at.index - 1);
+    QRectF beside;
+    double x = 0;
+    const bool between = !after.isEmpty() && !before.isEmpty() && before.right() <= after.left() &&
+        after.left() - before.right() < after.height() && before.bottom() > after.top() &&
+        before.top() < after.bottom();
+    if (between) {
+        beside = after;
+        x = (before.right() + after.left()) / 2;
+    } else if (!after.isEmpty()) {
+        beside = after;
+        x = after.left() - after.height() / 12;
+    } else if (!before.isEmpty()) {
+        beside = before;
+        x = before.right() + before.height() / 12;
+    } else if (const QRectF next = shapeOf(at.index + 1); !next.isEmpty()) {
+        beside = next;
+        x = next.left() - next.height() / 12;
+    }
+    if (beside.isEmpty())
+        return caretBox_;
+    // As high as its line: a character's shape is as small as the letter
+    // ("e" lower than "E"). A "line" of QtPdf's text that spans several
+    // printed ones (a table, say) is no measure.
+    int start = std::min(at.index, length);
+    while (start > 0 && !isLineEnd(text[start - 1]))
+        --start;
+    int end = start;
+    while (end < length && !isLineEnd(text[end]))
+        ++end;
+    const QRectF line = end > start
+        ? document()->getSelectionAtIndex(at.page, start, end - start).boundingRectangle()
+        : QRectF();
+    if (line.height() > 0 && line.height() < 3 * beside.height() && line.top() <= beside.top() &&
+        line.bottom() >= beside.bottom())
+        beside = line;
+    caretBox_ = QRectF(x, beside.top(), 0, beside.height());
     return caretBox_;
 }
 
