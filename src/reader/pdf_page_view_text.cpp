@@ -462,6 +462,28 @@ std::optional<PdfPageView::TextPoint> PdfPageView::firstLineInView()
     for (int page = first; page <= std::min(last + 1, pageCount() - 1); ++page) {
         const QString text = pageText(page);
         const int length = static_cast<int>(text.size());
+        // First by the runs QtPdf gives with the text (a line or part of
+        // one each): the topmost in view, and the line under its start.
+        const QList<QRectF> runs = textBoxes_;
+        std::optional<QRectF> topRun;
+        for (const QRectF& run : runs) {
+            const QRectF shown = viewportRect(page, run);
+            if (run.height() > 0 && shown.top() >= -1 && (!topRun || shown.top() < topRun->top()))
+                topRun = shown;
+        }
+        if (topRun) {
+            const std::optional<TextPoint> under =
+                textPointAt(QPointF(topRun->left() + 1, topRun->center().y()));
+            if (under && under->page == page) {
+                int start = std::clamp(under->index, 0, length);
+                while (start < length && isLineEnd(text[start]))
+                    ++start;
+                while (start > 0 && !isLineEnd(text[start - 1]))
+                    --start;
+                return TextPoint{page, start};
+            }
+        }
+        // Else line by line (a QtPdf call each).
         std::optional<TextPoint> best;
         double bestTop = 0;
         for (int start = 0; start < length;) {
@@ -597,6 +619,8 @@ void PdfPageView::paintCaret(QPainter& painter)
 
 void PdfPageView::moveCaret(int key, bool extend)
 {
+    if (pageCount() < 1)
+        return;
     TextPoint anchor;
     TextPoint at;
     // Go on from the caret while the reader sees it, or to extend what is

@@ -393,22 +393,52 @@ TEST_F(ReaderText, ShiftDownOnARealManualStartsAtTheFirstLineInView)
     if (manual.isEmpty())
         GTEST_SKIP() << "l2kurz.pdf not here; tools/fetch_debian_pdfs.sh fetches it";
     open(manual);
-    ASSERT_TRUE(pane->goToPage(QStringLiteral("40")));
-    view->setFocus();
-    const QSizeF page = panel->pdfDocument()->pagePointSize(39);
-    // A quarter of the page above the view.
-    view->scrollToPlace({39, QPointF(page.width() / 2, page.height() / 4),
-                         QPointF(view->viewport()->width() / 2.0, 0)});
-    QApplication::processEvents();
-    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
-    ASSERT_TRUE(view->hasSelection());
-    const PdfPageView::TextPoint first = view->selection().first;
-    EXPECT_EQ(first.page, 39);
-    const QRectF line = view->viewportRect(
-        first.page,
-        panel->pdfDocument()->getSelectionAtIndex(first.page, first.index, 1).boundingRectangle());
-    EXPECT_GE(line.top(), -1) << "not above the view";
-    EXPECT_LT(line.top(), view->viewport()->height() / 4) << "the first lines in view";
+    QPdfDocument* document = panel->pdfDocument();
+    // The line the reader sees first: of the lines of the page's text, the
+    // one whose top is highest in view.
+    const auto topmostLine = [&](int page) {
+        const QString text = document->getAllText(page).text();
+        int best = -1;
+        double bestTop = 0;
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = start;
+            while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+                ++end;
+            if (end > start) {
+                const QRectF box = document
+                                       ->getSelectionAtIndex(page, static_cast<int>(start),
+                                                             static_cast<int>(end - start))
+                                       .boundingRectangle();
+                const double top = view->viewportRect(page, box).top();
+                if (box.height() > 0 && top >= -1 && (best < 0 || top < bestTop)) {
+                    best = static_cast<int>(start);
+                    bestTop = top;
+                }
+            }
+            start = end;
+            while (start < text.size() && (text[start] == '\n' || text[start] == '\r'))
+                ++start;
+        }
+        return best;
+    };
+    struct Case {
+        int page; // 0-based
+        double down; // the share of the page above the view
+    };
+    ASSERT_GT(view->pageCount(), 56);
+    for (const Case c : {Case{9, 0.0}, Case{39, 0.25}, Case{39, 0.5}, Case{55, 0.1}}) {
+        view->clearSelection();
+        const QSizeF size = document->pagePointSize(c.page);
+        view->scrollToPlace({c.page, QPointF(size.width() / 2, size.height() * c.down),
+                             QPointF(view->viewport()->width() / 2.0, 0)});
+        QApplication::processEvents();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_TRUE(view->hasSelection()) << c.page;
+        const PdfPageView::TextPoint first = view->selection().first;
+        EXPECT_EQ(first.page, c.page) << c.down;
+        EXPECT_EQ(first.index, topmostLine(c.page)) << c.page + 1 << " " << c.down;
+    }
 }
 
 TEST_F(ReaderText, ADragPastTheEdgeScrollsAndExtendsTheSelection)
