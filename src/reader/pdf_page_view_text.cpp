@@ -1,5 +1,6 @@
-// The page view's text: selecting it with the mouse and the keys, the text
-// a selection copies, and the links under the mouse.
+// The page view's text: selecting it with the mouse (scrolling on past the
+// view's edge) and the keys, the caret the keys go on from, the text a
+// selection copies, and the links under the mouse.
 #include <algorithm>
 #include <cmath>
 
