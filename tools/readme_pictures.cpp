@@ -2,8 +2,9 @@
 // codes with Bayern open at a hit (docs/search.png), one topic compared
 // across the states with two of them side by side (docs/compare.png), the
 // navigation panel with one link under the mouse (docs/nav_bar.png), the
-// About box with the version of this file (docs/about_box.png) and a
-// paragraph of a code selected, its context menu open (docs/selection.png).
+// About box with the version of this file (docs/about_box.png) and lines
+// of a provision's text selected, the context menu open
+// (docs/selection.png).
 // Run it by hand after a change that shows, on a display or Qt's offscreen
 // platform:
 //   cmake --build build --target readme_pictures make_documents
@@ -168,8 +169,11 @@ bool aboutBoxPicture(const QString& file)
     return shot.save(file);
 }
 
-// A code open at a hit, the hit's line and the next selected, the menu a
-// right click opens drawn over the window where it pops up.
+// Bayern's code open at a hit in the text of Art. 6 (not its line on the
+// contents page), the first sentences of its paragraph (1) selected and
+// the context menu open
+// at the caret, as Shift+F10 opens it; the menu is drawn over the window
+// where it pops up.
 bool selectionPicture(const QString& file)
 {
     IndexedWindow codes;
@@ -181,19 +185,21 @@ bool selectionPicture(const QString& file)
     if (!waitFor([&] { return search->resultsShown(); }, 10000))
         return false;
     QTreeWidgetItem* bayern = search->panel()->groupOf(1);
-    if (!bayern || bayern->childCount() == 0) {
-        std::printf("selection.png: no hit in Bayern's code\n");
+    QTreeWidgetItem* chosen = nullptr;
+    for (int i = 0; bayern && i < bayern->childCount() && !chosen; ++i)
+        if (bayern->child(i)
+                ->data(0, SearchResultsPanel::kHeadingRole)
+                .toString()
+                .startsWith(QStringLiteral("Art. 6 ")))
+            chosen = bayern->child(i);
+    if (!chosen) {
+        std::printf("selection.png: no hit in the text of Bayern's Art. 6\n");
         return false;
     }
-    // A hit in Art. 6 itself rather than on the contents page (the first).
-    QTreeWidgetItem* chosen = bayern->child(std::min(1, bayern->childCount() - 1));
-    for (int i = 0; i < bayern->childCount(); ++i)
-        if (bayern->child(i)->text(0).contains(QStringLiteral("Art. 6 Abstandsfl"))) {
-            chosen = bayern->child(i);
-            break;
-        }
-    search->panel()->tree()->setCurrentItem(chosen);
-    emit search->panel()->tree()->itemClicked(chosen, 0);
+    QTreeWidget* tree = search->panel()->tree();
+    tree->setCurrentItem(chosen);
+    tree->scrollToItem(chosen);
+    emit tree->itemClicked(chosen, 0);
     settle(300);
     auto* pane = static_cast<PdfPaneWidget*>(window.browserPanel()->pdfPane());
     PdfPageView* view = pane ? pane->pageView() : nullptr;
@@ -201,24 +207,23 @@ bool selectionPicture(const QString& file)
         std::printf("selection.png: no hit shown (%s)\n", view ? "no marks" : "no code");
         return false;
     }
-    const PdfTextHit hit = view->highlights().front();
-    const QString& text = view->pageText(hit.page);
-    qsizetype from = hit.start;
-    while (from > 0 && text[from - 1] != QLatin1Char('\n'))
-        --from;
-    qsizetype to = hit.start + hit.length;
-    for (int lines = 0; to < text.size() && lines < 3; ++to)
-        if (text[to] == QLatin1Char('\n'))
-            ++lines;
-    const QList<QRectF> hitRects = view->hitRects(0);
-    const QRectF shown =
-        hitRects.isEmpty() ? QRectF() : view->viewportRect(hit.page, hitRects.front());
+    // The first sentences of its paragraph (1), as one quotes them.
+    const int page = view->highlights().front().page;
+    const QString& text = view->pageText(page);
+    const QString end = QStringLiteral("bis zu deren Mitte liegen.");
+    const qsizetype from = text.indexOf(QStringLiteral("(1) Vor den Außenwänden"));
+    const qsizetype last = from < 0 ? -1 : text.indexOf(end, from);
+    if (last < 0) {
+        std::printf("selection.png: Art. 6 (1) is not on page %d\n", page + 1);
+        return false;
+    }
+    const qsizetype to = last + end.size();
     view->clearHighlights();
-    view->select({hit.page, static_cast<int>(from)}, {hit.page, static_cast<int>(to - 1)});
-    const QPoint at = shown.isEmpty()
-        ? QPoint(view->viewport()->width() / 2, view->viewport()->height() / 3 + 20)
-        : QPoint(static_cast<int>(shown.center().x()), static_cast<int>(shown.bottom()) + 40);
-    pane->showContextMenu(at);
+    view->setFocus();
+    view->select({page, static_cast<int>(from)}, {page, static_cast<int>(to)});
+    settle(100);
+    const QPoint at = view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    pane->showContextMenu(at + QPoint(0, 8));
     settle(300);
     QImage shot = window.grab().toImage();
     if (QMenu* menu = pane->contextMenu(); menu && menu->isVisible()) {

@@ -112,6 +112,7 @@ CompareView::CompareView(QWidget* parent)
     switch_->setToolTip(QStringLiteral("Für das gewählte Land eine andere Vorschrift zeigen"));
     print_ = new QPushButton(QStringLiteral("Drucken …"), bar);
     print_->setObjectName(QLatin1String(names::kComparePrint));
+    print_->setToolTip(QStringLiteral("Den Vergleich drucken (Strg+P)"));
     savePdf_ = new QPushButton(QStringLiteral("Als PDF speichern …"), bar);
     savePdf_->setObjectName(QLatin1String(names::kCompareSavePdf));
     flow->addGroup({label, field_});
@@ -170,6 +171,9 @@ CompareView::CompareView(QWidget* parent)
     lowerColumn->addWidget(hint_);
     sideBySide_ = new SideBySideTable(lower);
     sideBySide_->setObjectName(QLatin1String(names::kCompareSideBySide));
+    // Tab leaves the texts (the arrows go from paragraph to paragraph), so
+    // that the keyboard gets past them.
+    sideBySide_->setTabKeyNavigation(false);
     sideBySide_->hide();
     lowerColumn->addWidget(sideBySide_, 1);
     // Keeps the hint under the rows while nothing is side by side.

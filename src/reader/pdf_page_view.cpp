@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 
 #include "widgets/scroll_bar_names.h"
 
@@ -50,6 +51,14 @@ PdfPageView::PdfPageView(QWidget* parent) : QPdfView(parent)
     });
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        caretOn_ = !caretOn_;
+        updateCaret();
+    });
+    connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
+            &PdfPageView::restartBlink);
+    autoScroll_.setInterval(30);
+    connect(&autoScroll_, &QTimer::timeout, this, &PdfPageView::autoScroll);
     locator_.setInterval(0);
     locator_.setSingleShot(true);
     connect(&locator_, &QTimer::timeout, this, &PdfPageView::locateHitsInView);
@@ -336,13 +345,15 @@ void PdfPageView::locateHitsInView()
 void PdfPageView::paintEvent(QPaintEvent* event)
 {
     QPdfView::paintEvent(event);
-    if (highlights_.empty() && !hasSelection())
+    if (highlights_.empty() && !hasSelection() && !cursor_)
         return;
     QPainter painter(viewport());
     const QRectF area(event->rect());
     paintSelection(painter, area);
-    if (highlights_.empty())
+    if (highlights_.empty()) {
+        paintCaret(painter);
         return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const auto [first, last] = pagesInView();
     bool unknown = false;
@@ -371,6 +382,8 @@ void PdfPageView::paintEvent(QPaintEvent* event)
     }
     if (unknown && !locator_.isActive())
         locator_.start();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paintCaret(painter);
 }
 
 void PdfPageView::resizeEvent(QResizeEvent* event)

@@ -98,6 +98,17 @@ public:
     // The caret place nearest a point of the viewport; none off the text.
     std::optional<TextPoint> textPointAt(QPointF viewportPoint);
 
+    // The text caret: where the user last clicked into the text, or where
+    // the keys moved it since. It is drawn while the view has the focus,
+    // blinking at the desktop's cursor flash time (steady when that is 0).
+    // While it is in view the plain arrow keys move it; scrolled out of
+    // view (or without one) they scroll the pages, as before any click.
+    std::optional<TextPoint> caret() const { return cursor_; }
+    // Where the caret is drawn, in the viewport; empty without one.
+    QRectF caretRect();
+    // The caret's place, for the context menu the keyboard opens.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // A link of the PDF under a point of the viewport, if any.
     struct Link {
         int page = -1; // inside the document: where it goes (0-based)
@@ -126,6 +137,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Layout {
@@ -172,10 +185,27 @@ private:
 
     // Selection and links: pdf_page_view_text.cpp.
     void paintSelection(QPainter& painter, const QRectF& area);
+    void paintCaret(QPainter& painter);
     const QList<QRectF>& selectionRects(int page);
     std::pair<int, int> selectedRange(int page);
     void selectUnit(TextPoint at, bool line);
-    void moveCursor(int key);
+    // The caret moved by an arrow key (or Home, End: its line's ends).
+    TextPoint stepFrom(TextPoint at, int key);
+    // Where the keys start when there is no caret to go on from: the
+    // first line in view.
+    std::optional<TextPoint> firstLineInView();
+    bool caretInView();
+    void moveCaret(int key, bool extend);
+    void revealCaret();
+    // The caret's line, in page points, between two characters.
+    QRectF caretBox(TextPoint at);
+    void restartBlink();
+    void updateCaret();
+    // A drag past the view's edge scrolls it: the further, the faster.
+    void autoScroll();
+    // The text under a point the mouse dragged to, held to the view; in a
+    // page's margin above or below its text, that text's start or end.
+    std::optional<TextPoint> textPointNear(QPointF viewportPoint);
     const std::vector<Link>& linksOf(int page);
     std::optional<TextPoint> anchor_;
     std::optional<TextPoint> cursor_;
@@ -191,6 +221,13 @@ private:
     bool dragging_ = false;
     qint64 lastDoubleClick_ = -1;
     std::map<int, std::vector<Link>> links_;
+    QTimer blink_;
+    bool caretOn_ = true;
+    std::optional<std::tuple<int, int, int>> caretBoxOf_; // page, index, loads
+    QRectF caretBox_;
+    QRectF caretDrawn_; // where it was last drawn, to be drawn over
+    QTimer autoScroll_;
+    QPointF dragAt_;
 };
 
 } // namespace perimax

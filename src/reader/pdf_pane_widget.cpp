@@ -367,6 +367,7 @@ void PdfPaneWidget::reload()
             auto* row = new QHBoxLayout(changedBar_);
             row->setContentsMargins(8, 4, 8, 4);
             changedText_ = new QLabel(changedBar_);
+            changedText_->setAccessibleDescription(QStringLiteral("Hinweis zum Dokument"));
             changedText_->setWordWrap(true);
             auto* again = new QToolButton(changedBar_);
             again->setObjectName(QLatin1String(names::kPdfReload));
@@ -377,7 +378,9 @@ void PdfPaneWidget::reload()
             row->addWidget(again);
             static_cast<QVBoxLayout*>(layout())->insertWidget(1, changedBar_);
         }
-        changedText_->setText(QStringLiteral("Die Datei wurde geändert. ") + failure);
+        // Read out each time the note comes, also with the same text.
+        setSpokenText(changedText_, QString());
+        setSpokenText(changedText_, QStringLiteral("Die Datei wurde geändert. ") + failure);
         changedBar_->show();
         return;
     }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -667,6 +669,68 @@ TEST_F(CompareViewTest, PrintingAsksForAPrinterThroughThePdfModule)
     poll.stop();
     EXPECT_EQ(asked, "Vergleich drucken");
     EXPECT_TRUE(view.messageText().isEmpty()) << view.messageText().toStdString();
+}
+
+// Every command of the comparison without the mouse: Tab goes through
+// the field, the buttons, the rows and the texts side by side; a button
+// with a key names it; the keyboard's context menu is the current row's.
+TEST_F(CompareViewTest, EveryCommandIsReachedWithTheKeyboard)
+{
+    CompareView view;
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::setActiveWindow(&view);
+    view.showComparison(abstandsflaechen());
+    view.setChosen(kBayern, true);
+    view.setChosen(kBerlin, true);
+    view.rows()->setCurrentItem(view.rowOf(kBayern));
+
+    view.field()->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 8; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        visited << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    const QStringList order{
+        QLatin1String(names::kCompareInput),     QStringLiteral("CompareRun"),
+        QLatin1String(names::kCompareSwitch),    QLatin1String(names::kComparePrint),
+        QLatin1String(names::kCompareSavePdf),   QLatin1String(names::kCompareRows),
+        QLatin1String(names::kCompareSideBySide)};
+    EXPECT_EQ(visited.mid(0, order.size()), order);
+    EXPECT_NE(visited.mid(order.size()).first(), QLatin1String(names::kCompareSideBySide))
+        << "Tab leaves the texts side by side";
+    auto* print = view.findChild<QPushButton*>(QLatin1String(names::kComparePrint));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->toolTip().contains(QStringLiteral("Strg+P")))
+        << print->toolTip().toStdString();
+
+    // The Menu key or Shift+F10 on the rows: the menu of the current row,
+    // whichever row the mouse is over.
+    view.rows()->setCurrentItem(view.rowOf(kBayern));
+    view.rows()->setFocus();
+    QStringList offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (QAction* other = actionNamed(menu, QStringLiteral("Art. 7")))
+                offered << other->text();
+            offered << menu->actions().first()->text();
+            menu->close();
+        }
+    });
+    poll.start(20);
+    const QPoint at = view.rows()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, at, view.rows()->mapToGlobal(at));
+    QApplication::sendEvent(view.rows(), &key);
+    poll.stop();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Im Gesetz öffnen")))
+        << offered.join(" | ").toStdString();
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                            [](const QString& text) { return text.startsWith("Art. 7"); }))
+        << "Bayern's other candidate: " << offered.join(" | ").toStdString();
 }
 
 // ------------------------------------------------------------ main window

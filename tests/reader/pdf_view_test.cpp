@@ -1044,9 +1044,15 @@ TEST_F(PdfViewTest, TheFileShownIsLoadedAgainWhenReplacedOrWrittenOverAtTheSameP
             return note && note->isVisible();
         },
         10000));
-    const QString said = note->findChild<QLabel*>()->text();
+    QLabel* noteText = note->findChild<QLabel*>();
+    const QString said = noteText->text();
     EXPECT_TRUE(said.startsWith("Die Datei wurde geändert")) << said.toStdString();
     EXPECT_TRUE(said.contains("kein lesbares PDF-Dokument")) << said.toStdString();
+    // A screen reader reads the note itself, not only what it is for.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(noteText);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), said);
+    EXPECT_FALSE(spoken->text(QAccessible::Description).isEmpty());
     overwriteInPlace(file, pdfBytes(versionPages(QStringLiteral("vier"), 5)));
     ASSERT_TRUE(loaded(5));
     EXPECT_TRUE(note->isHidden());

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -228,6 +229,258 @@ TEST_F(ReaderText, KeysExtendTheSelectionAndCtrlASelectsThePage)
         QString::fromUtf8("Abschnitt drei Erste Zeile des Abschnitts Wohn- und Geschäftshäuser"));
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(view->hasSelection());
+}
+
+// The desktop's cursor flash time for one test, put back after it.
+class FlashTime {
+public:
+    explicit FlashTime(int ms) : kept_(QGuiApplication::styleHints()->cursorFlashTime())
+    {
+        QGuiApplication::styleHints()->setCursorFlashTime(ms);
+    }
+    ~FlashTime() { QGuiApplication::styleHints()->setCursorFlashTime(kept_); }
+
+private:
+    int kept_;
+};
+
+// Whether the caret is drawn: the pixels where it stands are darker than
+// without the focus, where no caret is drawn.
+bool caretDrawn(PdfPageView* view, const QImage& without)
+{
+    const QRect caret = view->caretRect().toAlignedRect();
+    if (caret.isEmpty())
+        return false;
+    const QImage with = view->viewport()->grab().toImage();
+    int darker = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y)
+        for (int x = caret.left(); x <= caret.right(); ++x)
+            darker += with.pixelColor(x, y).lightness() + 60 < without.pixelColor(x, y).lightness();
+    return darker >= caret.height() / 2;
+}
+
+TEST_F(ReaderText, TheCaretStandsWhereClickedAndBlinksAsTheDesktopSays)
+{
+    const FlashTime steady(0);
+    open(fixturePdf());
+    showPage(kSection);
+    EXPECT_FALSE(view->caret());
+    EXPECT_TRUE(view->caretRect().isEmpty());
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onLine(kSection, 1, 71));
+    ASSERT_TRUE(view->caret());
+    EXPECT_FALSE(view->hasSelection());
+    // On the line clicked, at its start.
+    const QRectF line = view->viewportRect(kSection, QRectF(72, pdfLineTop(1), 100, 12));
+    const QRectF caret = view->caretRect();
+    EXPECT_NEAR(caret.center().y(), line.center().y(), line.height() / 2);
+    EXPECT_NEAR(caret.center().x(), line.left(), 4);
+    EXPECT_LE(caret.width(), 2);
+
+    // Drawn only while the document has the focus.
+    view->clearFocus();
+    QApplication::processEvents();
+    const QImage without = view->viewport()->grab().toImage();
+    EXPECT_FALSE(caretDrawn(view, without));
+    view->setFocus();
+    EXPECT_TRUE(caretDrawn(view, without)) << "a flash time of 0 keeps the caret steady";
+
+    // A flash time: off and on again.
+    const FlashTime blinking(300);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Left);
+    view->clearFocus();
+    QApplication::processEvents();
+    const QImage unfocused = view->viewport()->grab().toImage();
+    view->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !caretDrawn(view, unfocused); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caretDrawn(view, unfocused); }, 3000));
+}
+
+TEST_F(ReaderText, ArrowsMoveACaretInViewAndScrollWithoutOne)
+{
+    const FlashTime steady(0);
+    open(fixturePdf());
+    showPage(kContents);
+    QScrollBar* bar = view->verticalScrollBar();
+
+    // No caret: the arrows scroll, as they always did.
+    int was = bar->value();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_GT(bar->value(), was);
+    EXPECT_FALSE(view->caret());
+
+    showPage(kSection);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onLine(kSection, 1, 71));
+    const PdfPageView::TextPoint start = *view->caret();
+    was = bar->value();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* selected; // the text selected after the key
+    };
+    for (const Step& step : {
+             Step{Qt::Key_Right, {}, ""},
+             Step{Qt::Key_Right, {}, ""},
+             Step{Qt::Key_Right, Qt::ShiftModifier, "s"},
+             Step{Qt::Key_Right, Qt::ShiftModifier, "st"},
+             Step{Qt::Key_Right, Qt::ShiftModifier, "ste"},
+             // A plain arrow ends the selection at its side.
+             Step{Qt::Key_Left, {}, ""},
+             Step{Qt::Key_End, Qt::ShiftModifier, "ste Zeile des Abschnitts"},
+             Step{Qt::Key_Home, Qt::ShiftModifier, "Er"},
+             Step{Qt::Key_Right, {}, ""},
+             Step{Qt::Key_Down, Qt::ShiftModifier, "ste Zeile des Abschnitts Wo"},
+         }) {
+        QTest::keyClick(view, step.key, step.modifiers);
+        EXPECT_EQ(view->hasSelection() ? copied() : QString(), QString::fromUtf8(step.selected))
+            << "after key " << step.key;
+    }
+    EXPECT_EQ(bar->value(), was) << "moving the caret in view scrolls nothing";
+    EXPECT_EQ(view->caret()->page, start.page);
+
+    // The keyboard's context menu opens at the caret.
+    const QRect menuAt = view->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(menuAt.intersects(view->caretRect().toAlignedRect()));
+
+    // Escape ends the selection, the caret stays; Down goes on to the
+    // next page from the last line.
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->hasSelection());
+    ASSERT_TRUE(view->caret());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view->caret()->page, kSection) << "the last page has no page below";
+    showPage(kAccents);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onLine(kAccents, 2, 71));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->caret()->page, kSection);
+    EXPECT_TRUE(view->caretRect().intersects(QRectF(view->viewport()->rect())))
+        << "the view follows the caret";
+
+    // Scrolled out of view, the caret leaves the arrows to scroll again.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_FALSE(view->caretRect().intersects(QRectF(view->viewport()->rect())));
+    const PdfPageView::TextPoint kept = *view->caret();
+    was = bar->value();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_GT(bar->value(), was);
+    EXPECT_EQ(*view->caret(), kept);
+}
+
+TEST_F(ReaderText, ShiftArrowsWithoutAClickStartAtTheFirstLineInView)
+{
+    open(fixturePdf());
+    // The section's first line just above the view, its second at the top.
+    view->setFocus();
+    view->scrollToPlace({kSection, QPointF(72, pdfLineTop(1) - 4), QPointF(0, 0)});
+    QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(copied(), "Erste");
+
+    // A caret scrolled away: the keys start in view again.
+    view->scrollToPage(kContents);
+    QApplication::processEvents();
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(copied(), "Inhalt");
+}
+
+TEST_F(ReaderText, ShiftDownOnARealManualStartsAtTheFirstLineInView)
+{
+    const QString manual = debianPdf(QStringLiteral("l2kurz.pdf"));
+    if (manual.isEmpty())
+        GTEST_SKIP() << "l2kurz.pdf not here; tools/fetch_debian_pdfs.sh fetches it";
+    open(manual);
+    QPdfDocument* document = panel->pdfDocument();
+    // The line the reader sees first: of the lines of the page's text, the
+    // one whose top is highest in view.
+    const auto topmostLine = [&](int page) {
+        const QString text = document->getAllText(page).text();
+        int best = -1;
+        double bestTop = 0;
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = start;
+            while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+                ++end;
+            if (end > start) {
+                const QRectF box = document
+                                       ->getSelectionAtIndex(page, static_cast<int>(start),
+                                                             static_cast<int>(end - start))
+                                       .boundingRectangle();
+                const double top = view->viewportRect(page, box).top();
+                if (box.height() > 0 && top >= -1 && (best < 0 || top < bestTop)) {
+                    best = static_cast<int>(start);
+                    bestTop = top;
+                }
+            }
+            start = end;
+            while (start < text.size() && (text[start] == '\n' || text[start] == '\r'))
+                ++start;
+        }
+        return best;
+    };
+    struct Case {
+        int page; // 0-based
+        double down; // the share of the page above the view
+    };
+    ASSERT_GT(view->pageCount(), 56);
+    for (const Case c : {Case{9, 0.0}, Case{39, 0.25}, Case{39, 0.5}, Case{55, 0.1}}) {
+        view->clearSelection();
+        const QSizeF size = document->pagePointSize(c.page);
+        view->scrollToPlace({c.page, QPointF(size.width() / 2, size.height() * c.down),
+                             QPointF(view->viewport()->width() / 2.0, 0)});
+        QApplication::processEvents();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_TRUE(view->hasSelection()) << c.page;
+        const PdfPageView::TextPoint first = view->selection().first;
+        EXPECT_EQ(first.page, c.page) << c.down;
+        EXPECT_EQ(first.index, topmostLine(c.page)) << c.page + 1 << " " << c.down;
+    }
+}
+
+TEST_F(ReaderText, ADragPastTheEdgeScrollsAndExtendsTheSelection)
+{
+    open(fixturePdf());
+    showPage(kContents);
+    QScrollBar* bar = view->verticalScrollBar();
+    QWidget* area = view->viewport();
+    const int top = bar->value();
+
+    // Down past the bottom edge: on into the next pages.
+    QTest::mousePress(area, Qt::LeftButton, {}, onLine(kContents, 0, 71));
+    QTest::mouseMove(area, onLine(kContents, 1, 200));
+    QTest::mouseMove(area, QPoint(area->width() / 2, area->height() + 120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->selection().second.page >= kSection; }, 20000))
+        << "scrolled to " << bar->value();
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(area->width() / 2, area->height() + 120));
+    EXPECT_GT(bar->value(), top);
+    const QString text = copied();
+    EXPECT_TRUE(text.startsWith("Inhalt Zum Abschnitt")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Er kam zurück"))) << text.toStdString();
+    // Released, it stops.
+    const int stopped = bar->value();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return bar->value() != stopped; }, 300));
+
+    // Up past the top edge, from the second line of the page of accents.
+    showPage(kAccents);
+    const int below = bar->value();
+    QTest::mousePress(area, Qt::LeftButton, {}, onLine(kAccents, 1, 71));
+    QTest::mouseMove(area, onLine(kAccents, 0, 200));
+    QTest::mouseMove(area, QPoint(area->width() / 2, -120));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view->selection().first == PdfPageView::TextPoint{kContents, 0};
+        },
+        20000));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(area->width() / 2, -120));
+    EXPECT_LT(bar->value(), below);
+    const QString above = copied();
+    EXPECT_TRUE(above.startsWith("Inhalt")) << above.toStdString();
+    EXPECT_TRUE(above.endsWith(QString::fromUtf8("Er kam zurück, tóm sah Lečić.")))
+        << above.toStdString();
 }
 
 TEST_F(ReaderText, CopiedTextJoinsBrokenWordsAndComposesAccents)
