@@ -684,7 +684,7 @@ TEST_F(CompareViewTest, EveryCommandIsReachedWithTheKeyboard)
     view.showComparison(abstandsflaechen());
     view.setChosen(kBayern, true);
     view.setChosen(kBerlin, true);
-    view.rows()->setCurrentItem(view.rowOf(kBayern));
+    view.rows()->setCurrentIndex(view.rowOf(kBayern));
 
     view.field()->setFocus();
     QStringList visited;
@@ -709,7 +709,7 @@ TEST_F(CompareViewTest, EveryCommandIsReachedWithTheKeyboard)
 
     // The Menu key or Shift+F10 on the rows: the menu of the current row,
     // whichever row the mouse is over.
-    view.rows()->setCurrentItem(view.rowOf(kBayern));
+    view.rows()->setCurrentIndex(view.rowOf(kBayern));
     view.rows()->setFocus();
     QStringList offered;
     QTimer poll;
