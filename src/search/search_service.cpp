@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -347,9 +351,11 @@ void SearchService::run(const QString& folder, const QString& userFolder, bool r
         // comparison does not wait for it.
         std::shared_ptr<const ProvisionCorpus> corpus =
             std::make_shared<const ProvisionCorpus>(index->provisionCorpus());
-        post([this, corpus, generation] {
-            if (generation == generation_)
-                corpus_ = corpus;
+        post([this, corpus, generation]() mutable {
+            if (generation == generation_ && wantCorpus_)
+                corpus_ = std::move(corpus);
+            else
+                giveBack(std::move(corpus));
         });
     }
     // Closed before the end is told: the last connection to close writes
@@ -492,9 +498,11 @@ void SearchService::prepareComparisons()
         if (!index)
             return;
         auto corpus = std::make_shared<const ProvisionCorpus>(index->provisionCorpus());
-        post([this, corpus, generation] {
-            if (generation == generation_ && !corpus_)
-                corpus_ = corpus;
+        post([this, corpus, generation]() mutable {
+            if (generation == generation_ && !corpus_ && wantCorpus_)
+                corpus_ = std::move(corpus);
+            else
+                giveBack(std::move(corpus));
         });
     });
     connect(corpusThread_, &QThread::finished, this, [this] {
@@ -502,6 +510,25 @@ void SearchService::prepareComparisons()
         corpusThread_ = nullptr;
     });
     corpusThread_->start(QThread::LowPriority);
+}
+
+void SearchService::releaseComparisons()
+{
+    wantCorpus_ = false;
+    giveBack(std::move(corpus_));
+}
+
+void SearchService::giveBack(std::shared_ptr<const ProvisionCorpus> corpus)
+{
+    if (!corpus || corpus.use_count() > 1)
+        return;
+    corpus.reset();
+#ifdef __GLIBC__
+    // glibc keeps freed memory for the process, scattered among what is
+    // still in use and in the arenas of the threads that made the counts:
+    // without this the system would see none of the word counts come back.
+    malloc_trim(0);
+#endif
 }
 
 const ProvisionCorpus& SearchService::corpus()

@@ -115,6 +115,10 @@ public:
     // who compares: this makes them in the background now and after each
     // indexing run from here on. Without it the first comparison makes them.
     void prepareComparisons();
+    // Lets go of them (and stops making them) until the next
+    // prepareComparisons() or comparison: for a user who has closed the
+    // comparison.
+    void releaseComparisons();
     bool comparisonsPrepared() const { return corpus_ != nullptr; }
     std::optional<Comparison> compare(const QString& input);
     // The same for a provision picked from a code (its id in the index).
@@ -166,6 +170,8 @@ private:
     SearchIndex* reader();
     void indexDamaged();
     const ProvisionCorpus& corpus(); // of the open reader
+    // Frees word counts no longer wanted and hands the memory back.
+    static void giveBack(std::shared_ptr<const ProvisionCorpus> corpus);
     std::optional<Comparison> checked(std::optional<Comparison> comparison);
 
     QString indexFile_;
