@@ -35,6 +35,7 @@
 #include <QToolButton>
 
 #include "app/program.h"
+#include "bench/bench_desktop.h"
 #include "bench/bench_probe.h"
 #include "gui/main_window.h"
 #include "search/search_service.h"
@@ -45,83 +46,8 @@ using namespace perimax::bench;
 
 namespace {
 
-void writeFile(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
-// Temporary XDG folders with the handler as the one PDF application and a
-// settings file; removed when the run ends.
-class Desktop {
-public:
-    Desktop(const std::string& handler, int mode, const std::string& cache)
-    {
-        char pattern[] = "/tmp/perimax-bench-XXXXXX";
-        if (!mkdtemp(pattern)) {
-            std::perror("mkdtemp");
-            std::exit(2);
-        }
-        root_ = pattern;
-        const fs::path data = root_ / "data";
-        const fs::path config = root_ / "config";
-        const fs::path systemData = root_ / "system-data";
-        const fs::path runtime = root_ / "runtime";
-        for (const fs::path& folder :
-             {data / "applications", config, systemData, root_ / "system-config", runtime})
-            fs::create_directories(folder);
-        fs::permissions(runtime, fs::perms::owner_all);
-        // The type database stays; the applications installed here do not.
-        fs::create_directory_symlink("/usr/share/mime", systemData / "mime");
-
-        writeFile(data / "applications" / "perimax-bench-viewer.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Perimax Benchbetrachter\n"
-                  "Exec=\"" +
-                      handler + "\" \"" + stampFile().string() +
-                      "\" %f\n"
-                      "MimeType=application/pdf;\nNoDisplay=true\n");
-        writeFile(config / "mimeapps.list",
-                  "[Default Applications]\napplication/pdf=perimax-bench-viewer.desktop\n");
-        writeFile(config / "Tolvane" / "Perimax2012.conf",
-                  "[Einstellungen]\nAufruf=" + std::to_string(mode) + "\n");
-
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        setenv("XDG_DATA_DIRS", systemData.c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (root_ / "system-config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        const fs::path cacheHome = cache.empty() ? root_ / "cache" : fs::path(cache);
-        fs::create_directories(cacheHome);
-        setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-        unsetenv("XDG_CURRENT_DESKTOP");
-    }
-    ~Desktop()
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path stampFile() const { return root_ / "started"; }
-
-private:
-    fs::path root_;
-};
-
 // bench_started writes "<its clock at main()> <argument>" and renames it in
 // place, so a file that exists is complete.
-// A left click as the window system would deliver it, without QtTest (the
-// program does not link it, so neither does its bench).
-void click(QWidget* button)
-{
-    const QPointF pos = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(pos);
-    QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &release);
-}
-
 long long readStamp(const fs::path& file)
 {
     std::ifstream in(file);

@@ -28,6 +28,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QMargins>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -93,22 +94,49 @@ inline void dumpSmaps(const std::string& prefix, const char* label)
         std::fclose(out);
 }
 
-// Peak resident set size so far, in kB (VmHWM).
-inline long peakRssKb()
+// A figure of /proc/self/status in kB ("VmHWM:"); -1 when not found.
+inline long statusKb(const char* key)
 {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f)
         return -1;
     char line[256];
     long kb = -1;
+    const std::size_t length = std::strlen(key);
     while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            kb = std::strtol(line + 6, nullptr, 10);
+        if (std::strncmp(line, key, length) == 0) {
+            kb = std::strtol(line + length, nullptr, 10);
             break;
         }
     }
     std::fclose(f);
     return kb;
+}
+
+// Peak resident set size so far, in kB.
+inline long peakRssKb()
+{
+    return statusKb("VmHWM:");
+}
+
+// Resident set size now, in kB: what the system sees the program hold.
+inline long rssKb()
+{
+    return statusKb("VmRSS:");
+}
+
+// A left click as the window system would deliver it, without QtTest (the
+// program does not link it, so neither does its bench).
+inline void click(QWidget* button)
+{
+    const QPointF pos = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(pos);
+    QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
 }
 
 // One result line for the launcher: "key value".

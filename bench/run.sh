@@ -17,7 +17,7 @@ bash scripts/install-deps.sh bench
 echo "Building into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target bench_programs perimax_pdf perimax_web documents search_bench \
-  compare_bench search_view_bench search_eval_tests >/dev/null
+  compare_bench compare_memory_bench search_view_bench search_eval_tests >/dev/null
 if [ ! -x "$build/bench_perimax" ]; then
   echo "bench_perimax was not built: the program's start-up library is missing." >&2
   exit 2
@@ -142,4 +142,16 @@ set +e
 compare_status=${PIPESTATUS[0]}
 set -e
 [ "$status" -eq 0 ] && status=$compare_status
+
+# The comparison opened and closed fifty times in the real program, the
+# sample codes indexed: what the rounds take and do not give back, against
+# the same rounds without it.
+echo
+echo "Opening and closing the comparison (compare_memory_bench, Qt's offscreen platform):"
+set +e
+QT_QPA_PLATFORM=offscreen "$build/compare_memory_bench" --rounds 50 >"$build/compare-memory.log" 2>/dev/null
+memory_status=$?
+set -e
+grep -E '^(\||Opening)' "$build/compare-memory.log" | tee "$build/compare-memory-table.txt"
+[ "$status" -eq 0 ] && status=$memory_status
 exit "$status"

@@ -280,7 +280,7 @@ int main(int argc, char** argv)
         for (const bool split : {false, true}) {
             SearchService s(
                 work.filePath(QStringLiteral("cache/split-%1-%2.sqlite").arg(k).arg(split)));
-            s.setSplitProvisions(split);
+            s.indexer().setSplitProvisions(split);
             (split ? withSplit : withoutSplit).push_back(indexFolder(s, documents).seconds);
         }
     }
@@ -304,17 +304,17 @@ int main(int argc, char** argv)
     {
         // As when the view opens: made in the background, then the first.
         SearchService fresh(service.indexer().indexFile());
-        fresh.start(documents);
-        fresh.prepareComparisons();
+        fresh.indexer().start(documents);
+        fresh.comparer().prepare();
         QElapsedTimer waited;
         waited.start();
-        while (!fresh.comparisonsPrepared() && waited.elapsed() < 60000) {
+        while (!fresh.comparer().isPrepared() && waited.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (!fresh.isIndexing())
-                fresh.prepareComparisons();
+            if (!fresh.indexer().isIndexing())
+                fresh.comparer().prepare();
         }
         first.restart();
-        fresh.compare(topics.front());
+        fresh.comparer().compare(topics.front());
         report("first comparison once the view has opened", first.nsecsElapsed() / 1e6, "ms", 100);
     }
     std::vector<double> compareMs;

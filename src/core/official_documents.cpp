@@ -73,35 +73,37 @@ private:
     bool committed_ = false;
 };
 
-// A whole copy of `from` under the free name `to`: with `link`, a second
-// name for the same file where the file system allows (no room needed,
-// nothing to go wrong half way), else a copy whose size is compared. Only
-// one kept name may share the file: a write in place to one would change
-// the other.
-bool duplicate(const fs::path& from, const fs::path& to, bool link, Steps& steps,
+// A whole copy of `from` under the free name `to`, on the disk: with
+// `link`, a second name for the same file where the file system allows (no
+// room needed, nothing to go wrong half way), else a copy whose size is
+// compared. Only one kept name may share the file: a write in place to one
+// would change the other.
+bool duplicate(SystemPort& disk, const fs::path& from, const fs::path& to, bool link, Steps& steps,
                std::error_code& ec)
 {
     fs::remove(to, ec);
     steps.made(to);
-    if (link) {
-        fs::create_hard_link(from, to, ec);
-        if (!ec)
-            return true;
-    }
     ec.clear();
-    if (!fs::copy_file(from, to, ec))
-        return false;
-    const auto copied = fs::file_size(to, ec);
-    if (ec)
-        return false;
-    const auto original = fs::file_size(from, ec);
-    if (ec)
-        return false;
-    if (copied != original) {
-        ec = std::make_error_code(std::errc::no_space_on_device);
-        return false;
+    if (link)
+        fs::create_hard_link(from, to, ec);
+    if (!link || ec) {
+        ec.clear();
+        if (!fs::copy_file(from, to, ec))
+            return false;
+        const auto copied = fs::file_size(to, ec);
+        if (ec)
+            return false;
+        const auto original = fs::file_size(from, ec);
+        if (ec)
+            return false;
+        if (copied != original) {
+            ec = std::make_error_code(std::errc::no_space_on_device);
+            return false;
+        }
     }
-    return true;
+    // A link too: the file it shares may never have been written out.
+    ec = disk.flushToDisk(to);
+    return !ec;
 }
 
 // Moves a file that is to be replaced out of the way under a temporary
@@ -326,8 +328,9 @@ bool managedFolder(const fs::path& folder)
     return under(folder) || (!ec && under(real));
 }
 
-InstallResult installStateDocument(const fs::path& source, const DocumentFolders& folders,
-                                   std::int64_t state, const CheckFileFn& check)
+InstallResult installStateDocument(SystemPort& disk, const fs::path& source,
+                                   const DocumentFolders& folders, std::int64_t state,
+                                   const CheckFileFn& check)
 {
     InstallResult result;
     const Code* entry = codeOfState(state);
@@ -387,6 +390,14 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
                 " ist unvollständig (Datenträger voll oder Datei beim Kopieren geändert).";
             return result;
         }
+        // Its bytes on the disk before a name leads to them: after a power
+        // cut the code must not be an empty or partial file.
+        if (const std::error_code flushed = disk.flushToDisk(temporary)) {
+            result.error = "Die Kopie in " + quoted(folder) +
+                " konnte nicht auf den Datenträger geschrieben werden (" + failureCause(flushed) +
+                ").";
+            return result;
+        }
         if (check) {
             const FileCheck copy = check(temporary);
             if (!copy.problem.empty()) {
@@ -401,7 +412,7 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
             const bool isSample = !toUser && check && check(target).sample;
             if (isSample) {
                 const fs::path sampleTemporary = besideAs(sampleCopyPath(target), ".neu");
-                if (!duplicate(target, sampleTemporary, false, steps, ec) ||
+                if (!duplicate(disk, target, sampleTemporary, false, steps, ec) ||
                     !setAside(sampleCopyPath(target), steps, ec) ||
                     !steps.rename(sampleTemporary, sampleCopyPath(target), ec)) {
                     result.error = "Das Musterdokument konnte nicht als " +
@@ -411,7 +422,7 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
                 }
             }
             const fs::path backupTemporary = besideAs(backupPath(target), ".neu");
-            if (!duplicate(target, backupTemporary, true, steps, ec) ||
+            if (!duplicate(disk, target, backupTemporary, true, steps, ec) ||
                 !keepAsNewest(backupTemporary, target, steps, ec)) {
                 result.error = "Die bisherige Fassung konnte nicht als " +
                     quoted(backupPath(target)) + " gesichert werden (" + failureCause(ec) + ").";
@@ -424,6 +435,9 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
             return result;
         }
         steps.commit();
+        // The new names on the disk too. What that says changes nothing:
+        // every name is in place, and no earlier state would last better.
+        (void)disk.flushToDisk(folder);
         result.file = target;
         result.inUserFolder = toUser;
     } catch (...) {
@@ -434,7 +448,7 @@ InstallResult installStateDocument(const fs::path& source, const DocumentFolders
     return result;
 }
 
-RestoreOutcome restoreSample(const DocumentFolders& folders, std::int64_t state,
+RestoreOutcome restoreSample(SystemPort& disk, const DocumentFolders& folders, std::int64_t state,
                              const CheckFileFn& check)
 {
     RestoreOutcome outcome;
@@ -493,8 +507,10 @@ RestoreOutcome restoreSample(const DocumentFolders& folders, std::int64_t state,
             return outcome;
         }
         if (!besideSound) {
-            // The official text stays at hand as the newest kept one.
-            if ((isRegularFile(beside) && !keepAsNewest(beside, beside, steps, ec)) ||
+            // The official text stays at hand as the newest kept one. The
+            // copy may be older than the rule to write copies out.
+            ec = disk.flushToDisk(copy);
+            if (ec || (isRegularFile(beside) && !keepAsNewest(beside, beside, steps, ec)) ||
                 !steps.rename(copy, beside, ec)) {
                 outcome.error = "Das Musterdokument konnte nicht nach " + quoted(beside) +
                     " gebracht werden (" + failureCause(ec) + ").";
@@ -502,6 +518,11 @@ RestoreOutcome restoreSample(const DocumentFolders& folders, std::int64_t state,
             }
         }
         steps.commit();
+        // As after a read-in: every name is in place either way.
+        if (ownFile)
+            (void)disk.flushToDisk(own.parent_path());
+        if (!besideSound)
+            (void)disk.flushToDisk(beside.parent_path());
         outcome.result = RestoreResult::Restored;
         outcome.sample = beside;
     } catch (...) {

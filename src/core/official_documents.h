@@ -78,13 +78,13 @@ struct InstallResult {
 // already holds the state's file or the folder beside the program is a
 // managed one or cannot be written, otherwise beside the program. The new
 // file is copied beside its target under a temporary name, its size
-// compared and `check` run on the copy, then renamed over the old one, which
-// becomes the newest kept text (a sample replaced beside the program also
-// its sample copy). The oldest kept text goes only once its successor is
-// complete. A failed step leaves every file as it was and removes its
-// partial copies. Without `check` every file passes and none counts as the
-// sample.
-InstallResult installStateDocument(const std::filesystem::path& source,
+// compared, flushed to the disk through `disk` and `check` run on the copy,
+// then renamed over the old one, which becomes the newest kept text (a
+// sample replaced beside the program also its sample copy). The oldest kept
+// text goes only once its successor is complete. A failed step leaves every
+// file as it was and removes its partial copies. Without `check` every file
+// passes and none counts as the sample.
+InstallResult installStateDocument(SystemPort& disk, const std::filesystem::path& source,
                                    const DocumentFolders& folders, std::int64_t state,
                                    const CheckFileFn& check = {});
 
@@ -104,8 +104,9 @@ struct RestoreOutcome {
 // Back to the sample: the user's own file for the state is set aside as
 // its newest kept text; where the file beside the program is no sound
 // sample, the sample copy is checked and takes its place (that file kept
-// in turn). Nothing changes when no sound sample is at hand.
-RestoreOutcome restoreSample(const DocumentFolders& folders, std::int64_t state,
+// in turn). Nothing changes when no sound sample is at hand. What it
+// renamed is flushed to the disk through `disk`.
+RestoreOutcome restoreSample(SystemPort& disk, const DocumentFolders& folders, std::int64_t state,
                              const CheckFileFn& check = {});
 
 // The states whose name or code's title (or a code abbreviation of one state

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace perimax {
 
@@ -34,6 +35,11 @@ public:
     virtual bool fileReadable(const std::filesystem::path& file) = 0;
     // Gives a file a new name; false when that failed.
     virtual bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Writes what the system still holds of a file's bytes, or of a
+    // folder's names, to the disk: after a power cut a file renamed into
+    // place must have its bytes, not a hole. The cause when that failed;
+    // nothing to do where the system keeps it by itself.
+    virtual std::error_code flushToDisk(const std::filesystem::path& fileOrFolder) = 0;
 };
 
 } // namespace perimax

@@ -548,6 +548,10 @@ CompareView* MainWindow::showComparison()
         backgroundPicture_->hide();
         compare_->show();
         compare_->raise();
+        // The word counts, let go of when it was closed, made again while
+        // the user types.
+        if (searchService_)
+            searchService_->comparer().prepare();
     }
     compare_->focusField();
     return compare_;
@@ -560,8 +564,13 @@ void MainWindow::compareProvision(int state, int page, const QString& title)
 
 void MainWindow::showInBrowser(const QString& address)
 {
-    if (compare_)
+    if (compare_ && !compare_->isHidden()) {
         compare_->hide();
+        // Its word counts are some MB a user who has done with comparing
+        // should not carry on; the view itself, with what it showed, stays.
+        if (searchService_)
+            searchService_->comparer().release();
+    }
     // Once shown, the panel stays for the rest of the run but while the
     // comparison takes its place. It is shown with its page in place, so
     // that the window paints it once.

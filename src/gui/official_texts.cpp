@@ -99,7 +99,7 @@ bool OfficialTexts::readIn(int state, const QString& file)
     // takes its place there, so that it can come back.
     const DocumentFolders folders = documentFolders(system_);
     const InstallResult installed =
-        installStateDocument(pathFromUtf8(file.toStdString()), folders, state, checkFile);
+        installStateDocument(system_, pathFromUtf8(file.toStdString()), folders, state, checkFile);
     if (installed.file.empty()) {
         messages_.showMessage(MessageKind::Warning,
                               QStringLiteral("Die amtliche Fassung für %1 konnte nicht übernommen "
@@ -162,7 +162,7 @@ bool OfficialTexts::restoreSample(int state)
                                    .arg(name)
                                    .toStdString()))
         return false;
-    const RestoreOutcome outcome = perimax::restoreSample(folders, state, checkFile);
+    const RestoreOutcome outcome = perimax::restoreSample(system_, folders, state, checkFile);
     if (outcome.result == RestoreResult::NothingToRestore) {
         messages_.showMessage(MessageKind::Information,
                               QStringLiteral("Für %1 ist keine eingelesene Fassung vorhanden.")

@@ -1,5 +1,9 @@
 #include "search/comparer.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QThread>
 
 #include "core/states.h"
@@ -39,8 +43,27 @@ bool Comparer::isIndexing() const
 
 void Comparer::drop()
 {
-    corpus_.reset();
+    giveBack(std::move(corpus_));
     ++generation_;
+}
+
+void Comparer::release()
+{
+    wanted_ = false;
+    giveBack(std::move(corpus_));
+}
+
+void Comparer::giveBack(std::shared_ptr<const ProvisionCorpus> corpus)
+{
+    if (!corpus || corpus.use_count() > 1)
+        return;
+    corpus.reset();
+#ifdef __GLIBC__
+    // glibc keeps freed memory for the process, scattered among what is
+    // still in use and in the arenas of the threads that made the counts:
+    // without this the system would see none of the word counts come back.
+    malloc_trim(0);
+#endif
 }
 
 void Comparer::prepare()
@@ -60,9 +83,11 @@ void Comparer::prepare()
         auto corpus = std::make_shared<const ProvisionCorpus>(index->provisionCorpus());
         QMetaObject::invokeMethod(
             this,
-            [this, corpus, generation] {
-                if (generation == generation_ && !corpus_)
-                    corpus_ = corpus;
+            [this, corpus, generation]() mutable {
+                if (generation == generation_ && !corpus_ && wanted_)
+                    corpus_ = std::move(corpus);
+                else
+                    giveBack(std::move(corpus));
             },
             Qt::QueuedConnection);
     });

@@ -32,6 +32,9 @@ public:
     // background now and after each indexing run from here on. Without it
     // the first comparison makes them.
     void prepare();
+    // Lets go of them (and stops making them) until the next prepare() or
+    // comparison: for a user who has closed the comparison.
+    void release();
     bool isPrepared() const { return corpus_ != nullptr; }
     // Comparing may fail for a moment while the index is being built.
     bool isIndexing() const;
@@ -48,6 +51,8 @@ public:
 
 private:
     void drop();
+    // Frees word counts no longer wanted and hands the memory back.
+    static void giveBack(std::shared_ptr<const ProvisionCorpus> corpus);
     const ProvisionCorpus& corpus(); // of the open reader
     std::optional<Comparison> checked(std::optional<Comparison> comparison);
 

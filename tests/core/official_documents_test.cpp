@@ -13,6 +13,7 @@
 #include "core/failure_cause.h"
 #include "core/official_documents.h"
 #include "core/utf8_path.h"
+#include "support/fakes.h"
 #include "support/folder_snapshot.h"
 #ifdef __linux__
 #include "support/small_disk.h"
@@ -68,9 +69,24 @@ FileCheck checkByContent(const fs::path& file)
     return {"", bytes.starts_with("sample")};
 }
 
+// The disk as a replacement sees it: every flush noted, file or folder;
+// the one numbered `failing` (from 0) fails as a full network disk would.
+struct NotedDisk : testing::StubSystem {
+    std::vector<fs::path> flushed;
+    int failing = -1;
+    std::error_code flushToDisk(const fs::path& fileOrFolder) override
+    {
+        flushed.push_back(fileOrFolder);
+        return static_cast<int>(flushed.size()) - 1 == failing
+            ? std::make_error_code(std::errc::no_space_on_device)
+            : std::error_code();
+    }
+};
+
 class Official : public ::testing::Test {
 protected:
     TemporaryFolder temp;
+    NotedDisk system;
     DocumentFolders folders{temp.path() / "program" / "Gesetze", temp.path() / "user" / "Gesetze"};
     fs::path source = temp.path() / "download" / "BayBO.pdf";
     fs::path beside = folders.program / "By1.pdf";
@@ -99,7 +115,7 @@ TEST_F(Official, ResolvesTheUsersFileFirstThenTheOneBesideTheProgram)
 
 TEST_F(Official, ReadsInBesideTheProgramWhenWritableKeepingTheLastTwoTexts)
 {
-    InstallResult first = installStateDocument(source, folders, kBayern);
+    InstallResult first = installStateDocument(system, source, folders, kBayern);
     ASSERT_EQ(first.file, beside) << first.error;
     EXPECT_FALSE(first.inUserFolder);
     EXPECT_EQ(readFile(beside), "official");
@@ -110,7 +126,7 @@ TEST_F(Official, ReadsInBesideTheProgramWhenWritableKeepingTheLastTwoTexts)
     // Each further one moves the kept texts up a place; the oldest goes.
     for (const char* text : {"official 2", "official 3"}) {
         writeFile(source, text);
-        ASSERT_FALSE(installStateDocument(source, folders, kBayern).file.empty());
+        ASSERT_FALSE(installStateDocument(system, source, folders, kBayern).file.empty());
     }
     EXPECT_EQ(readFile(beside), "official 3");
     EXPECT_EQ(readFile(backupPath(beside)), "official 2");
@@ -128,7 +144,7 @@ TEST_F(Official, ReadsInToTheUsersFolderWhenTheProgramFolderCannotBeWritten)
     folders.program = temp.path() / "blocked" / "Gesetze";
     EXPECT_FALSE(folderWritable(folders.program));
 
-    InstallResult result = installStateDocument(source, folders, kBayern);
+    InstallResult result = installStateDocument(system, source, folders, kBayern);
     ASSERT_EQ(result.file, own) << result.error;
     EXPECT_TRUE(result.inUserFolder);
     EXPECT_EQ(readFile(own), "official");
@@ -177,7 +193,7 @@ TEST_F(Official, ReadsInToTheUsersFolderWhenTheProgramIsInstalledUnderUsr)
         fs::path("/usr/lib") / ("perimax-read-in-" + temp.path().filename().string());
     std::error_code ec;
     folders.program = installed / "Gesetze";
-    InstallResult result = installStateDocument(source, folders, kBayern);
+    InstallResult result = installStateDocument(system, source, folders, kBayern);
     const bool touched = fs::exists(installed, ec);
     fs::remove_all(installed, ec);
     EXPECT_FALSE(touched) << installed;
@@ -191,7 +207,7 @@ TEST_F(Official, AStateWithItsOwnFileGetsTheNewOneThereEvenWhereTheProgramFolder
 {
     writeFile(own, "own");
     const auto before = snapshot(folders.program);
-    InstallResult result = installStateDocument(source, folders, kBayern);
+    InstallResult result = installStateDocument(system, source, folders, kBayern);
     EXPECT_EQ(result.file, own);
     EXPECT_EQ(readFile(backupPath(own)), "own");
     EXPECT_EQ(snapshot(folders.program), before);
@@ -207,15 +223,23 @@ TEST_F(Official, AFailedReadInChangesNothingAndSaysWhy)
         fs::path source;
         std::int64_t state;
         std::string says;
+        int flushFailing = -1; // the copy's (0) or the kept text's (1)
     } cases[] = {
         // Blamed on the file that is gone, not on the folder.
         {temp.path() / "missing.pdf", kBayern, "missing.pdf“ ist nicht mehr da (Datei fehlt)"},
         // The copy fails the read-in's checks.
         {temp.path() / "download" / "bad.pdf", kBayern, "ist fehlerhaft: kaputt"},
         {source, 16, "Kein Bundesland"},
+        // A disk that takes the bytes but cannot keep them.
+        {source, kBayern, "konnte nicht auf den Datenträger geschrieben werden (Datenträger voll)",
+         0},
+        {source, kBayern, "Die bisherige Fassung konnte nicht als", 1},
     };
     for (const auto& c : cases) {
-        InstallResult result = installStateDocument(c.source, folders, c.state, checkByContent);
+        system.flushed.clear();
+        system.failing = c.flushFailing;
+        InstallResult result =
+            installStateDocument(system, c.source, folders, c.state, checkByContent);
         EXPECT_TRUE(result.file.empty()) << c.says;
         EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
         EXPECT_EQ(snapshot(temp.path()), before) << c.says;
@@ -237,7 +261,7 @@ TEST_F(Official, AFullDiskKeepsTheCodeAndItsKeptTextsWhole)
     const auto before = snapshot(folders.program);
 
     disk.fill();
-    InstallResult result = installStateDocument(source, folders, kBayern, checkByContent);
+    InstallResult result = installStateDocument(system, source, folders, kBayern, checkByContent);
     disk.release();
     EXPECT_TRUE(result.file.empty());
     EXPECT_NE(result.error.find("Datenträger voll"), std::string::npos) << result.error;
@@ -247,11 +271,31 @@ TEST_F(Official, AFullDiskKeepsTheCodeAndItsKeptTextsWhole)
     // Room again: it goes through, and the text it replaced is kept.
     fs::remove(backupPath(beside));
     writeFile(source, std::string(50 * 1024, 'n'));
-    result = installStateDocument(source, folders, kBayern, checkByContent);
+    result = installStateDocument(system, source, folders, kBayern, checkByContent);
     ASSERT_EQ(result.file, beside) << result.error;
     EXPECT_EQ(readFile(backupPath(beside)), current);
 }
 #endif
+
+// Each file a read-in puts in place is on the disk under its temporary name
+// before the rename that names it, and the folder's new names after.
+TEST_F(Official, EveryCopyIsWrittenOutBeforeANameLeadsToIt)
+{
+    const InstallResult result =
+        installStateDocument(system, source, folders, kBayern, checkByContent);
+    ASSERT_EQ(result.file, beside) << result.error;
+    ASSERT_FALSE(system.flushed.empty());
+    EXPECT_EQ(system.flushed.back(), folders.program);
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i + 1 < system.flushed.size(); ++i)
+        files.push_back(utf8FromPath(system.flushed[i].lexically_relative(folders.program)));
+    EXPECT_EQ(
+        files,
+        (std::vector<std::string>{".By1.pdf.neu", ".By1.muster.pdf.neu", ".By1.vorher.pdf.neu"}));
+    EXPECT_EQ(readFile(beside), "official");
+    EXPECT_EQ(readFile(sampleCopyPath(beside)), "sample");
+    EXPECT_EQ(readFile(backupPath(beside)), "sample");
+}
 
 TEST_F(Official, WritableIsFoundByTryingAndLeavesNoTrace)
 {
@@ -268,7 +312,7 @@ TEST_F(Official, TheSampleIsKeptApartAndComesBackAfterAnyNumberOfReplacements)
 {
     // The user's own file goes to its backup name; the sample is found again.
     writeFile(own, "own");
-    RestoreOutcome restored = restoreSample(folders, kBayern, checkByContent);
+    RestoreOutcome restored = restoreSample(system, folders, kBayern, checkByContent);
     EXPECT_EQ(restored.result, RestoreResult::Restored) << restored.error;
     EXPECT_EQ(restored.sample, beside);
     EXPECT_EQ(resolved(), beside);
@@ -276,16 +320,16 @@ TEST_F(Official, TheSampleIsKeptApartAndComesBackAfterAnyNumberOfReplacements)
 
     // Beside the program: two replacements, the newest kept text is the
     // first official text, the sample copy the sample.
-    ASSERT_EQ(installStateDocument(source, folders, kBayern, checkByContent).file, beside);
+    ASSERT_EQ(installStateDocument(system, source, folders, kBayern, checkByContent).file, beside);
     // The kept text and the sample copy are two files: a write in place to
     // one leaves the other.
     writeFile(backupPath(beside), "sample, written over");
     EXPECT_EQ(readFile(sampleCopyPath(beside)), "sample");
     writeFile(source, "official 2");
-    ASSERT_EQ(installStateDocument(source, folders, kBayern, checkByContent).file, beside);
+    ASSERT_EQ(installStateDocument(system, source, folders, kBayern, checkByContent).file, beside);
     EXPECT_EQ(readFile(backupPath(beside)), "official");
     EXPECT_EQ(readFile(sampleCopyPath(beside)), "sample");
-    restored = restoreSample(folders, kBayern, checkByContent);
+    restored = restoreSample(system, folders, kBayern, checkByContent);
     EXPECT_EQ(restored.result, RestoreResult::Restored) << restored.error;
     EXPECT_EQ(readFile(beside), "sample");
     EXPECT_EQ(readFile(backupPath(beside)), "official 2");
@@ -294,10 +338,10 @@ TEST_F(Official, TheSampleIsKeptApartAndComesBackAfterAnyNumberOfReplacements)
 
     // The sample in use: nothing to do.
     const auto before = snapshot(temp.path());
-    EXPECT_EQ(restoreSample(folders, kBayern, checkByContent).result,
+    EXPECT_EQ(restoreSample(system, folders, kBayern, checkByContent).result,
               RestoreResult::NothingToRestore);
     EXPECT_EQ(snapshot(temp.path()), before);
-    EXPECT_EQ(restoreSample(folders, 16, checkByContent).result, RestoreResult::Failed);
+    EXPECT_EQ(restoreSample(system, folders, 16, checkByContent).result, RestoreResult::Failed);
 }
 
 TEST_F(Official, ADamagedOrMissingSampleIsNotPutInPlace)
@@ -307,11 +351,14 @@ TEST_F(Official, ADamagedOrMissingSampleIsNotPutInPlace)
         const char* copy; // nullptr: none kept
         bool ownFile;
         std::string says;
+        bool flushFails = false;
     } cases[] = {
         {"bad random bytes", false, "By1.muster.pdf“ ist beschädigt: kaputt"},
         {"official too", false, "By1.muster.pdf“ ist kein Musterdokument"},
         // The user's own file stays while there is no sample to go back to.
         {nullptr, true, "By1.pdf“ ist kein Musterdokument des Programms"},
+        // A sound copy the disk cannot keep under the code's name.
+        {"sample", false, "gebracht werden (Datenträger voll)", true},
     };
     for (const auto& c : cases) {
         std::error_code ec;
@@ -321,8 +368,10 @@ TEST_F(Official, ADamagedOrMissingSampleIsNotPutInPlace)
             writeFile(sampleCopyPath(beside), c.copy);
         if (c.ownFile)
             writeFile(own, "own");
+        system.failing = c.flushFails ? 0 : -1;
+        system.flushed.clear();
         const auto before = snapshot(temp.path());
-        const RestoreOutcome outcome = restoreSample(folders, kBayern, checkByContent);
+        const RestoreOutcome outcome = restoreSample(system, folders, kBayern, checkByContent);
         EXPECT_EQ(outcome.result, RestoreResult::Failed) << c.says;
         EXPECT_NE(outcome.error.find(c.says), std::string::npos) << outcome.error;
         EXPECT_EQ(snapshot(temp.path()), before) << c.says;

@@ -46,6 +46,7 @@ struct ThrowingSystem : SystemPort {
     {
         return true;
     }
+    std::error_code flushToDisk(const std::filesystem::path&) override { return {}; }
 };
 
 struct ScriptedSystem : SystemPort {
@@ -65,6 +66,7 @@ struct ScriptedSystem : SystemPort {
         renames.push_back(from.string() + ">" + to.string());
         return false;
     }
+    std::error_code flushToDisk(const std::filesystem::path&) override { return {}; }
 };
 
 TEST(RunProgram, RunsTheChecksThenTheMainWindow)

@@ -16,6 +16,7 @@ struct Files : SystemPort {
     {
         return false;
     }
+    std::error_code flushToDisk(const std::filesystem::path&) override { return {}; }
 };
 
 struct Records : VersionRecordPort {

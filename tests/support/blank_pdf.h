@@ -3,12 +3,11 @@
 // PDF but no text in it; `locked`, it asks for a password (standard
 // security handler with a user password that is not empty), as a file a
 // reader cannot open without one.
-#include <cstddef>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/pdf_objects.h"
 
 namespace perimax::testing {
 
@@ -29,26 +28,11 @@ inline void writeBlankPdf(const std::filesystem::path& file, int pages = 1, bool
         objects.push_back("<< /Filter /Standard /V 1 /R 2 /Length 40 /P -4 /O <" + hash + "> /U <" +
                           hash + "> >>");
 
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    const std::string encrypt = locked ? " /Encrypt " + std::to_string(objects.size()) +
-            " 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>]"
-                                       : std::string();
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + encrypt +
-        " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << pdf;
+    writePdfObjects(
+        file, objects,
+        locked ? " /Encrypt " + std::to_string(objects.size()) +
+                " 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>]"
+               : std::string());
 }
 
 } // namespace perimax::testing

@@ -135,6 +135,7 @@ struct StubSystem : SystemPort {
     {
         return false;
     }
+    std::error_code flushToDisk(const std::filesystem::path&) override { return {}; }
 };
 
 // A program folder whose files are only those the test lists (as UTF-8
@@ -159,6 +160,7 @@ struct FakeSystem : SystemPort {
     {
         return false;
     }
+    std::error_code flushToDisk(const std::filesystem::path&) override { return {}; }
 };
 
 struct StubRecords : VersionRecordPort {

@@ -4,12 +4,12 @@
 // the document and out of it, and printed page labels. Text in Helvetica
 // (one of the fonts every PDF reader has), one line after the other.
 #include <cstddef>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/pdf_objects.h"
 
 namespace perimax::testing {
 
@@ -121,23 +121,7 @@ inline void writeTextPdf(const std::filesystem::path& file, const std::vector<Pd
         objects.insert(objects.end(), links.begin(), links.end());
     }
 
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-        " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << pdf;
+    writePdfObjects(file, objects);
 }
 
 } // namespace perimax::testing

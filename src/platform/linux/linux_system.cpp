@@ -1,5 +1,6 @@
 #include "platform/linux/linux_system.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -63,6 +64,21 @@ bool LinuxSystem::fileReadable(const std::filesystem::path& file)
 bool LinuxSystem::renameFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::error_code LinuxSystem::flushToDisk(const std::filesystem::path& fileOrFolder)
+{
+    // Reading rights are enough: fsync writes out whatever anyone wrote.
+    const int fd = ::open(fileOrFolder.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return {errno, std::generic_category()};
+    std::error_code result;
+    // EINVAL: a file system that keeps nothing back to write (tmpfs, some
+    // FUSE ones).
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        result = {errno, std::generic_category()};
+    ::close(fd);
+    return result;
 }
 
 } // namespace perimax

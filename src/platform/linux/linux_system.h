@@ -21,6 +21,8 @@ public:
     bool fileReadable(const std::filesystem::path& file) override;
     // rename(2): replaces an existing file of the new name.
     bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    // fsync(2) of the file or folder, opened for reading.
+    std::error_code flushToDisk(const std::filesystem::path& fileOrFolder) override;
 };
 
 } // namespace perimax

@@ -1,4 +1,5 @@
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <windows.h>
@@ -74,6 +75,26 @@ bool Win32System::fileReadable(const std::filesystem::path& file)
 bool Win32System::renameFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return MoveFileW(from.c_str(), to.c_str()) != 0;
+}
+
+std::error_code Win32System::flushToDisk(const std::filesystem::path& fileOrFolder)
+{
+    const DWORD attributes = GetFileAttributesW(fileOrFolder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {static_cast<int>(GetLastError()), std::system_category()};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {};
+    // FlushFileBuffers wants a handle that may write.
+    const HANDLE handle = CreateFileW(fileOrFolder.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {static_cast<int>(GetLastError()), std::system_category()};
+    std::error_code result;
+    if (!FlushFileBuffers(handle))
+        result = {static_cast<int>(GetLastError()), std::system_category()};
+    CloseHandle(handle);
+    return result;
 }
 
 std::optional<FixedFileVersion>

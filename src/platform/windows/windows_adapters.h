@@ -57,6 +57,8 @@ public:
     // is there all the same.
     bool fileReadable(const std::filesystem::path& file) override;
     bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    // FlushFileBuffers on a file; a folder's names NTFS logs by itself.
+    std::error_code flushToDisk(const std::filesystem::path& fileOrFolder) override;
 };
 
 // The VERSIONINFO resource of a file.

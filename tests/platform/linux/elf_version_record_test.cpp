@@ -35,6 +35,7 @@ struct RealFiles : perimax::SystemPort {
     bool fileExists(const fs::path& file) override { return fs::is_regular_file(file); }
     bool fileReadable(const fs::path& file) override { return fs::is_regular_file(file); }
     bool renameFile(const fs::path&, const fs::path&) override { return false; }
+    std::error_code flushToDisk(const fs::path&) override { return {}; }
 };
 
 Bytes readAll(const fs::path& file)

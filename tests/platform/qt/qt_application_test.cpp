@@ -25,6 +25,7 @@ struct NoGdiPlusStep : SystemPort {
     {
         return false;
     }
+    std::error_code flushToDisk(const std::filesystem::path&) override { return {}; }
 };
 
 // Ends a loop that would otherwise never end, so a fault fails instead of

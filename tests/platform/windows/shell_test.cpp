@@ -30,6 +30,10 @@ struct ProgramInFolder : SystemPort {
     {
         return real.renameFile(from, to);
     }
+    std::error_code flushToDisk(const fs::path& fileOrFolder) override
+    {
+        return real.flushToDisk(fileOrFolder);
+    }
 };
 
 class ShellTest : public ::testing::Test {
