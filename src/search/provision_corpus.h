@@ -84,12 +84,14 @@ private:
     std::unordered_map<std::string, int> ids_;
     std::unordered_map<std::string, int, Hash, std::equal_to<>> wordStems_; // folded word → stem
     std::vector<int> frequency_; // provisions holding each stem
+    std::vector<int> lastEntry_; // while adding: the last provision holding each stem
     std::vector<unsigned char> noise_;
     struct Posting {
         int vector;
         float weight;
     };
-    std::vector<std::vector<Posting>> postings_; // by stem
+    std::vector<Posting> postings_; // by stem, then by vector
+    std::vector<std::size_t> postingStart_; // a stem's first posting; one more than stems
     std::size_t vectorCount_ = 0;
     std::vector<std::string> reversed_; // every stem backwards, sorted
 };
