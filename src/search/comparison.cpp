@@ -396,7 +396,7 @@ public:
                 if (static_cast<int>(k) == work.chosen)
                     order.push_back({2.0, k});
                 else if (!work.named && c.anyEvidence())
-                    order.push_back({score(work, c), k});
+                    order.push_back({score(c), k});
             }
             std::stable_sort(order.begin(), order.end(),
                              [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -422,7 +422,7 @@ public:
                     return comparison;
                 }
                 const bool first = row.candidates.empty();
-                row.candidates.push_back({std::move(*p), std::clamp(score(work, c), 0.01, 1.0),
+                row.candidates.push_back({std::move(*p), std::clamp(score(c), 0.01, 1.0),
                                           first && work.sure, evidenceOf(c)});
             }
             // Scores order the row: the chosen one first.
@@ -461,9 +461,8 @@ private:
 
     // Orders a row: for a topic its heading, the votes, its text; for a
     // provision asked for by number how nearly it says the same.
-    double score(const StateWork& work, const Candidate& c) const
+    double score(const Candidate& c) const
     {
-        (void)work;
         const int n = others(c.entry->document);
         const double votes = n > 0 ? static_cast<double>(c.votes) / n : 0;
         if (named_)
@@ -690,7 +689,7 @@ private:
             const Candidate& c = work.candidates[k];
             if (!c.anyEvidence())
                 continue;
-            const double s = score(work, c) + 0.01 * c.likeness;
+            const double s = score(c) + 0.01 * c.likeness;
             if (s > best) {
                 best = s;
                 work.chosen = static_cast<int>(k);
