@@ -510,32 +510,34 @@ private:
     }
 
     // The candidate of a code that resembles `vector` most, by the
-    // provision or one of its paragraphs; its likeness and that paragraph.
-    const Candidate* mostAlike(const StateWork& work, const std::vector<float>& scores,
-                               double* likeness, std::string* paragraph) const
+    // provision or one of its paragraphs: its index, -1 for none; its
+    // likeness and that paragraph.
+    int mostAlike(const StateWork& work, const std::vector<float>& scores, double* likeness,
+                  std::string* paragraph) const
     {
         const auto at = [&](int index) {
             return static_cast<double>(scores[static_cast<std::size_t>(index)]);
         };
-        const Candidate* best = nullptr;
+        int best = -1;
         *likeness = kMinLikeness;
-        for (const Candidate& c : work.candidates) {
-            double like = at(c.entry->vectorIndex);
-            std::string where;
-            for (const ProvisionCorpus::Paragraph& p : c.entry->paragraphs) {
-                if (p.stems.size() < kMinParagraphWords || c.entry->paragraphs.size() < 2)
+        for (std::size_t k = 0; k < work.candidates.size(); ++k) {
+            const ProvisionCorpus::Entry& e = *work.candidates[k].entry;
+            double like = at(e.vectorIndex);
+            const std::string* where = nullptr;
+            for (const ProvisionCorpus::Paragraph& p : e.paragraphs) {
+                if (p.stems.size() < kMinParagraphWords || e.paragraphs.size() < 2)
                     continue;
                 const double l = kParagraphLikeness * at(p.vectorIndex);
                 if (l > like) {
                     like = l;
-                    where = p.label;
+                    where = &p.label;
                 }
             }
             if (like > *likeness) {
                 *likeness = like;
-                best = &c;
+                best = static_cast<int>(k);
                 if (paragraph)
-                    *paragraph = where;
+                    *paragraph = where ? *where : std::string();
             }
         }
         return best;
@@ -543,7 +545,7 @@ private:
 
     // Of the codes that voted for `c`, those whose pick `c` resembles most
     // in their code: a match both ways.
-    int mutualVotes(const Candidate& c)
+    int mutualVotes(Candidate& c)
     {
         if (c.mutual >= 0)
             return c.mutual;
@@ -556,12 +558,12 @@ private:
             if (pick == picks_.end() || !pick->entry)
                 continue;
             double like = 0;
-            const Candidate* back =
-                mostAlike(states_[static_cast<std::size_t>(voter)], scores, &like, nullptr);
-            if (back && back->entry == pick->entry)
+            const StateWork& work = states_[static_cast<std::size_t>(voter)];
+            const int back = mostAlike(work, scores, &like, nullptr);
+            if (back >= 0 && work.candidates[static_cast<std::size_t>(back)].entry == pick->entry)
                 ++mutual;
         }
-        const_cast<Candidate&>(c).mutual = mutual;
+        c.mutual = mutual;
         return mutual;
     }
 
@@ -594,10 +596,11 @@ private:
                     continue;
                 double bestLikeness = 0;
                 std::string paragraph;
-                Candidate* best = const_cast<Candidate*>(mostAlike(
-                    states_[static_cast<std::size_t>(d)], scores, &bestLikeness, &paragraph));
-                if (best)
-                    found.push_back({best, bestLikeness, paragraph});
+                StateWork& work = states_[static_cast<std::size_t>(d)];
+                const int best = mostAlike(work, scores, &bestLikeness, &paragraph);
+                if (best >= 0)
+                    found.push_back({&work.candidates[static_cast<std::size_t>(best)], bestLikeness,
+                                     paragraph});
             }
             // A code without the provision still has a most similar one: a
             // vote counts only when it resembles the pick about as well as
@@ -661,8 +664,7 @@ private:
             return;
         }
         // By agreement alone: most of the other codes' matches, both ways.
-        const Candidate* v =
-            voted < 0 ? nullptr : &work.candidates[static_cast<std::size_t>(voted)];
+        Candidate* v = voted < 0 ? nullptr : &work.candidates[static_cast<std::size_t>(voted)];
         const int mutual = v && n >= 2 ? mutualVotes(*v) : 0;
         // Agreement alone is not enough where nothing of the topic's words
         // is there but a mention in passing ("störende Häufung von
