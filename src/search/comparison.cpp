@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "core/states.h"
 #include "search/references.h"
@@ -456,7 +455,9 @@ private:
 
     int others(int document) const
     {
-        return std::max(0, voters_ - (voted_.count(document) ? 1 : 0));
+        const bool voted = std::any_of(picks_.begin(), picks_.end(),
+                                       [&](const Pick& p) { return p.document == document; });
+        return static_cast<int>(picks_.size()) - (voted ? 1 : 0);
     }
 
     // Orders a row: for a topic its heading, the votes, its text; for a
@@ -570,8 +571,6 @@ private:
     void vote(const std::vector<Pick>& picks)
     {
         picks_ = picks;
-        voters_ = static_cast<int>(picks.size());
-        voted_.clear();
         for (StateWork& work : states_) {
             for (Candidate& c : work.candidates) {
                 c.votes = 0;
@@ -588,7 +587,6 @@ private:
             std::string paragraph;
         };
         for (const Pick& pick : picks) {
-            voted_.insert(pick.document);
             corpus_.likeness(pick.vector, scores);
             std::vector<Best> found;
             for (int d = 0; d < kStateCount; ++d) {
@@ -704,8 +702,6 @@ private:
     std::vector<StateWork> states_;
     std::optional<Pick> named_;
     std::vector<const ProvisionCorpus::Entry*> namedEntries_;
-    int voters_ = 0;
-    std::set<int> voted_;
     std::vector<Pick> picks_; // of the last vote
     std::vector<float> scores_; // likeness to every vector of the corpus
 };
