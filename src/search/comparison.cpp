@@ -256,6 +256,21 @@ struct Pick {
     const ProvisionCorpus::Entry* entry = nullptr;
 };
 
+// A code's vote for a candidate of another code.
+struct Vote {
+    int document = 0;
+    int candidate = 0; // index into that code's candidates
+    double likeness = 0;
+    std::string paragraph; // of the candidate, the one most alike; empty: the whole
+};
+
+// The votes of a code's pick, kept while its pick stays the same.
+struct Heard {
+    bool known = false;
+    StemVector vector;
+    std::vector<Vote> votes;
+};
+
 struct StateWork {
     std::vector<Candidate> candidates; // all the code's provisions
     int chosen = -1; // index into candidates
@@ -580,48 +595,56 @@ private:
                 c.likeParagraph.clear();
             }
         }
-        std::vector<float>& scores = scores_;
-        struct Best {
-            Candidate* candidate = nullptr;
-            double likeness = 0;
-            std::string paragraph;
-        };
         for (const Pick& pick : picks) {
-            corpus_.likeness(pick.vector, scores);
-            std::vector<Best> found;
-            for (int d = 0; d < kStateCount; ++d) {
-                if (d == pick.document)
-                    continue;
-                double bestLikeness = 0;
-                std::string paragraph;
-                StateWork& work = states_[static_cast<std::size_t>(d)];
-                const int best = mostAlike(work, scores, &bestLikeness, &paragraph);
-                if (best >= 0)
-                    found.push_back({&work.candidates[static_cast<std::size_t>(best)], bestLikeness,
-                                     paragraph});
-            }
-            // A code without the provision still has a most similar one: a
-            // vote counts only when it resembles the pick about as well as
-            // the pick's matches in the other codes do.
-            std::vector<double> likeness;
-            for (const Best& b : found)
-                likeness.push_back(b.likeness);
-            double typical = 0;
-            if (!likeness.empty()) {
-                std::nth_element(likeness.begin(), likeness.begin() + likeness.size() / 2,
-                                 likeness.end());
-                typical = likeness[likeness.size() / 2];
-            }
-            for (const Best& b : found) {
-                if (b.likeness < kTypicalShare * typical)
-                    continue;
-                ++b.candidate->votes;
-                b.candidate->voters.push_back(pick.document);
-                b.candidate->likeness += b.likeness;
-                if (b.candidate->likeParagraph.empty())
-                    b.candidate->likeParagraph = b.paragraph;
+            for (const Vote& v : votesOf(pick)) {
+                Candidate& c = states_[static_cast<std::size_t>(v.document)]
+                                   .candidates[static_cast<std::size_t>(v.candidate)];
+                ++c.votes;
+                c.voters.push_back(pick.document);
+                c.likeness += v.likeness;
+                if (c.likeParagraph.empty())
+                    c.likeParagraph = v.paragraph;
             }
         }
+    }
+
+    // A pick's votes: in each other code, the candidate most like it. The
+    // same pick in the next round votes the same: kept by its code.
+    const std::vector<Vote>& votesOf(const Pick& pick)
+    {
+        Heard& heard = heard_[static_cast<std::size_t>(pick.document)];
+        if (heard.known && heard.vector == pick.vector)
+            return heard.votes;
+        heard.known = true;
+        heard.vector = pick.vector;
+        heard.votes.clear();
+        std::vector<float>& scores = scores_;
+        corpus_.likeness(pick.vector, scores);
+        for (int d = 0; d < kStateCount; ++d) {
+            if (d == pick.document)
+                continue;
+            double likeness = 0;
+            std::string paragraph;
+            const int best =
+                mostAlike(states_[static_cast<std::size_t>(d)], scores, &likeness, &paragraph);
+            if (best >= 0)
+                heard.votes.push_back({d, best, likeness, std::move(paragraph)});
+        }
+        // A code without the provision still has a most similar one: a
+        // vote counts only when it resembles the pick about as well as
+        // the pick's matches in the other codes do.
+        std::vector<double> likeness;
+        for (const Vote& v : heard.votes)
+            likeness.push_back(v.likeness);
+        double typical = 0;
+        if (!likeness.empty()) {
+            std::nth_element(likeness.begin(), likeness.begin() + likeness.size() / 2,
+                             likeness.end());
+            typical = likeness[likeness.size() / 2];
+        }
+        std::erase_if(heard.votes,
+                      [&](const Vote& v) { return v.likeness < kTypicalShare * typical; });
+        return heard.votes;
     }
 
     void decide(int document)
@@ -703,6 +726,7 @@ private:
     std::optional<Pick> named_;
     std::vector<const ProvisionCorpus::Entry*> namedEntries_;
     std::vector<Pick> picks_; // of the last vote
+    std::vector<Heard> heard_ = std::vector<Heard>(kStates.size()); // by the pick's code
     std::vector<float> scores_; // likeness to every vector of the corpus
 };
 
