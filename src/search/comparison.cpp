@@ -1,7 +1,9 @@
 #include "search/comparison.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "core/states.h"
@@ -47,7 +49,7 @@ constexpr double kHeadingTie = 0.1;
 
 struct Term {
     std::string stem;
-    double weight = 1;
+    double weight = 1; // how much it tells: see TermTable
     std::vector<std::string> parts; // stems of its parts when it is a compound
 };
 
@@ -99,20 +101,6 @@ std::vector<std::string> compoundParts(const std::string& stem, const ProvisionC
     return {};
 }
 
-// How much a term tells: the idf of the commonest stem that holds it, so
-// that "bau" counts little although few provisions say "Bau" alone.
-double specificity(const std::string& stem, const ProvisionCorpus& corpus)
-{
-    int commonest = corpus.stemId(stem);
-    for (std::size_t s = 0; s < corpus.stemCount(); ++s) {
-        const int id = static_cast<int>(s);
-        if (corpus.stem(id).find(stem) != std::string::npos &&
-            (commonest < 0 || corpus.frequency(id) > corpus.frequency(commonest)))
-            commonest = id;
-    }
-    return corpus.idf(commonest);
-}
-
 std::vector<Term> termsOf(std::string_view text, const ProvisionCorpus& corpus)
 {
     std::vector<Term> terms;
@@ -124,54 +112,83 @@ std::vector<Term> termsOf(std::string_view text, const ProvisionCorpus& corpus)
         if ((id >= 0 && corpus.isNoise(id)) ||
             std::any_of(terms.begin(), terms.end(), [&](const Term& t) { return t.stem == stem; }))
             continue;
-        terms.push_back({stem, specificity(stem, corpus), compoundParts(stem, corpus)});
+        terms.push_back({stem, 1, compoundParts(stem, corpus)});
     }
     return terms;
 }
 
 // For every stem the codes use: how it stands for each term, whole (1, or
-// kInCompound inside a longer word) and for each of its parts.
+// kInCompound inside a longer word) and for each of its parts; made in one
+// pass over the codes' stems.
 struct TermTable {
     std::vector<Term> terms;
     std::vector<std::vector<float>> whole; // [term][stem]
-    std::vector<std::vector<std::vector<bool>>> part; // [term][part][stem]
+    // [term][stem]: bit k set where the stem holds the term's part k.
+    std::vector<std::vector<std::uint8_t>> parts;
     double totalWeight = 0;
 
-    TermTable(std::vector<Term> t, const ProvisionCorpus& corpus) : terms(std::move(t))
+    // A compound splits into a few parts (compoundParts() goes three deep).
+    static constexpr std::size_t kMaxParts = 8;
+
+    TermTable(std::vector<Term> given, const ProvisionCorpus& corpus) : terms(std::move(given))
     {
         const std::size_t n = corpus.stemCount();
-        for (const Term& term : terms) {
-            totalWeight += term.weight;
-            std::vector<float> w(n, 0);
-            std::vector<std::vector<bool>> parts(term.parts.size(), std::vector<bool>(n, false));
-            for (std::size_t s = 0; s < n; ++s) {
-                const std::string& stem = corpus.stem(static_cast<int>(s));
-                if (stem == term.stem)
-                    w[s] = 1;
-                else if (term.stem.size() >= 4 && stem.find(term.stem) != std::string::npos)
-                    w[s] = kInCompound;
+        // A term tells as much as the idf of the commonest stem that holds
+        // it, so that "bau" counts little although few provisions say "Bau"
+        // alone.
+        std::vector<int> commonest;
+        for (Term& term : terms) {
+            if (term.parts.size() > kMaxParts)
+                term.parts.resize(kMaxParts);
+            whole.emplace_back(n, 0.0f);
+            parts.emplace_back(n, std::uint8_t{0});
+            commonest.push_back(corpus.stemId(term.stem));
+        }
+        for (std::size_t s = 0; s < n; ++s) {
+            const int id = static_cast<int>(s);
+            const std::string& stem = corpus.stem(id);
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                const Term& term = terms[t];
+                if (stem.find(term.stem) != std::string::npos) {
+                    if (commonest[t] < 0 || corpus.frequency(id) > corpus.frequency(commonest[t]))
+                        commonest[t] = id;
+                    if (stem == term.stem)
+                        whole[t][s] = 1;
+                    else if (term.stem.size() >= 4)
+                        whole[t][s] = kInCompound;
+                }
                 for (std::size_t k = 0; k < term.parts.size(); ++k) {
                     const std::string& p = term.parts[k];
-                    parts[k][s] = stem == p || (p.size() >= 4 && stem.find(p) != std::string::npos);
+                    if (stem == p || (p.size() >= 4 && stem.find(p) != std::string::npos))
+                        parts[t][s] |= static_cast<std::uint8_t>(1u << k);
                 }
             }
-            whole.push_back(std::move(w));
-            part.push_back(std::move(parts));
+        }
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            terms[t].weight = corpus.idf(commonest[t]);
+            totalWeight += terms[t].weight;
         }
     }
 
     bool holds(int stem) const
     {
         for (std::size_t t = 0; t < terms.size(); ++t) {
-            if (whole[t][static_cast<std::size_t>(stem)] > 0)
+            if (whole[t][static_cast<std::size_t>(stem)] > 0 ||
+                parts[t][static_cast<std::size_t>(stem)] != 0)
                 return true;
-            for (const std::vector<bool>& p : part[t]) {
-                if (p[static_cast<std::size_t>(stem)])
-                    return true;
-            }
         }
         return false;
     }
+
+    // The term's parts that some of the stems hold, as bits.
+    unsigned partsHeld(std::size_t t, const std::vector<int>& stems) const
+    {
+        unsigned held = 0;
+        for (const int s : stems)
+            held |= parts[t][static_cast<std::size_t>(s)];
+        return held;
+    }
+    unsigned allParts(std::size_t t) const { return (1u << terms[t].parts.size()) - 1; }
 
     // How fully a set of stems holds the terms, 0 … 1.
     double coverage(const std::vector<int>& stems) const
@@ -183,18 +200,13 @@ struct TermTable {
             double best = 0;
             for (const int s : stems)
                 best = std::max<double>(best, whole[t][static_cast<std::size_t>(s)]);
-            const std::size_t parts = part[t].size();
-            if (best < kAllParts && parts > 0) {
-                std::size_t held = 0;
-                for (const std::vector<bool>& p : part[t]) {
-                    if (std::any_of(stems.begin(), stems.end(),
-                                    [&](int s) { return p[static_cast<std::size_t>(s)]; }))
-                        ++held;
-                }
+            const std::size_t count = terms[t].parts.size();
+            if (best < kAllParts && count > 0) {
+                const auto held = static_cast<std::size_t>(std::popcount(partsHeld(t, stems)));
                 best = std::max(best,
-                                held == parts ? kAllParts
+                                held == count ? kAllParts
                                               : kSomeParts * static_cast<double>(held) /
-                                        static_cast<double>(parts));
+                                        static_cast<double>(count));
             }
             found += terms[t].weight * best;
         }
@@ -214,11 +226,7 @@ struct TermTable {
                 if (whole[t][static_cast<std::size_t>(s)] >= kInCompound)
                     count += 1;
             }
-            if (count == 0 && !part[t].empty() &&
-                std::all_of(part[t].begin(), part[t].end(), [&](const std::vector<bool>& p) {
-                    return std::any_of(stems.begin(), stems.end(),
-                                       [&](int s) { return p[static_cast<std::size_t>(s)]; });
-                }))
+            if (count == 0 && !terms[t].parts.empty() && partsHeld(t, stems) == allParts(t))
                 count = 0.5;
             found += terms[t].weight * std::min(count, 2.0) / 2;
         }
