@@ -64,22 +64,6 @@ StemVector unit(StemVector out)
 
 } // namespace
 
-double cosine(const StemVector& a, const StemVector& b)
-{
-    double sum = 0;
-    auto i = a.begin();
-    auto j = b.begin();
-    while (i != a.end() && j != b.end()) {
-        if (i->first < j->first)
-            ++i;
-        else if (j->first < i->first)
-            ++j;
-        else
-            sum += static_cast<double>((i++)->second) * (j++)->second;
-    }
-    return sum;
-}
-
 int ProvisionCorpus::intern(std::string_view word)
 {
     const auto known = wordStems_.find(word);
@@ -133,9 +117,8 @@ void ProvisionCorpus::add(std::int64_t id, int document, std::string_view number
         const std::string label = paragraphLabel(text.substr(begin, end - begin));
         // A line without a number of its own goes on the paragraph before.
         if (e.paragraphs.empty() || !label.empty())
-            e.paragraphs.push_back({label, begin, end, {}, {}, -1});
+            e.paragraphs.push_back({label, {}, {}, -1});
         Paragraph& p = e.paragraphs.back();
-        p.end = end;
         for (; word != words.end() && word->first < end + 1; ++word) {
             const int stem =
                 intern(std::string_view(folded).substr(word->first, word->second - word->first));

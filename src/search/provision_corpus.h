@@ -18,14 +18,10 @@ namespace perimax::search {
 // Stem id and weight, sorted by id, of unit length.
 using StemVector = std::vector<std::pair<int, float>>;
 
-double cosine(const StemVector& a, const StemVector& b);
-
 class ProvisionCorpus {
 public:
     struct Paragraph {
         std::string label; // "1", "1a"; empty for text before the first number
-        std::size_t begin = 0; // bytes of the provision's text
-        std::size_t end = 0;
         std::vector<int> stems; // every word's stem, in text order
         StemVector vector;
         int vectorIndex = -1; // its place in likeness()'s answer
@@ -58,7 +54,6 @@ public:
     bool isNoise(int stem) const { return noise_[static_cast<std::size_t>(stem)] != 0; }
     // Provisions holding a stem.
     int frequency(int stem) const { return frequency_[static_cast<std::size_t>(stem)]; }
-    int provisionCount() const { return static_cast<int>(entries_.size()); }
     // Whether some stem ends with `part` and is longer: the last part of a
     // compound the codes use ("werb" of "aussenwerb").
     bool endsSomeStem(std::string_view part) const;
