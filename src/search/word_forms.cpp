@@ -133,8 +133,8 @@ bool isFunctionWord(std::string_view word)
         "ein",       "zur",          "zum",     "abs",     "satz",      "nummer",     "gilt",
         "gelten",    "entsprechend", "erster",  "zweiter", "dritter",   "vierter",    "fünfter",
         "erste",     "zweite",       "dritte",  "teil",    "abschnitt", "allgemeine", "allgemeines",
-        "besondere", "besonderen",   "sowie",   "bis",     "vor",       "nach",       "wie",
-        "worden",    "ersten",       "zweiten", "ihm",     "ihn",       "ihnen",      "einzelnen"};
+        "besondere", "besonderen",   "bis",     "vor",     "wie",       "worden",     "ersten",
+        "zweiten",   "ihm",          "ihn",     "ihnen",   "einzelnen"};
     return kWords.count(word) > 0;
 }
 
