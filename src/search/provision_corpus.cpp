@@ -66,11 +66,32 @@ StemVector unit(StemVector out)
 
 int ProvisionCorpus::intern(std::string_view word)
 {
-    const auto known = wordStems_.find(word);
-    if (known != wordStems_.end())
-        return known->second;
+    // FNV-1a: words are short, and it spreads them well enough for a table
+    // kept at most half full.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : word)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    if (2 * (words_.size() + 1) > wordSlots_.size()) {
+        std::vector<WordSlot> slots(std::max<std::size_t>(1024, 2 * wordSlots_.size()));
+        for (const WordSlot& old : wordSlots_) {
+            if (old.word < 0)
+                continue;
+            std::size_t at = old.hash & (slots.size() - 1);
+            while (slots[at].word >= 0)
+                at = (at + 1) & (slots.size() - 1);
+            slots[at] = old;
+        }
+        wordSlots_ = std::move(slots);
+    }
+    const std::size_t mask = wordSlots_.size() - 1;
+    std::size_t at = hash & mask;
+    for (; wordSlots_[at].word >= 0; at = (at + 1) & mask) {
+        const WordSlot& slot = wordSlots_[at];
+        if (slot.hash == hash && words_[static_cast<std::size_t>(slot.word)].first == word)
+            return words_[static_cast<std::size_t>(slot.word)].second;
+    }
     const std::string stem = stemWord(word);
-    auto [at, fresh] = ids_.emplace(stem, static_cast<int>(stems_.size()));
+    auto [known, fresh] = ids_.emplace(stem, static_cast<int>(stems_.size()));
     if (fresh) {
         stems_.push_back(stem);
         frequency_.push_back(0);
@@ -78,9 +99,10 @@ int ProvisionCorpus::intern(std::string_view word)
         noise_.push_back(stateNameStems().count(stem) ? 1 : 0);
     }
     if (isFunctionWord(word))
-        noise_[static_cast<std::size_t>(at->second)] = 1;
-    wordStems_.emplace(std::string(word), at->second);
-    return at->second;
+        noise_[static_cast<std::size_t>(known->second)] = 1;
+    wordSlots_[at] = {hash, static_cast<int>(words_.size())};
+    words_.emplace_back(std::string(word), known->second);
+    return known->second;
 }
 
 void ProvisionCorpus::add(std::int64_t id, int document, std::string_view number,
@@ -133,7 +155,10 @@ void ProvisionCorpus::add(std::int64_t id, int document, std::string_view number
 void ProvisionCorpus::finish()
 {
     const std::size_t n = stems_.size();
+    // Only adding needs these.
     lastEntry_ = {};
+    wordSlots_ = {};
+    words_ = {};
     std::vector<double> idfs(n);
     std::vector<unsigned char> kept(n);
     for (std::size_t k = 0; k < n; ++k) {

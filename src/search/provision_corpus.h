@@ -6,7 +6,6 @@
 // memory, read-only afterwards (shared between threads). No Qt.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,18 +65,19 @@ public:
 
 private:
     int intern(std::string_view word);
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const
-        {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
 
     std::vector<Entry> entries_;
     std::vector<std::string> stems_;
     std::unordered_map<std::string, int> ids_;
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> wordStems_; // folded word → stem
+    // While adding: every folded word met and its stem, found through an
+    // open-addressing table of their hashes (a word is looked up for each
+    // of the codes' words, so this is the hot path of making the corpus).
+    struct WordSlot {
+        std::uint64_t hash = 0;
+        int word = -1; // into words_; -1: empty
+    };
+    std::vector<WordSlot> wordSlots_;
+    std::vector<std::pair<std::string, int>> words_; // word, stem
     std::vector<int> frequency_; // provisions holding each stem
     std::vector<int> lastEntry_; // while adding: the last provision holding each stem
     std::vector<unsigned char> noise_;
