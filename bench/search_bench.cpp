@@ -281,7 +281,7 @@ int main(int argc, char** argv)
         for (const bool split : {false, true}) {
             SearchService s(
                 work.filePath(QStringLiteral("cache/split-%1-%2.sqlite").arg(k).arg(split)));
-            s.setSplitProvisions(split);
+            s.indexer().setSplitProvisions(split);
             (split ? withSplit : withoutSplit).push_back(indexFolder(s, documents).seconds);
         }
     }
