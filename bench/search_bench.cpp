@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 #include <vector>
 
 #include <QDir>
@@ -294,13 +295,39 @@ int main(int argc, char** argv)
     report(splitLabel.constData(), splitRatio, "x", 1.25);
 
     const QStringList topics = {"Abstandsflächen", "Rettungsweg", "Stellplatz", "Aufzug"};
-    // Without the comparison view opened, nothing made the word counts yet.
-    QElapsedTimer first;
-    first.start();
-    service.comparer().compare(topics.front());
-    std::printf("| %-58s | %10.3f %-3s | %8s | %s |\n",
-                "first comparison, word counts not made before", first.nsecsElapsed() / 1e6, "ms",
-                "-", "reported");
+    // Without the comparison view opened, nothing made the word counts yet:
+    // the first comparison makes them. Each time on a new service over the
+    // same index (starting it only checks the codes); the median of a few.
+    constexpr int kFirstRounds = 5;
+    std::vector<double> firstMs, firstCpu;
+    for (int k = 0; k < kFirstRounds; ++k) {
+        SearchService fresh(service.indexer().indexFile());
+        indexFolder(fresh, documents);
+        QElapsedTimer first;
+        first.start();
+        const double cpu = threadCpuMs();
+        fresh.comparer().compare(topics.front());
+        firstCpu.push_back(threadCpuMs() - cpu);
+        firstMs.push_back(first.nsecsElapsed() / 1e6);
+    }
+    report("first comparison, word counts not made before, median", percentile(firstMs, 0.5), "ms",
+           150);
+    report("  the same, processor time of the thread, median", percentile(firstCpu, 0.5), "ms",
+           150);
+    {
+        // What the word counts hold in memory, against the text they are
+        // made from.
+        const auto index = SearchIndex::open(indexFile.toStdString(), SearchIndex::Mode::Read);
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        const ProvisionCorpus corpus = index->provisionCorpus();
+        const double heap = static_cast<double>(mallinfo2().uordblks - before);
+        const QByteArray label = QStringLiteral("word counts in memory / extracted text (%1 MB)")
+                                     .arg(heap / 1e6, 0, 'f', 1)
+                                     .toUtf8();
+        std::printf("| %-58s | %10.3f %-3s | %8s | %s |\n", label.constData(),
+                    text > 0 ? heap / text : 0, "x", "-", "reported");
+    }
     {
         // As when the view opens: made in the background, then the first.
         SearchService fresh(service.indexer().indexFile());
@@ -310,10 +337,11 @@ int main(int argc, char** argv)
         waited.start();
         while (!fresh.comparer().isPrepared() && waited.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (!fresh.indexer().isIndexing())
+            if (!fresh.comparer().isIndexing())
                 fresh.comparer().prepare();
         }
-        first.restart();
+        QElapsedTimer first;
+        first.start();
         fresh.comparer().compare(topics.front());
         report("first comparison once the view has opened", first.nsecsElapsed() / 1e6, "ms", 100);
     }

@@ -1,9 +1,10 @@
 #include "search/comparison.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
-#include <set>
 
 #include "core/states.h"
 #include "search/references.h"
@@ -48,7 +49,7 @@ constexpr double kHeadingTie = 0.1;
 
 struct Term {
     std::string stem;
-    double weight = 1;
+    double weight = 1; // how much it tells: see TermTable
     std::vector<std::string> parts; // stems of its parts when it is a compound
 };
 
@@ -100,20 +101,6 @@ std::vector<std::string> compoundParts(const std::string& stem, const ProvisionC
     return {};
 }
 
-// How much a term tells: the idf of the commonest stem that holds it, so
-// that "bau" counts little although few provisions say "Bau" alone.
-double specificity(const std::string& stem, const ProvisionCorpus& corpus)
-{
-    int commonest = corpus.stemId(stem);
-    for (std::size_t s = 0; s < corpus.stemCount(); ++s) {
-        const int id = static_cast<int>(s);
-        if (corpus.stem(id).find(stem) != std::string::npos &&
-            (commonest < 0 || corpus.frequency(id) > corpus.frequency(commonest)))
-            commonest = id;
-    }
-    return corpus.idf(commonest);
-}
-
 std::vector<Term> termsOf(std::string_view text, const ProvisionCorpus& corpus)
 {
     std::vector<Term> terms;
@@ -125,54 +112,83 @@ std::vector<Term> termsOf(std::string_view text, const ProvisionCorpus& corpus)
         if ((id >= 0 && corpus.isNoise(id)) ||
             std::any_of(terms.begin(), terms.end(), [&](const Term& t) { return t.stem == stem; }))
             continue;
-        terms.push_back({stem, specificity(stem, corpus), compoundParts(stem, corpus)});
+        terms.push_back({stem, 1, compoundParts(stem, corpus)});
     }
     return terms;
 }
 
 // For every stem the codes use: how it stands for each term, whole (1, or
-// kInCompound inside a longer word) and for each of its parts.
+// kInCompound inside a longer word) and for each of its parts; made in one
+// pass over the codes' stems.
 struct TermTable {
     std::vector<Term> terms;
     std::vector<std::vector<float>> whole; // [term][stem]
-    std::vector<std::vector<std::vector<bool>>> part; // [term][part][stem]
+    // [term][stem]: bit k set where the stem holds the term's part k.
+    std::vector<std::vector<std::uint8_t>> parts;
     double totalWeight = 0;
 
-    TermTable(std::vector<Term> t, const ProvisionCorpus& corpus) : terms(std::move(t))
+    // A compound splits into a few parts (compoundParts() goes three deep).
+    static constexpr std::size_t kMaxParts = 8;
+
+    TermTable(std::vector<Term> given, const ProvisionCorpus& corpus) : terms(std::move(given))
     {
         const std::size_t n = corpus.stemCount();
-        for (const Term& term : terms) {
-            totalWeight += term.weight;
-            std::vector<float> w(n, 0);
-            std::vector<std::vector<bool>> parts(term.parts.size(), std::vector<bool>(n, false));
-            for (std::size_t s = 0; s < n; ++s) {
-                const std::string& stem = corpus.stem(static_cast<int>(s));
-                if (stem == term.stem)
-                    w[s] = 1;
-                else if (term.stem.size() >= 4 && stem.find(term.stem) != std::string::npos)
-                    w[s] = kInCompound;
+        // A term tells as much as the idf of the commonest stem that holds
+        // it, so that "bau" counts little although few provisions say "Bau"
+        // alone.
+        std::vector<int> commonest;
+        for (Term& term : terms) {
+            if (term.parts.size() > kMaxParts)
+                term.parts.resize(kMaxParts);
+            whole.emplace_back(n, 0.0f);
+            parts.emplace_back(n, std::uint8_t{0});
+            commonest.push_back(corpus.stemId(term.stem));
+        }
+        for (std::size_t s = 0; s < n; ++s) {
+            const int id = static_cast<int>(s);
+            const std::string& stem = corpus.stem(id);
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                const Term& term = terms[t];
+                if (stem.find(term.stem) != std::string::npos) {
+                    if (commonest[t] < 0 || corpus.frequency(id) > corpus.frequency(commonest[t]))
+                        commonest[t] = id;
+                    if (stem == term.stem)
+                        whole[t][s] = 1;
+                    else if (term.stem.size() >= 4)
+                        whole[t][s] = kInCompound;
+                }
                 for (std::size_t k = 0; k < term.parts.size(); ++k) {
                     const std::string& p = term.parts[k];
-                    parts[k][s] = stem == p || (p.size() >= 4 && stem.find(p) != std::string::npos);
+                    if (stem == p || (p.size() >= 4 && stem.find(p) != std::string::npos))
+                        parts[t][s] |= static_cast<std::uint8_t>(1u << k);
                 }
             }
-            whole.push_back(std::move(w));
-            part.push_back(std::move(parts));
+        }
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            terms[t].weight = corpus.idf(commonest[t]);
+            totalWeight += terms[t].weight;
         }
     }
 
     bool holds(int stem) const
     {
         for (std::size_t t = 0; t < terms.size(); ++t) {
-            if (whole[t][static_cast<std::size_t>(stem)] > 0)
+            if (whole[t][static_cast<std::size_t>(stem)] > 0 ||
+                parts[t][static_cast<std::size_t>(stem)] != 0)
                 return true;
-            for (const std::vector<bool>& p : part[t]) {
-                if (p[static_cast<std::size_t>(stem)])
-                    return true;
-            }
         }
         return false;
     }
+
+    // The term's parts that some of the stems hold, as bits.
+    unsigned partsHeld(std::size_t t, const std::vector<int>& stems) const
+    {
+        unsigned held = 0;
+        for (const int s : stems)
+            held |= parts[t][static_cast<std::size_t>(s)];
+        return held;
+    }
+    unsigned allParts(std::size_t t) const { return (1u << terms[t].parts.size()) - 1; }
 
     // How fully a set of stems holds the terms, 0 … 1.
     double coverage(const std::vector<int>& stems) const
@@ -184,18 +200,13 @@ struct TermTable {
             double best = 0;
             for (const int s : stems)
                 best = std::max<double>(best, whole[t][static_cast<std::size_t>(s)]);
-            const std::size_t parts = part[t].size();
-            if (best < kAllParts && parts > 0) {
-                std::size_t held = 0;
-                for (const std::vector<bool>& p : part[t]) {
-                    if (std::any_of(stems.begin(), stems.end(),
-                                    [&](int s) { return p[static_cast<std::size_t>(s)]; }))
-                        ++held;
-                }
+            const std::size_t count = terms[t].parts.size();
+            if (best < kAllParts && count > 0) {
+                const auto held = static_cast<std::size_t>(std::popcount(partsHeld(t, stems)));
                 best = std::max(best,
-                                held == parts ? kAllParts
+                                held == count ? kAllParts
                                               : kSomeParts * static_cast<double>(held) /
-                                        static_cast<double>(parts));
+                                        static_cast<double>(count));
             }
             found += terms[t].weight * best;
         }
@@ -215,11 +226,7 @@ struct TermTable {
                 if (whole[t][static_cast<std::size_t>(s)] >= kInCompound)
                     count += 1;
             }
-            if (count == 0 && !part[t].empty() &&
-                std::all_of(part[t].begin(), part[t].end(), [&](const std::vector<bool>& p) {
-                    return std::any_of(stems.begin(), stems.end(),
-                                       [&](int s) { return p[static_cast<std::size_t>(s)]; });
-                }))
+            if (count == 0 && !terms[t].parts.empty() && partsHeld(t, stems) == allParts(t))
                 count = 0.5;
             found += terms[t].weight * std::min(count, 2.0) / 2;
         }
@@ -255,6 +262,21 @@ struct Pick {
     int document = 0;
     StemVector vector;
     const ProvisionCorpus::Entry* entry = nullptr;
+};
+
+// A code's vote for a candidate of another code.
+struct Vote {
+    int document = 0;
+    int candidate = 0; // index into that code's candidates
+    double likeness = 0;
+    std::string paragraph; // of the candidate, the one most alike; empty: the whole
+};
+
+// The votes of a code's pick, kept while its pick stays the same.
+struct Heard {
+    bool known = false;
+    StemVector vector;
+    std::vector<Vote> votes;
 };
 
 struct StateWork {
@@ -396,7 +418,7 @@ public:
                 if (static_cast<int>(k) == work.chosen)
                     order.push_back({2.0, k});
                 else if (!work.named && c.anyEvidence())
-                    order.push_back({score(work, c), k});
+                    order.push_back({score(c), k});
             }
             std::stable_sort(order.begin(), order.end(),
                              [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -422,7 +444,7 @@ public:
                     return comparison;
                 }
                 const bool first = row.candidates.empty();
-                row.candidates.push_back({std::move(*p), std::clamp(score(work, c), 0.01, 1.0),
+                row.candidates.push_back({std::move(*p), std::clamp(score(c), 0.01, 1.0),
                                           first && work.sure, evidenceOf(c)});
             }
             // Scores order the row: the chosen one first.
@@ -456,14 +478,15 @@ private:
 
     int others(int document) const
     {
-        return std::max(0, voters_ - (voted_.count(document) ? 1 : 0));
+        const bool voted = std::any_of(picks_.begin(), picks_.end(),
+                                       [&](const Pick& p) { return p.document == document; });
+        return static_cast<int>(picks_.size()) - (voted ? 1 : 0);
     }
 
     // Orders a row: for a topic its heading, the votes, its text; for a
     // provision asked for by number how nearly it says the same.
-    double score(const StateWork& work, const Candidate& c) const
+    double score(const Candidate& c) const
     {
-        (void)work;
         const int n = others(c.entry->document);
         const double votes = n > 0 ? static_cast<double>(c.votes) / n : 0;
         if (named_)
@@ -511,32 +534,34 @@ private:
     }
 
     // The candidate of a code that resembles `vector` most, by the
-    // provision or one of its paragraphs; its likeness and that paragraph.
-    const Candidate* mostAlike(const StateWork& work, const std::vector<float>& scores,
-                               double* likeness, std::string* paragraph) const
+    // provision or one of its paragraphs: its index, -1 for none; its
+    // likeness and that paragraph.
+    int mostAlike(const StateWork& work, const std::vector<float>& scores, double* likeness,
+                  std::string* paragraph) const
     {
         const auto at = [&](int index) {
             return static_cast<double>(scores[static_cast<std::size_t>(index)]);
         };
-        const Candidate* best = nullptr;
+        int best = -1;
         *likeness = kMinLikeness;
-        for (const Candidate& c : work.candidates) {
-            double like = at(c.entry->vectorIndex);
-            std::string where;
-            for (const ProvisionCorpus::Paragraph& p : c.entry->paragraphs) {
-                if (p.stems.size() < kMinParagraphWords || c.entry->paragraphs.size() < 2)
+        for (std::size_t k = 0; k < work.candidates.size(); ++k) {
+            const ProvisionCorpus::Entry& e = *work.candidates[k].entry;
+            double like = at(e.vectorIndex);
+            const std::string* where = nullptr;
+            for (const ProvisionCorpus::Paragraph& p : e.paragraphs) {
+                if (p.stems.size() < kMinParagraphWords || e.paragraphs.size() < 2)
                     continue;
                 const double l = kParagraphLikeness * at(p.vectorIndex);
                 if (l > like) {
                     like = l;
-                    where = p.label;
+                    where = &p.label;
                 }
             }
             if (like > *likeness) {
                 *likeness = like;
-                best = &c;
+                best = static_cast<int>(k);
                 if (paragraph)
-                    *paragraph = where;
+                    *paragraph = where ? *where : std::string();
             }
         }
         return best;
@@ -544,7 +569,7 @@ private:
 
     // Of the codes that voted for `c`, those whose pick `c` resembles most
     // in their code: a match both ways.
-    int mutualVotes(const Candidate& c)
+    int mutualVotes(Candidate& c)
     {
         if (c.mutual >= 0)
             return c.mutual;
@@ -557,20 +582,18 @@ private:
             if (pick == picks_.end() || !pick->entry)
                 continue;
             double like = 0;
-            const Candidate* back =
-                mostAlike(states_[static_cast<std::size_t>(voter)], scores, &like, nullptr);
-            if (back && back->entry == pick->entry)
+            const StateWork& work = states_[static_cast<std::size_t>(voter)];
+            const int back = mostAlike(work, scores, &like, nullptr);
+            if (back >= 0 && work.candidates[static_cast<std::size_t>(back)].entry == pick->entry)
                 ++mutual;
         }
-        const_cast<Candidate&>(c).mutual = mutual;
+        c.mutual = mutual;
         return mutual;
     }
 
     void vote(const std::vector<Pick>& picks)
     {
         picks_ = picks;
-        voters_ = static_cast<int>(picks.size());
-        voted_.clear();
         for (StateWork& work : states_) {
             for (Candidate& c : work.candidates) {
                 c.votes = 0;
@@ -580,48 +603,56 @@ private:
                 c.likeParagraph.clear();
             }
         }
-        std::vector<float>& scores = scores_;
-        struct Best {
-            Candidate* candidate = nullptr;
-            double likeness = 0;
-            std::string paragraph;
-        };
         for (const Pick& pick : picks) {
-            voted_.insert(pick.document);
-            corpus_.likeness(pick.vector, scores);
-            std::vector<Best> found;
-            for (int d = 0; d < kStateCount; ++d) {
-                if (d == pick.document)
-                    continue;
-                double bestLikeness = 0;
-                std::string paragraph;
-                Candidate* best = const_cast<Candidate*>(mostAlike(
-                    states_[static_cast<std::size_t>(d)], scores, &bestLikeness, &paragraph));
-                if (best)
-                    found.push_back({best, bestLikeness, paragraph});
-            }
-            // A code without the provision still has a most similar one: a
-            // vote counts only when it resembles the pick about as well as
-            // the pick's matches in the other codes do.
-            std::vector<double> likeness;
-            for (const Best& b : found)
-                likeness.push_back(b.likeness);
-            double typical = 0;
-            if (!likeness.empty()) {
-                std::nth_element(likeness.begin(), likeness.begin() + likeness.size() / 2,
-                                 likeness.end());
-                typical = likeness[likeness.size() / 2];
-            }
-            for (const Best& b : found) {
-                if (b.likeness < kTypicalShare * typical)
-                    continue;
-                ++b.candidate->votes;
-                b.candidate->voters.push_back(pick.document);
-                b.candidate->likeness += b.likeness;
-                if (b.candidate->likeParagraph.empty())
-                    b.candidate->likeParagraph = b.paragraph;
+            for (const Vote& v : votesOf(pick)) {
+                Candidate& c = states_[static_cast<std::size_t>(v.document)]
+                                   .candidates[static_cast<std::size_t>(v.candidate)];
+                ++c.votes;
+                c.voters.push_back(pick.document);
+                c.likeness += v.likeness;
+                if (c.likeParagraph.empty())
+                    c.likeParagraph = v.paragraph;
             }
         }
+    }
+
+    // A pick's votes: in each other code, the candidate most like it. The
+    // same pick in the next round votes the same: kept by its code.
+    const std::vector<Vote>& votesOf(const Pick& pick)
+    {
+        Heard& heard = heard_[static_cast<std::size_t>(pick.document)];
+        if (heard.known && heard.vector == pick.vector)
+            return heard.votes;
+        heard.known = true;
+        heard.vector = pick.vector;
+        heard.votes.clear();
+        std::vector<float>& scores = scores_;
+        corpus_.likeness(pick.vector, scores);
+        for (int d = 0; d < kStateCount; ++d) {
+            if (d == pick.document)
+                continue;
+            double likeness = 0;
+            std::string paragraph;
+            const int best =
+                mostAlike(states_[static_cast<std::size_t>(d)], scores, &likeness, &paragraph);
+            if (best >= 0)
+                heard.votes.push_back({d, best, likeness, std::move(paragraph)});
+        }
+        // A code without the provision still has a most similar one: a
+        // vote counts only when it resembles the pick about as well as
+        // the pick's matches in the other codes do.
+        std::vector<double> likeness;
+        for (const Vote& v : heard.votes)
+            likeness.push_back(v.likeness);
+        double typical = 0;
+        if (!likeness.empty()) {
+            std::nth_element(likeness.begin(), likeness.begin() + likeness.size() / 2,
+                             likeness.end());
+            typical = likeness[likeness.size() / 2];
+        }
+        std::erase_if(heard.votes,
+                      [&](const Vote& v) { return v.likeness < kTypicalShare * typical; });
+        return heard.votes;
     }
 
     void decide(int document)
@@ -662,8 +693,7 @@ private:
             return;
         }
         // By agreement alone: most of the other codes' matches, both ways.
-        const Candidate* v =
-            voted < 0 ? nullptr : &work.candidates[static_cast<std::size_t>(voted)];
+        Candidate* v = voted < 0 ? nullptr : &work.candidates[static_cast<std::size_t>(voted)];
         const int mutual = v && n >= 2 ? mutualVotes(*v) : 0;
         // Agreement alone is not enough where nothing of the topic's words
         // is there but a mention in passing ("störende Häufung von
@@ -690,7 +720,7 @@ private:
             const Candidate& c = work.candidates[k];
             if (!c.anyEvidence())
                 continue;
-            const double s = score(work, c) + 0.01 * c.likeness;
+            const double s = score(c) + 0.01 * c.likeness;
             if (s > best) {
                 best = s;
                 work.chosen = static_cast<int>(k);
@@ -703,9 +733,8 @@ private:
     std::vector<StateWork> states_;
     std::optional<Pick> named_;
     std::vector<const ProvisionCorpus::Entry*> namedEntries_;
-    int voters_ = 0;
-    std::set<int> voted_;
     std::vector<Pick> picks_; // of the last vote
+    std::vector<Heard> heard_ = std::vector<Heard>(kStates.size()); // by the pick's code
     std::vector<float> scores_; // likeness to every vector of the corpus
 };
 

@@ -49,20 +49,6 @@ const std::set<std::string>& stateNameStems()
     return stems;
 }
 
-// Stems counted: (stem, count), sorted by stem.
-StemVector counted(std::vector<int>& stems)
-{
-    std::sort(stems.begin(), stems.end());
-    StemVector out;
-    for (const int stem : stems) {
-        if (!out.empty() && out.back().first == stem)
-            out.back().second += 1;
-        else
-            out.push_back({stem, 1.0f});
-    }
-    return out;
-}
-
 StemVector unit(StemVector out)
 {
     double sum = 0;
@@ -78,38 +64,45 @@ StemVector unit(StemVector out)
 
 } // namespace
 
-double cosine(const StemVector& a, const StemVector& b)
-{
-    double sum = 0;
-    auto i = a.begin();
-    auto j = b.begin();
-    while (i != a.end() && j != b.end()) {
-        if (i->first < j->first)
-            ++i;
-        else if (j->first < i->first)
-            ++j;
-        else
-            sum += static_cast<double>((i++)->second) * (j++)->second;
-    }
-    return sum;
-}
-
 int ProvisionCorpus::intern(std::string_view word)
 {
-    const auto known = wordStems_.find(word);
-    if (known != wordStems_.end())
-        return known->second;
+    // FNV-1a: words are short, and it spreads them well enough for a table
+    // kept at most half full.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : word)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    if (2 * (words_.size() + 1) > wordSlots_.size()) {
+        std::vector<WordSlot> slots(std::max<std::size_t>(1024, 2 * wordSlots_.size()));
+        for (const WordSlot& old : wordSlots_) {
+            if (old.word < 0)
+                continue;
+            std::size_t at = old.hash & (slots.size() - 1);
+            while (slots[at].word >= 0)
+                at = (at + 1) & (slots.size() - 1);
+            slots[at] = old;
+        }
+        wordSlots_ = std::move(slots);
+    }
+    const std::size_t mask = wordSlots_.size() - 1;
+    std::size_t at = hash & mask;
+    for (; wordSlots_[at].word >= 0; at = (at + 1) & mask) {
+        const WordSlot& slot = wordSlots_[at];
+        if (slot.hash == hash && words_[static_cast<std::size_t>(slot.word)].first == word)
+            return words_[static_cast<std::size_t>(slot.word)].second;
+    }
     const std::string stem = stemWord(word);
-    auto [at, fresh] = ids_.emplace(stem, static_cast<int>(stems_.size()));
+    auto [known, fresh] = ids_.emplace(stem, static_cast<int>(stems_.size()));
     if (fresh) {
         stems_.push_back(stem);
         frequency_.push_back(0);
+        lastEntry_.push_back(-1);
         noise_.push_back(stateNameStems().count(stem) ? 1 : 0);
     }
     if (isFunctionWord(word))
-        noise_[static_cast<std::size_t>(at->second)] = 1;
-    wordStems_.emplace(std::string(word), at->second);
-    return at->second;
+        noise_[static_cast<std::size_t>(known->second)] = 1;
+    wordSlots_[at] = {hash, static_cast<int>(words_.size())};
+    words_.emplace_back(std::string(word), known->second);
+    return known->second;
 }
 
 void ProvisionCorpus::add(std::int64_t id, int document, std::string_view number,
@@ -119,10 +112,19 @@ void ProvisionCorpus::add(std::int64_t id, int document, std::string_view number
     e.id = id;
     e.document = document;
     e.number = std::string(number);
-    std::vector<int> held;
+    // Each stem counted once per provision: marked with the provision it
+    // was last seen in.
+    const int entry = static_cast<int>(entries_.size());
+    const auto held = [&](int stem) {
+        int& last = lastEntry_[static_cast<std::size_t>(stem)];
+        if (last != entry) {
+            last = entry;
+            ++frequency_[static_cast<std::size_t>(stem)];
+        }
+    };
     for (const std::string& w : provisionWords(heading)) {
         const int stem = intern(w);
-        held.push_back(stem);
+        held(stem);
         if (!noise_[static_cast<std::size_t>(stem)])
             e.headingStems.push_back(stem);
     }
@@ -137,76 +139,100 @@ void ProvisionCorpus::add(std::int64_t id, int document, std::string_view number
         const std::string label = paragraphLabel(text.substr(begin, end - begin));
         // A line without a number of its own goes on the paragraph before.
         if (e.paragraphs.empty() || !label.empty())
-            e.paragraphs.push_back({label, begin, end, {}, {}, -1});
+            e.paragraphs.push_back({label, {}, {}, -1});
         Paragraph& p = e.paragraphs.back();
-        p.end = end;
         for (; word != words.end() && word->first < end + 1; ++word) {
             const int stem =
                 intern(std::string_view(folded).substr(word->first, word->second - word->first));
             p.stems.push_back(stem);
-            held.push_back(stem);
+            held(stem);
         }
         begin = end + 1;
     }
-    std::sort(held.begin(), held.end());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
-    for (const int stem : held)
-        ++frequency_[static_cast<std::size_t>(stem)];
     entries_.push_back(std::move(e));
 }
 
 void ProvisionCorpus::finish()
 {
-    std::vector<double> idfs(stems_.size());
-    for (std::size_t k = 0; k < stems_.size(); ++k)
+    const std::size_t n = stems_.size();
+    // Only adding needs these.
+    lastEntry_ = {};
+    wordSlots_ = {};
+    words_ = {};
+    std::vector<double> idfs(n);
+    std::vector<unsigned char> kept(n);
+    for (std::size_t k = 0; k < n; ++k) {
         idfs[k] = idf(static_cast<int>(k));
-    const auto weigh = [&](StemVector& weights) {
-        for (auto& [stem, tf] : weights)
-            tf = static_cast<float>((1 + std::log(tf)) * idfs[static_cast<std::size_t>(stem)]);
+        kept[k] = !noise_[k] && stems_[k].size() >= 3;
+    }
+    // Stems counted in place, by id, for a paragraph and for its provision
+    // at once; only the stems met are read back, in order of ids.
+    std::vector<float> inParagraph(n, 0.0f);
+    std::vector<float> inEntry(n, 0.0f);
+    std::vector<int> paragraphStems;
+    std::vector<int> entryStems;
+    const auto count = [](int stem, float by, std::vector<float>& counts, std::vector<int>& met) {
+        float& c = counts[static_cast<std::size_t>(stem)];
+        if (c == 0)
+            met.push_back(stem);
+        c += by;
     };
-    const auto kept = [this](const std::vector<int>& stems) {
-        std::vector<int> out;
-        for (const int stem : stems) {
-            if (!noise_[static_cast<std::size_t>(stem)] &&
-                stems_[static_cast<std::size_t>(stem)].size() >= 3)
-                out.push_back(stem);
+    const auto vectorOf = [&](std::vector<int>& met, std::vector<float>& counts) {
+        std::sort(met.begin(), met.end());
+        StemVector v;
+        v.reserve(met.size());
+        for (const int stem : met) {
+            float& c = counts[static_cast<std::size_t>(stem)];
+            v.push_back(
+                {stem,
+                 static_cast<float>((1 + std::log(c)) * idfs[static_cast<std::size_t>(stem)])});
+            c = 0;
         }
-        return out;
+        met.clear();
+        return unit(std::move(v));
     };
-    postings_.assign(stems_.size(), {});
-    vectorCount_ = 0;
-    const auto post = [this](const StemVector& v) {
-        const int index = static_cast<int>(vectorCount_++);
+    int vectors = 0;
+    std::vector<std::size_t> postingEnd(n + 1, 0);
+    const auto post = [&](const StemVector& v) {
         for (const auto& [stem, w] : v)
-            postings_[static_cast<std::size_t>(stem)].push_back({index, w});
-        return index;
+            ++postingEnd[static_cast<std::size_t>(stem) + 1];
+        return vectors++;
     };
     for (Entry& e : entries_) {
-        std::vector<int> all;
         for (Paragraph& p : e.paragraphs) {
-            std::vector<int> stems = kept(p.stems);
-            all.insert(all.end(), stems.begin(), stems.end());
-            StemVector v = counted(stems);
-            weigh(v);
-            p.vector = unit(std::move(v));
+            for (const int stem : p.stems) {
+                if (!kept[static_cast<std::size_t>(stem)])
+                    continue;
+                count(stem, 1, inParagraph, paragraphStems);
+                count(stem, 1, inEntry, entryStems);
+            }
+            p.vector = vectorOf(paragraphStems, inParagraph);
         }
-        StemVector v = counted(all);
-        for (const int stem : e.headingStems) {
-            const auto at =
-                std::lower_bound(v.begin(), v.end(), stem,
-                                 [](const std::pair<int, float>& a, int b) { return a.first < b; });
-            if (at != v.end() && at->first == stem)
-                at->second += kHeadingWeight;
-            else
-                v.insert(at, {stem, kHeadingWeight});
-        }
-        weigh(v);
-        e.vector = unit(std::move(v));
+        for (const int stem : e.headingStems)
+            count(stem, kHeadingWeight, inEntry, entryStems);
+        e.vector = vectorOf(entryStems, inEntry);
         e.vectorIndex = post(e.vector);
         for (Paragraph& p : e.paragraphs)
             p.vectorIndex = post(p.vector);
     }
+    vectorCount_ = static_cast<std::size_t>(vectors);
+    // The postings of all stems in one array, each stem's in order of
+    // vectors.
+    for (std::size_t k = 0; k < n; ++k)
+        postingEnd[k + 1] += postingEnd[k];
+    postingStart_ = postingEnd;
+    postings_.resize(postingEnd[n]);
+    const auto fill = [&](const StemVector& v, int index) {
+        for (const auto& [stem, w] : v)
+            postings_[postingEnd[static_cast<std::size_t>(stem)]++] = {index, w};
+    };
+    for (const Entry& e : entries_) {
+        fill(e.vector, e.vectorIndex);
+        for (const Paragraph& p : e.paragraphs)
+            fill(p.vector, p.vectorIndex);
+    }
     reversed_.clear();
+    reversed_.reserve(n);
     for (const std::string& stem : stems_)
         reversed_.emplace_back(stem.rbegin(), stem.rend());
     std::sort(reversed_.begin(), reversed_.end());
@@ -227,10 +253,11 @@ void ProvisionCorpus::likeness(const StemVector& vector, std::vector<float>& out
 {
     out.assign(vectorCount_, 0.0f);
     for (const auto& [stem, w] : vector) {
-        if (stem < 0 || static_cast<std::size_t>(stem) >= postings_.size())
+        if (stem < 0 || static_cast<std::size_t>(stem) + 1 >= postingStart_.size())
             continue;
-        for (const Posting& p : postings_[static_cast<std::size_t>(stem)])
-            out[static_cast<std::size_t>(p.vector)] += w * p.weight;
+        const auto k = static_cast<std::size_t>(stem);
+        for (std::size_t at = postingStart_[k]; at < postingStart_[k + 1]; ++at)
+            out[static_cast<std::size_t>(postings_[at].vector)] += w * postings_[at].weight;
     }
 }
 

@@ -6,7 +6,6 @@
 // memory, read-only afterwards (shared between threads). No Qt.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,14 +17,10 @@ namespace perimax::search {
 // Stem id and weight, sorted by id, of unit length.
 using StemVector = std::vector<std::pair<int, float>>;
 
-double cosine(const StemVector& a, const StemVector& b);
-
 class ProvisionCorpus {
 public:
     struct Paragraph {
         std::string label; // "1", "1a"; empty for text before the first number
-        std::size_t begin = 0; // bytes of the provision's text
-        std::size_t end = 0;
         std::vector<int> stems; // every word's stem, in text order
         StemVector vector;
         int vectorIndex = -1; // its place in likeness()'s answer
@@ -58,7 +53,6 @@ public:
     bool isNoise(int stem) const { return noise_[static_cast<std::size_t>(stem)] != 0; }
     // Provisions holding a stem.
     int frequency(int stem) const { return frequency_[static_cast<std::size_t>(stem)]; }
-    int provisionCount() const { return static_cast<int>(entries_.size()); }
     // Whether some stem ends with `part` and is longer: the last part of a
     // compound the codes use ("werb" of "aussenwerb").
     bool endsSomeStem(std::string_view part) const;
@@ -71,25 +65,28 @@ public:
 
 private:
     int intern(std::string_view word);
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const
-        {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
 
     std::vector<Entry> entries_;
     std::vector<std::string> stems_;
     std::unordered_map<std::string, int> ids_;
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> wordStems_; // folded word → stem
+    // While adding: every folded word met and its stem, found through an
+    // open-addressing table of their hashes (a word is looked up for each
+    // of the codes' words, so this is the hot path of making the corpus).
+    struct WordSlot {
+        std::uint64_t hash = 0;
+        int word = -1; // into words_; -1: empty
+    };
+    std::vector<WordSlot> wordSlots_;
+    std::vector<std::pair<std::string, int>> words_; // word, stem
     std::vector<int> frequency_; // provisions holding each stem
+    std::vector<int> lastEntry_; // while adding: the last provision holding each stem
     std::vector<unsigned char> noise_;
     struct Posting {
         int vector;
         float weight;
     };
-    std::vector<std::vector<Posting>> postings_; // by stem
+    std::vector<Posting> postings_; // by stem, then by vector
+    std::vector<std::size_t> postingStart_; // a stem's first posting; one more than stems
     std::size_t vectorCount_ = 0;
     std::vector<std::string> reversed_; // every stem backwards, sorted
 };

@@ -15,15 +15,6 @@
 namespace perimax::search {
 namespace {
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // ---------------------------------------------------------- page furniture
 
 std::vector<std::string_view> leadingTokens(std::string_view text, std::size_t max)

@@ -6,6 +6,7 @@
 #include "core/codes.h"
 #include "core/states.h"
 #include "search/query.h"
+#include "search/text_rules.h"
 
 namespace perimax::search {
 namespace {
@@ -20,15 +21,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // Words after "§ 6" that make the line a reference rather than a heading.

@@ -462,6 +462,15 @@ void foldLetter(const u8* s, u8* d, std::size_t at, std::size_t n)
 
 } // namespace
 
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\n'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
 {
     const u8 b = static_cast<u8>(text[i]);

@@ -41,6 +41,10 @@ void foldCaseUtf8Into(std::string_view utf8, std::string& out);
 // one blank; at the start and the end of a text, none.
 bool isBlank(char32_t c);
 
+// A text without the spaces and line breaks at its ends: the only blanks
+// left in a text once normalised (see below).
+std::string_view trimmed(std::string_view text);
+
 // Whether a byte continues a UTF-8 sequence.
 constexpr bool isUtf8Continuation(char byte)
 {

@@ -7,7 +7,6 @@
 #include <libstemmer.h>
 
 #include "search/query.h"
-#include "search/text_rules.h"
 
 namespace perimax::search {
 namespace {
@@ -27,33 +26,64 @@ sb_stemmer* stemmer()
 
 std::vector<std::pair<std::size_t, std::size_t>> wordSpans(std::string_view folded)
 {
-    const QString text = QString::fromUtf8(folded.data(), static_cast<qsizetype>(folded.size()));
-    std::vector<qsizetype> bounds; // begin, end, begin, end … in UTF-16 units
-    qsizetype begin = -1;
-    qsizetype letters = 0;
-    const auto flush = [&](qsizetype end) {
-        if (begin >= 0 && letters >= 3) {
-            bounds.push_back(begin);
-            bounds.push_back(end);
-        }
-        begin = -1;
+    // Read as UTF-8 in place: this runs over every provision's text when
+    // the first comparison is made. Letters and marks as QChar tells them
+    // in UTF-16, so a character beyond the BMP (two surrogates) and a
+    // broken sequence part words as they would there.
+    const auto* s = reinterpret_cast<const unsigned char*>(folded.data());
+    const std::size_t n = folded.size();
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t begin = 0;
+    bool inWord = false;
+    int letters = 0;
+    const auto flush = [&](std::size_t end) {
+        if (inWord && letters >= 3)
+            out.push_back({begin, end});
+        inWord = false;
         letters = 0;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isLetter()) {
-            if (begin < 0)
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') {
+                if (!inWord) {
+                    inWord = true;
+                    begin = i;
+                }
+                ++letters;
+            } else {
+                flush(i);
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t len = b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : 0;
+        char32_t c = len == 0 ? 0 : b & (0x7F >> len);
+        bool whole = len != 0 && i + len <= n;
+        for (std::size_t k = 1; whole && k < len; ++k) {
+            whole = (s[i + k] & 0xC0) == 0x80;
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        // Overlong or a surrogate: broken, as is all beyond the BMP here.
+        if (whole && len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)))
+            whole = false;
+        if (!whole) {
+            flush(i);
+            ++i;
+            continue;
+        }
+        if (QChar::isLetter(c)) {
+            if (!inWord) {
+                inWord = true;
                 begin = i;
+            }
             ++letters;
-        } else if (!c.isMark()) {
+        } else if (!QChar::isMark(c)) {
             flush(i);
         }
+        i += len;
     }
-    flush(text.size());
-    const std::vector<std::size_t> bytes = utf8Offsets(text, bounds);
-    std::vector<std::pair<std::size_t, std::size_t>> out;
-    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
-        out.push_back({bytes[k], bytes[k + 1]});
+    flush(n);
     return out;
 }
 
@@ -103,8 +133,8 @@ bool isFunctionWord(std::string_view word)
         "ein",       "zur",          "zum",     "abs",     "satz",      "nummer",     "gilt",
         "gelten",    "entsprechend", "erster",  "zweiter", "dritter",   "vierter",    "fünfter",
         "erste",     "zweite",       "dritte",  "teil",    "abschnitt", "allgemeine", "allgemeines",
-        "besondere", "besonderen",   "sowie",   "bis",     "vor",       "nach",       "wie",
-        "worden",    "ersten",       "zweiten", "ihm",     "ihn",       "ihnen",      "einzelnen"};
+        "besondere", "besonderen",   "bis",     "vor",     "wie",       "worden",     "ersten",
+        "zweiten",   "ihm",          "ihn",     "ihnen",   "einzelnen"};
     return kWords.count(word) > 0;
 }
 

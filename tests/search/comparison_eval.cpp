@@ -1,7 +1,6 @@
 #include "search/comparison_eval.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -65,10 +64,6 @@ std::string EvalResult::table() const
     }
     out << "all | " << right() << " / " << rows.size() << " | " << wrong() << "\n";
     for (const EvalRow& r : rows) {
-        if (std::getenv("PERIMAX_EVAL_ALL") && r.right &&
-            r.evidence.find("Überschrift") == std::string::npos)
-            out << "right " << r.query << " " << r.state << ": " << r.shown << " [" << r.evidence
-                << "]\n";
         if (!r.right)
             out << (r.wrong ? "WRONG " : "miss  ") << r.query << " " << r.state << ": wanted "
                 << r.expected << ", shown " << r.shown << " [" << r.evidence << "]\n";
@@ -94,11 +89,6 @@ EvalResult evaluateComparison(const std::filesystem::path& set, SearchService& s
 {
     EvalResult result;
     std::map<std::string, std::optional<Comparison>> asked;
-    // PERIMAX_EVAL_PROVISIONS=<state code> lists how a code was split.
-    if (const char* code = std::getenv("PERIMAX_EVAL_PROVISIONS")) {
-        for (const Provision& p : service.comparer().provisions(stateOf(code)))
-            std::cout << p.number << " | " << p.heading << " | " << p.text.substr(0, 60) << "\n";
-    }
     // PERIMAX_EVAL_QUERY=<query> looks at one query alone.
     const char* only = std::getenv("PERIMAX_EVAL_QUERY");
     for (const testing::EvalAnswer& a : testing::readEvalAnswers(set)) {

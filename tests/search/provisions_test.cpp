@@ -248,5 +248,40 @@ TEST(WordForms, SingularAndPluralMeet)
     EXPECT_FALSE(isFunctionWord("stellplätze"));
 }
 
+// Words are read from the UTF-8 bytes themselves: what parts a word there
+// must part it as in the text's characters, and the spans are bytes.
+TEST(WordForms, WordsReadFromUtf8)
+{
+    const struct {
+        std::string text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"straße und maß", {"straße", "und", "maß"}},
+        // A combining mark stays inside its word, and cannot start one.
+        {"cafe\u0301 \u0301abc", {"cafe\u0301", "abc"}},
+        // Digits, signs and punctuation part words; two letters are none.
+        {"abc1def §gh ab ijk–lmn", {"abc", "def", "ijk", "lmn"}},
+        // A letter beyond the BMP parts words as two surrogates would.
+        {"abc\U0001D400"
+         "def",
+         {"abc", "def"}},
+        // Broken sequences part words and are never read past the end.
+        {"abc\xC3"
+         "def\xE2\x82"
+         "ghi\xC0\xAF"
+         "jkl\xF0",
+         {"abc", "def", "ghi", "jkl"}},
+        {"abc\xED\xA0\x80"
+         "def",
+         {"abc", "def"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words;
+        for (const auto& [begin, end] : wordSpans(c.text))
+            words.push_back(c.text.substr(begin, end - begin));
+        EXPECT_EQ(words, c.words) << c.text;
+    }
+}
+
 } // namespace
 } // namespace perimax::search
