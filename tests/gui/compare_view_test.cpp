@@ -48,6 +48,7 @@
 #include "reader/pdf_pane_widget.h"
 #include "search/compare_text.h"
 #include "search/search_service.h"
+#include "support/bayern_window.h"
 #include "support/fake_main_window_ports.h"
 #include "support/sample_codes.h"
 #include "support/settings_test_support.h"
@@ -735,23 +736,8 @@ TEST_F(CompareViewTest, EveryCommandIsReachedWithTheKeyboard)
 
 // ------------------------------------------------------------ main window
 
-class CompareWindowTest : public CompareViewTest {
+class CompareWindowTest : public BayernWindowTest {
 protected:
-    void SetUp() override
-    {
-        CompareViewTest::SetUp();
-        ASSERT_TRUE(program_.isValid());
-        const QString documents = program_.filePath(QStringLiteral("Gesetze"));
-        ASSERT_TRUE(QDir().mkpath(documents));
-        // Bayern's code: a title page, then its Art. 6 on page 2 (index 1).
-        ASSERT_TRUE(search::writeSamplePdf(
-            documents + QStringLiteral("/By1.pdf"),
-            {{"Bayerische Bauordnung", "Art. 1 Anwendungsbereich"},
-             {"Art. 6 Abstandsflächen", "(1) Vor den Außenwänden von Gebäuden sind",
-              "Abstandsflächen freizuhalten."}}));
-        system_.folder = std::filesystem::path(program_.path().toStdString()) / "";
-    }
-
     // The program's folder with the generator's sixteen sample codes instead,
     // whose outlines name their provisions.
     void useSampleCodes()
@@ -762,7 +748,6 @@ protected:
         system_.folder = std::filesystem::path(samples_.path().toStdString()) / "";
     }
 
-    QTemporaryDir program_;
     QTemporaryDir samples_;
 };
 

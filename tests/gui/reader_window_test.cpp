@@ -36,6 +36,7 @@
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_pane_widget.h"
 #include "search/search_service.h"
+#include "support/bayern_window.h"
 #include "support/fake_main_window_ports.h"
 #include "support/sample_codes.h"
 #include "support/settings_test_support.h"
@@ -123,23 +124,18 @@ TEST(TextSource, NamesProvisionParagraphStateFileAndPage)
 
 // ---------------------------------------------------------- in the window
 
-class ReaderWindow : public ConfigHomeTest, protected FakeMainWindowPorts {
+// A paragraph (2) to copy with its source.
+class ReaderWindow : public BayernWindowTest {
 protected:
     void SetUp() override
     {
-        ConfigHomeTest::SetUp();
-        ASSERT_TRUE(program_.isValid());
-        const QString documents = program_.filePath(QStringLiteral("Gesetze"));
-        ASSERT_TRUE(QDir().mkpath(documents));
-        // Bayern's code: a title page, then its Art. 6 on page 2 (index 1).
-        ASSERT_TRUE(search::writeSamplePdf(
-            documents + QStringLiteral("/By1.pdf"),
-            {{"Bayerische Bauordnung", "Art. 1 Anwendungsbereich"},
-             {"Art. 6 Abstandsflächen", "(1) Vor den Außenwänden von Gebäuden sind",
-              "Abstandsflächen freizuhalten.",
-              "(2) Die Tiefe der Abstandsflächen beträgt 0,4 H."}}));
-        system_.folder = std::filesystem::path(program_.path().toStdString()) / "";
+        BayernWindowTest::SetUp();
         QGuiApplication::clipboard()->clear();
+    }
+
+    QStringList moreOfArticle6() const override
+    {
+        return {QStringLiteral("(2) Die Tiefe der Abstandsflächen beträgt 0,4 H.")};
     }
 
     std::unique_ptr<MainWindow> openWindow(bool indexed)
@@ -165,8 +161,6 @@ protected:
     {
         return static_cast<PdfPaneWidget*>(form.browserPanel()->pdfPane());
     }
-
-    QTemporaryDir program_;
 };
 
 TEST_F(ReaderWindow, ASelectionCopiesWithItsProvisionAndComparesIt)
