@@ -171,7 +171,7 @@ void ComparisonSession::show(const Comparison& comparison)
     topic_ = topic;
     rows_.clear();
     for (int state = 0; state < kStateCount; ++state)
-        rows_.push_back(Row{state, {}, std::nullopt});
+        rows_.push_back(Row{});
     for (const StateMatches& matches : comparison.states)
         if (stateAt(matches.document))
             rows_[static_cast<std::size_t>(matches.document)].candidates = matches.candidates;
@@ -191,15 +191,12 @@ void ComparisonSession::show(const Comparison& comparison)
 
 const ComparisonSession::Row* ComparisonSession::rowFor(int state) const
 {
-    for (const Row& row : rows_)
-        if (row.state == state)
-            return &row;
-    return nullptr;
+    return state >= 0 && state < rowCount() ? &rows_[static_cast<std::size_t>(state)] : nullptr;
 }
 
 ComparisonSession::Row* ComparisonSession::rowFor(int state)
 {
-    return const_cast<Row*>(std::as_const(*this).rowFor(state));
+    return state >= 0 && state < rowCount() ? &rows_[static_cast<std::size_t>(state)] : nullptr;
 }
 
 std::optional<Provision> ComparisonSession::shownProvision(int state) const
@@ -233,8 +230,10 @@ std::vector<Provision> ComparisonSession::allProvisions(int state) const
 
 bool ComparisonSession::showsAnyProvision() const
 {
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [this](const Row& row) { return !!shownProvision(row.state); });
+    for (int state = 0; state < rowCount(); ++state)
+        if (shownProvision(state))
+            return true;
+    return false;
 }
 
 QString ComparisonSession::evidence(int state) const
@@ -287,8 +286,9 @@ void ComparisonSession::applyStoredChoices()
     const std::map<std::string, std::string> kept = choices_->choices(topic_.toStdString());
     if (kept.empty())
         return;
-    for (Row& row : rows_) {
-        const auto number = kept.find(std::string(stateCode(row.state)));
+    for (int state = 0; state < rowCount(); ++state) {
+        Row& row = rows_[static_cast<std::size_t>(state)];
+        const auto number = kept.find(std::string(stateCode(state)));
         if (number == kept.end())
             continue;
         for (const ProvisionMatch& match : row.candidates)
@@ -301,7 +301,7 @@ void ComparisonSession::applyStoredChoices()
         // Not among the matches: the code's own provision of that number.
         // A number the code no longer has leaves the row to the matcher,
         // and the choice kept for when it has it again.
-        for (const Provision& p : comparer_->provisions(row.state))
+        for (const Provision& p : comparer_->provisions(state))
             if (sameNumber(p, number->second)) {
                 row.byHand = p;
                 break;
@@ -378,20 +378,13 @@ std::optional<ComparisonSession::Place> ComparisonSession::activate(int state)
 
 void ComparisonSession::rowChanged(int state)
 {
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].state == state) {
-            const int r = static_cast<int>(i);
-            emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
-            return;
-        }
+    if (rowFor(state))
+        emit dataChanged(index(state, 0), index(state, ColumnCount - 1));
 }
 
 QModelIndex ComparisonSession::indexOf(int state, int column) const
 {
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].state == state)
-            return index(static_cast<int>(i), column);
-    return {};
+    return rowFor(state) ? index(state, column) : QModelIndex();
 }
 
 int ComparisonSession::rowCount(const QModelIndex& parent) const
@@ -425,7 +418,7 @@ Qt::ItemFlags ComparisonSession::flags(const QModelIndex& index) const
     if (!index.isValid() || index.row() >= rowCount())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const int state = rows_[static_cast<std::size_t>(index.row())].state;
+    const int state = index.row();
     if (index.column() == ProvisionColumn && shownProvision(state))
         f |= Qt::ItemIsUserCheckable;
     return f;
@@ -436,21 +429,21 @@ bool ComparisonSession::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::CheckStateRole || index.column() != ProvisionColumn || !index.isValid() ||
         index.row() >= rowCount())
         return false;
-    const int state = rows_[static_cast<std::size_t>(index.row())].state;
-    return setTicked(state, value.toInt() == Qt::Checked);
+    return setTicked(index.row(), value.toInt() == Qt::Checked);
 }
 
 QVariant ComparisonSession::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    const std::optional<Provision> shown = shownProvision(row.state);
+    const int state = index.row();
+    const Row& row = rows_[static_cast<std::size_t>(state)];
+    const std::optional<Provision> shown = shownProvision(state);
     if (role == kStateRole)
-        return row.state;
+        return state;
     if (role == kShownRole)
         return shown.has_value();
-    const QString name = nameOf(row.state);
+    const QString name = nameOf(state);
 
     if (!shown) {
         // A near miss names its best candidate, one Enter away.
@@ -486,7 +479,7 @@ QVariant ComparisonSession::data(const QModelIndex& index, int role) const
         }
     }
 
-    const QString score = evidence(row.state);
+    const QString score = evidence(state);
     switch (index.column()) {
     case ProvisionColumn: {
         // Where the topic stands inside a provision with another heading.
@@ -497,7 +490,7 @@ QVariant ComparisonSession::data(const QModelIndex& index, int role) const
                  : QStringLiteral(", Abs. ") + QString::fromStdString(match->evidence.paragraph));
         // "Seite 12" or "Seite 12, Musterdokument": where it stands and in which text.
         QString where = QStringLiteral("Seite ") + provisionPages(*shown);
-        if (const QString note = stateNote(row.state); !note.isEmpty())
+        if (const QString note = stateNote(state); !note.isEmpty())
             where += QStringLiteral(", ") + note;
         switch (role) {
         case Qt::DisplayRole:
@@ -508,7 +501,7 @@ QVariant ComparisonSession::data(const QModelIndex& index, int role) const
         case Qt::AccessibleTextRole:
             return QStringLiteral("%1, %2, Grundlage: %3").arg(title, where, score);
         case Qt::CheckStateRole:
-            return ticked_.contains(row.state) ? Qt::Checked : Qt::Unchecked;
+            return ticked_.contains(state) ? Qt::Checked : Qt::Unchecked;
         default:
             return {};
         }

@@ -128,8 +128,8 @@ signals:
     void tickedChanged();
 
 private:
+    // A state's row is at the state's index.
     struct Row {
-        int state = 0;
         std::vector<ProvisionMatch> candidates;
         std::optional<Provision> byHand;
     };
