@@ -253,9 +253,7 @@ void Indexer::run(const QString& folder, const QString& userFolder, bool rebuild
     bool changed = false;
     // Each code by its id, which is what the index keys it by.
     for (int i = 0; i < kCodeCount && !stop_; ++i) {
-        const Code& code = kCodes[static_cast<std::size_t>(i)];
-        const QString name = code.state >= 0 ? QString::fromUtf8(stateName(code.state))
-                                             : QString::fromUtf8(code.abbreviation);
+        const QString name = QString::fromUtf8(codeName(i));
         // A refresh names only the codes it reads.
         if (!refresh)
             post([this, i, name] { emit progress(i, kCodeCount, name); });
