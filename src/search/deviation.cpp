@@ -74,12 +74,18 @@ bool isItemNumber(const QString& word)
     return item.match(word).hasMatch();
 }
 
+// Words around a state's name where it names itself ("im Freistaat
+// Sachsen", "in der Freien und Hansestadt Hamburg"), and the model's
+// stand-ins for it ("in diesem Land").
 bool isLandWord(const QString& form)
 {
     static const std::set<QString> words{
-        QStringLiteral("land"),    QStringLiteral("landes"), QStringLiteral("länder"),
-        QStringLiteral("ländern"), QStringLiteral("dem"),    QStringLiteral("diesem"),
-        QStringLiteral("im"),      QStringLiteral("das"),    QStringLiteral("des")};
+        QStringLiteral("land"),       QStringLiteral("landes"),    QStringLiteral("länder"),
+        QStringLiteral("ländern"),    QStringLiteral("dem"),       QStringLiteral("diesem"),
+        QStringLiteral("im"),         QStringLiteral("in"),        QStringLiteral("das"),
+        QStringLiteral("des"),        QStringLiteral("der"),       QStringLiteral("freistaat"),
+        QStringLiteral("freistaats"), QStringLiteral("freie"),     QStringLiteral("freien"),
+        QStringLiteral("und"),        QStringLiteral("hansestadt")};
     return words.count(form) > 0;
 }
 
@@ -90,18 +96,23 @@ struct Hunk {
 
 bool passedOver(const Hunk& h, const QList<ComparedWord>& model, const QList<ComparedWord>& state)
 {
-    bool allOwn = true;
+    bool modelOwn = true;
     bool modelLand = true;
     for (qsizetype i = h.modelBegin; i < h.modelEnd; ++i) {
-        allOwn = allOwn && model.at(i).own;
+        modelOwn = modelOwn && model.at(i).own;
         modelLand = modelLand && (model.at(i).own || model.at(i).land);
     }
     bool stateOwn = true;
-    for (qsizetype i = h.stateBegin; i < h.stateEnd; ++i)
+    bool stateLand = true;
+    bool named = false;
+    for (qsizetype i = h.stateBegin; i < h.stateEnd; ++i) {
         stateOwn = stateOwn && state.at(i).own;
-    // Numbering and names alike, or the model's "dem Land" where a state
-    // names itself.
-    return stateOwn && (allOwn || (modelLand && h.stateEnd > h.stateBegin));
+        stateLand = stateLand && (state.at(i).own || state.at(i).land);
+        named = named || state.at(i).own;
+    }
+    // Numbering and names alike; or where the model says "in diesem Land"
+    // or nothing, the state names itself.
+    return (modelOwn && stateOwn) || (modelLand && stateLand && named);
 }
 
 // The words of [begin, end), and the word after them where a lone figure
