@@ -166,19 +166,32 @@ QFont canvasFont(qreal pixelSize, bool bold = false)
     return font;
 }
 
-// A name in dark letters with a light rim, legible on any fill.
-void drawName(QPainter& painter, const QString& text, const QPointF& centre)
+// A state's name as outlines of its letters, centred on the origin; made
+// once, since names and their font never change.
+const QPainterPath& namePath(int state)
 {
-    const QFont font = canvasFont(kNameSize);
-    const QFontMetricsF metrics(font);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    QPainterPath path;
-    const qreal lineHeight = metrics.height();
-    qreal y = centre.y() - lineHeight * lines.size() / 2 + metrics.ascent();
-    for (const QString& line : lines) {
-        path.addText(centre.x() - metrics.horizontalAdvance(line) / 2, y, font, line);
-        y += lineHeight;
-    }
+    static const std::array<QPainterPath, kStateCount> paths = [] {
+        std::array<QPainterPath, kStateCount> result;
+        const QFont font = canvasFont(kNameSize);
+        const QFontMetricsF metrics(font);
+        for (int i = 0; i < kStateCount; ++i) {
+            const QStringList lines = shownName(i).split(QLatin1Char('\n'));
+            const qreal lineHeight = metrics.height();
+            qreal y = -lineHeight * lines.size() / 2 + metrics.ascent();
+            for (const QString& line : lines) {
+                result[i].addText(-metrics.horizontalAdvance(line) / 2, y, font, line);
+                y += lineHeight;
+            }
+        }
+        return result;
+    }();
+    return paths[state];
+}
+
+// A name in dark letters with a light rim, legible on any fill.
+void drawName(QPainter& painter, int state, const QPointF& centre)
+{
+    const QPainterPath path = namePath(state).translated(centre);
     painter.setPen(
         QPen(QColor(255, 255, 255, 220), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
@@ -617,7 +630,7 @@ void StateMap::paint(QPainter& painter, const QRectF& target) const
                 painter.setPen(Qt::NoPen);
                 painter.drawEllipse(anchor, 1.6, 1.6);
             }
-            drawName(painter, shownName(i), at);
+            drawName(painter, i, at);
         }
     }
 
