@@ -577,6 +577,11 @@ QRectF StateMap::stateRect(int state) const
 
 void StateMap::paint(QPainter& painter, const QRectF& target) const
 {
+    paintMap(painter, target, false);
+}
+
+void StateMap::paintMap(QPainter& painter, const QRectF& target, bool marks) const
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -600,11 +605,11 @@ void StateMap::paint(QPainter& painter, const QRectF& target) const
         // The state under the mouse and the one with the keyboard's focus,
         // drawn over their neighbours' borders.
         painter.setBrush(Qt::NoBrush);
-        if (hovered_ >= 0) {
+        if (marks && hovered_ >= 0) {
             painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.8 * unit));
             painter.drawPath(outlines.paths[hovered_]);
         }
-        if (focused_ >= 0 && hasFocus()) {
+        if (marks && focused_ >= 0 && hasFocus()) {
             painter.setPen(QPen(Qt::white, 4 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawPath(outlines.paths[focused_]);
             painter.setPen(QPen(Qt::black, 2.2 * unit, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
@@ -763,7 +768,7 @@ void StateMap::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
-    paint(painter, rect());
+    paintMap(painter, rect(), true);
 }
 
 void StateMap::mouseMoveEvent(QMouseEvent* event)

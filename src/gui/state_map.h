@@ -74,7 +74,8 @@ public:
     void setFocusedState(int state);
 
     // Draws the whole map (title, states, names, legend, source) into
-    // `target`, keeping its proportions, centred.
+    // `target`, keeping its proportions, centred; without the marks of the
+    // mouse and the keyboard, as it is saved.
     void paint(QPainter& painter, const QRectF& target) const;
     // PNG, SVG or PDF by the file's suffix; false with a German `error`.
     bool saveAs(const QString& path, QString* error) const;
@@ -107,6 +108,9 @@ protected:
 private:
     // From the drawing's own units to `target`'s.
     QTransform canvasTransform(const QRectF& target) const;
+    // The map, and where `marks`, the state under the mouse and the one with
+    // the keyboard's focus outlined.
+    void paintMap(QPainter& painter, const QRectF& target, bool marks) const;
     int neighbourOf(int state, int dx, int dy) const;
     void announceFocus();
 

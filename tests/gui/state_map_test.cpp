@@ -248,6 +248,13 @@ TEST_F(StateMapTest, TheKeyboardMovesAmongTheStatesAndOpensOne)
     EXPECT_EQ(iface->focusChild(), iface->child(0));
     EXPECT_TRUE(iface->child(0)->state().focused);
 
+    // The focus is seen: Bayern's outline changes as it comes and goes.
+    const QRect bayern = map_.stateRect(kBayern).toAlignedRect();
+    map_.setFocusedState(kBayern);
+    const QImage focused = map_.grab(bayern).toImage();
+    map_.setFocusedState(kBerlin);
+    EXPECT_NE(map_.grab(bayern).toImage(), focused);
+
     // The arrows go the way they point: Up from Bayern lands north of it.
     map_.setFocusedState(kBayern);
     QTest::keyClick(&map_, Qt::Key_Up);
