@@ -451,9 +451,10 @@ public:
             for (std::size_t k = 1; k < row.candidates.size(); ++k)
                 row.candidates[k].score =
                     std::min(row.candidates[k].score, row.candidates[k - 1].score);
-            if (d == kModelCode)
+            if (d == kModelCode) {
+                comparison.modelIndexed = !work.candidates.empty();
                 comparison.model = std::move(row);
-            else
+            } else
                 comparison.states.push_back(std::move(row));
         }
         *read = true;

@@ -61,6 +61,7 @@ struct Comparison {
     // The model code's provision: the reference the states are read
     // against. No candidates where the model code is not indexed.
     StateMatches model{kModelCode, {}};
+    bool modelIndexed = false; // the model code has provisions in the index
     std::string notice; // "Die BauO NRW hat keinen § 5"; empty when all is well
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/codes.h"
 #include "core/comparison_choices_port.h"
 #include "core/states.h"
 #include "search/comparer.h"
@@ -14,9 +15,9 @@ namespace {
 constexpr int kBeginningChars = 180;
 constexpr int kTooltipChars = 600;
 
-QString nameOf(int state)
+QString nameOf(int code)
 {
-    return QString::fromUtf8(stateName(state));
+    return QString::fromUtf8(codeName(code));
 }
 
 QString beginningOf(const Provision& p, int chars)
@@ -170,14 +171,19 @@ void ComparisonSession::show(const Comparison& comparison)
         ticked_.clear();
     topic_ = topic;
     rows_.clear();
-    for (int state = 0; state < kStateCount; ++state)
-        rows_.push_back(Row{});
+    rows_.resize(static_cast<std::size_t>(kCodeCount));
     for (const StateMatches& matches : comparison.states)
         if (stateAt(matches.document))
             rows_[static_cast<std::size_t>(matches.document)].candidates = matches.candidates;
+    hasModel_ = comparison.modelIndexed;
+    rows_[static_cast<std::size_t>(kModelCode)].candidates = comparison.model.candidates;
     applyStoredChoices();
-    // Ticks stay only on rows that still show a provision.
+    // Ticks stay only on rows that still show a provision; a new topic is
+    // read against the model code's text first.
     ticked_.removeIf([this](int state) { return !shownProvision(state); });
+    if (ticked_.isEmpty() && hasModel_ && shownProvision(kModelCode))
+        ticked_.append(kModelCode);
+    updateDeviations();
     endResetModel();
     emit tickedChanged();
 
@@ -189,14 +195,49 @@ void ComparisonSession::show(const Comparison& comparison)
         setMessage({});
 }
 
+int ComparisonSession::rowOf(int code) const
+{
+    if (!hasModel_)
+        return code;
+    return code == kModelCode ? 0 : code + 1;
+}
+
+int ComparisonSession::codeOf(int row) const
+{
+    if (!hasModel_)
+        return row;
+    return row == 0 ? kModelCode : row - 1;
+}
+
 const ComparisonSession::Row* ComparisonSession::rowFor(int state) const
 {
-    return state >= 0 && state < rowCount() ? &rows_[static_cast<std::size_t>(state)] : nullptr;
+    const bool known = (state >= 0 && state < kStateCount) || (state == kModelCode && hasModel_);
+    return known && !rows_.empty() ? &rows_[static_cast<std::size_t>(state)] : nullptr;
 }
 
 ComparisonSession::Row* ComparisonSession::rowFor(int state)
 {
-    return state >= 0 && state < rowCount() ? &rows_[static_cast<std::size_t>(state)] : nullptr;
+    const bool known = (state >= 0 && state < kStateCount) || (state == kModelCode && hasModel_);
+    return known && !rows_.empty() ? &rows_[static_cast<std::size_t>(state)] : nullptr;
+}
+
+void ComparisonSession::updateDeviations()
+{
+    const std::optional<Provision> model = hasModel_ ? shownProvision(kModelCode) : std::nullopt;
+    const QString modelText = model ? QString::fromStdString(model->text) : QString();
+    for (int state = 0; state < kStateCount && !rows_.empty(); ++state) {
+        Row& row = rows_[static_cast<std::size_t>(state)];
+        const std::optional<Provision> shown = shownProvision(state);
+        row.deviation.reset();
+        if (model && shown)
+            row.deviation = deviationFromModel(modelText, QString::fromStdString(shown->text));
+    }
+}
+
+std::optional<Deviation> ComparisonSession::deviation(int state) const
+{
+    const Row* row = rowFor(state);
+    return row && state != kModelCode ? row->deviation : std::nullopt;
 }
 
 std::optional<Provision> ComparisonSession::shownProvision(int state) const
@@ -230,7 +271,7 @@ std::vector<Provision> ComparisonSession::allProvisions(int state) const
 
 bool ComparisonSession::showsAnyProvision() const
 {
-    for (int state = 0; state < rowCount(); ++state)
+    for (int state = 0; state < kStateCount && !rows_.empty(); ++state)
         if (shownProvision(state))
             return true;
     return false;
@@ -253,7 +294,7 @@ void ComparisonSession::choose(int state, const Provision& provision)
         return;
     row->byHand = provision;
     storeChoice(state, provision.number);
-    rowChanged(state);
+    refreshDeviations(state);
     if (ticked_.contains(state))
         emit tickedChanged();
 }
@@ -268,14 +309,25 @@ void ComparisonSession::forget(int state)
     const bool wasTicked = ticked_.contains(state);
     if (!shownProvision(state))
         ticked_.removeAll(state);
-    rowChanged(state);
+    refreshDeviations(state);
     if (wasTicked)
         emit tickedChanged();
 }
 
+void ComparisonSession::refreshDeviations(int state)
+{
+    updateDeviations();
+    if (state == kModelCode)
+        for (int row = 0; row < rowCount(); ++row)
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    else
+        rowChanged(state);
+}
+
 void ComparisonSession::storeChoice(int state, const std::string& number)
 {
-    if (choices_)
+    // The model code's row is no state's: not kept.
+    if (choices_ && stateAt(state))
         choices_->setChoice(topic_.toStdString(), std::string(stateCode(state)), number);
 }
 
@@ -286,7 +338,7 @@ void ComparisonSession::applyStoredChoices()
     const std::map<std::string, std::string> kept = choices_->choices(topic_.toStdString());
     if (kept.empty())
         return;
-    for (int state = 0; state < rowCount(); ++state) {
+    for (int state = 0; state < kStateCount; ++state) {
         Row& row = rows_[static_cast<std::size_t>(state)];
         const auto number = kept.find(std::string(stateCode(state)));
         if (number == kept.end())
@@ -379,17 +431,19 @@ std::optional<ComparisonSession::Place> ComparisonSession::activate(int state)
 void ComparisonSession::rowChanged(int state)
 {
     if (rowFor(state))
-        emit dataChanged(index(state, 0), index(state, ColumnCount - 1));
+        emit dataChanged(index(rowOf(state), 0), index(rowOf(state), ColumnCount - 1));
 }
 
 QModelIndex ComparisonSession::indexOf(int state, int column) const
 {
-    return rowFor(state) ? index(state, column) : QModelIndex();
+    return rowFor(state) ? index(rowOf(state), column) : QModelIndex();
 }
 
 int ComparisonSession::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid() || rows_.empty())
+        return 0;
+    return kStateCount + (hasModel_ ? 1 : 0);
 }
 
 int ComparisonSession::columnCount(const QModelIndex& parent) const
@@ -408,6 +462,8 @@ QVariant ComparisonSession::headerData(int section, Qt::Orientation orientation,
         return QStringLiteral("Anfang");
     case EvidenceColumn:
         return QStringLiteral("Grundlage");
+    case ModelColumn:
+        return QStringLiteral("Gegenüber MBO");
     default:
         return {};
     }
@@ -418,7 +474,7 @@ Qt::ItemFlags ComparisonSession::flags(const QModelIndex& index) const
     if (!index.isValid() || index.row() >= rowCount())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const int state = index.row();
+    const int state = codeOf(index.row());
     if (index.column() == ProvisionColumn && shownProvision(state))
         f |= Qt::ItemIsUserCheckable;
     return f;
@@ -429,14 +485,14 @@ bool ComparisonSession::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::CheckStateRole || index.column() != ProvisionColumn || !index.isValid() ||
         index.row() >= rowCount())
         return false;
-    return setTicked(index.row(), value.toInt() == Qt::Checked);
+    return setTicked(codeOf(index.row()), value.toInt() == Qt::Checked);
 }
 
 QVariant ComparisonSession::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const int state = index.row();
+    const int state = codeOf(index.row());
     const Row& row = rows_[static_cast<std::size_t>(state)];
     const std::optional<Provision> shown = shownProvision(state);
     if (role == kStateRole)
@@ -464,6 +520,10 @@ QVariant ComparisonSession::data(const QModelIndex& index, int role) const
         case BeginningColumn:
             if (role == Qt::DisplayRole && near)
                 return beginningOf(near->provision, kBeginningChars);
+            return {};
+        case ModelColumn:
+            if (role == Qt::DisplayRole && state != kModelCode && hasModel_)
+                return QStringLiteral("–");
             return {};
         case EvidenceColumn: {
             const QString evidence = near ? evidenceOf(*near) : QString();
@@ -523,6 +583,27 @@ QVariant ComparisonSession::data(const QModelIndex& index, int role) const
         if (role == Qt::AccessibleTextRole)
             return QStringLiteral("Grundlage: ") + score;
         return {};
+    case ModelColumn: {
+        if (state == kModelCode) {
+            if (role == Qt::DisplayRole)
+                return QStringLiteral("Bezug");
+            if (role == Qt::AccessibleTextRole)
+                return QStringLiteral("Bezug für die Länder");
+            return {};
+        }
+        const std::optional<Deviation> d = row.deviation;
+        if (!d)
+            return role == Qt::DisplayRole && hasModel_ ? QStringLiteral("–") : QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+            return d->summary();
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return QStringLiteral("Gegenüber der Musterbauordnung: ") + d->summary(6);
+        default:
+            return {};
+        }
+    }
     default:
         return {};
     }

@@ -1,6 +1,8 @@
 #pragma once
 // One comparison as the user works with it, outside any widget: the topic,
-// a row per state with the provision found or chosen by hand, the rows
+// a row per state with the provision found or chosen by hand (and first,
+// where the model code is indexed, a row of the model code's provision:
+// the reference each state's text is read against), the rows
 // ticked to be read side by side, and those texts lined up paragraph by
 // paragraph with their differences. A Qt item model, so that the view, the
 // printout and later views read the same rows; the user's choices go
@@ -13,8 +15,10 @@
 #include <QList>
 #include <QString>
 
+#include "core/codes.h"
 #include "search/compare_text.h"
 #include "search/comparison.h"
+#include "search/deviation.h"
 
 namespace perimax {
 class ComparisonChoicesPort;
@@ -41,9 +45,10 @@ QString provisionNumberOf(const QString& title);
 class ComparisonSession : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ProvisionColumn, BeginningColumn, EvidenceColumn, ColumnCount };
-    // Item data of every column: the state of the row (int), and whether
-    // the row shows a provision (bool; a near miss or nothing does not).
+    enum Column { ProvisionColumn, BeginningColumn, EvidenceColumn, ModelColumn, ColumnCount };
+    // Item data of every column: the state of the row (int; kModelCode for
+    // the model code's row), and whether the row shows a provision (bool; a
+    // near miss or nothing does not).
     static constexpr int kStateRole = Qt::UserRole + 1;
     static constexpr int kShownRole = Qt::UserRole + 2;
     static constexpr int kMaxSideBySide = 4;
@@ -57,7 +62,10 @@ public:
     void setChoices(ComparisonChoicesPort* choices) { choices_ = choices; }
     // A note per state ("Musterdokument"); none by default.
     void setStateNote(std::function<QString(int state)> note);
-    QString stateNote(int state) const { return note_ ? note_(state) : QString(); }
+    QString stateNote(int state) const
+    {
+        return note_ && state >= 0 && state < kCodeCount ? note_(state) : QString();
+    }
 
     // Compares a topic or provision; false (and message() says why) when
     // nothing could be compared.
@@ -78,7 +86,14 @@ public:
     // when all is well.
     QString message() const { return message_; }
 
+    // Whether the comparison has the model code's row (first).
+    bool hasModelRow() const { return hasModel_; }
+    // A state's text against the model code's provision: nothing where
+    // either row shows none.
+    std::optional<Deviation> deviation(int state) const;
+
     // The provision a state's row shows: chosen by hand, or the sure match.
+    // `state` may be kModelCode for the model code's row.
     std::optional<Provision> shownProvision(int state) const;
     bool isByHand(int state) const;
     // Best first; a first candidate that is not sure is a near miss.
@@ -128,16 +143,22 @@ signals:
     void tickedChanged();
 
 private:
-    // A state's row is at the state's index.
+    // Rows are kept by code id; the view's row of a code is rowOf(code).
     struct Row {
         std::vector<ProvisionMatch> candidates;
         std::optional<Provision> byHand;
+        std::optional<Deviation> deviation; // against the model's provision
     };
+    int rowOf(int code) const;
+    int codeOf(int row) const;
+    void updateDeviations();
 
     void setMessage(const QString& message);
     void applyStoredChoices();
     void storeChoice(int state, const std::string& number);
     void rowChanged(int state);
+    // The row's text against the model changed (all rows for the model's).
+    void refreshDeviations(int state);
     const Row* rowFor(int state) const;
     Row* rowFor(int state);
 
@@ -148,7 +169,8 @@ private:
     QString topic_;
     QString input_;
     QString message_;
-    std::vector<Row> rows_; // all sixteen once something is compared
+    std::vector<Row> rows_; // every code's once something is compared
+    bool hasModel_ = false;
     QList<int> ticked_;
 };
 

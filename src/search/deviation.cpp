@@ -126,7 +126,9 @@ QString placeText(const QList<ComparedWord>& words, qsizetype begin, qsizetype e
         words.at(end).form.size() <= 4)
         out.append(words.at(end).text);
     QString text = out.join(QLatin1Char(' '));
-    while (!text.isEmpty() && (text.back() == QLatin1Char(',') || text.back() == QLatin1Char(';')))
+    while (!text.isEmpty() &&
+           (text.back() == QLatin1Char(',') || text.back() == QLatin1Char(';') ||
+            text.back() == QLatin1Char('.') || text.back() == QLatin1Char(':')))
         text.chop(1);
     return text;
 }

@@ -1025,7 +1025,20 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
     // QTest types ASCII only: the umlaut goes in as text.
     view->field()->setText(QStringLiteral("Abstandsflächen"));
     QTest::keyClick(view->field(), Qt::Key_Return);
-    ASSERT_EQ(view->rows()->model()->rowCount(), kStateCount);
+    // The model code's provision first, as the reference the states are read against.
+    ASSERT_EQ(view->rows()->model()->rowCount(), kStateCount + 1);
+    EXPECT_EQ(textOf(view->rows()->model()->index(0, 0)),
+              QStringLiteral("Musterbauordnung: § 6 Abstandsflächen, Abstände"));
+    // Where the samples keep the model's words, and where they set figures of their own.
+    for (const auto& [state, says] :
+         {std::pair{kBayern, "wie MBO"}, std::pair{kBerlin, "weicht ab: „0,25 H“ statt „0,2 H“"},
+          std::pair{kBadenWuerttemberg, "weicht ab: „2,5 m“ statt „3 m“"},
+          std::pair{kSachsen, "wie MBO"}})
+        EXPECT_EQ(textOf(view->rowOf(state), search::ComparisonSession::ModelColumn),
+                  QString::fromUtf8(says))
+            << state;
+    EXPECT_TRUE(textOf(view->rowOf(kNiedersachsen), search::ComparisonSession::ModelColumn)
+                    .startsWith(QStringLiteral("weicht ab")));
     struct Expected {
         int state;
         const char* begins;

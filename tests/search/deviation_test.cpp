@@ -75,8 +75,8 @@ TEST(Deviation, PlacesSayWhatEachTextHas)
                        "Betracht. (3) Die Gemeinde kann mehr verlangen."));
     ASSERT_EQ(d.kind, DeviationKind::Deviates);
     ASSERT_EQ(d.places.size(), 3);
-    EXPECT_EQ(d.places[0].model, "3 m.");
-    EXPECT_EQ(d.places[0].state, "2,5 m.");
+    EXPECT_EQ(d.places[0].model, "3 m");
+    EXPECT_EQ(d.places[0].state, "2,5 m");
     EXPECT_EQ(d.places[1].model, "");
     EXPECT_EQ(d.places[1].state, "und Erker");
     EXPECT_TRUE(d.summary().endsWith("(3 Stellen)")) << d.summary().toStdString();
