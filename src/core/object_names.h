@@ -43,6 +43,14 @@ inline constexpr const char* kCompareSwitch = "ButtonAndereVorschrift";
 inline constexpr const char* kComparePrint = "ButtonDrucken";
 inline constexpr const char* kCompareSavePdf = "ButtonPdfSpeichern";
 inline constexpr const char* kCompareToolbar = "CompareToolbar";
+// The deviations from the model code.
+inline constexpr const char* kCommandDeviations = "MenuAbweichungen";
+inline constexpr const char* kDeviationView = "PanelAbweichungen";
+inline constexpr const char* kDeviationFilter = "EditFilterAbweichungen";
+inline constexpr const char* kDeviationTable = "TabelleAbweichungen";
+inline constexpr const char* kDeviationSaveCsv = "ButtonAbweichungenCsv";
+inline constexpr const char* kDeviationSavePdf = "ButtonAbweichungenPdf";
+inline constexpr const char* kDeviationStatus = "LabelAbweichungenStatus";
 
 // The PDF reader's note that the code's file changed, and its button.
 inline constexpr const char* kPdfFileChanged = "PdfDateiGeaendert";

@@ -153,7 +153,9 @@ CompareView::CompareView(QWidget* parent)
     rows_->header()->setSectionResizeMode(ProvisionColumn, QHeaderView::Interactive);
     rows_->header()->setSectionResizeMode(BeginningColumn, QHeaderView::Stretch);
     rows_->header()->setSectionResizeMode(EvidenceColumn, QHeaderView::ResizeToContents);
+    rows_->header()->setSectionResizeMode(ModelColumn, QHeaderView::Interactive);
     rows_->setColumnWidth(ProvisionColumn, 300);
+    rows_->setColumnWidth(ModelColumn, 220);
 
     auto* lower = new QWidget(split_);
     auto* lowerColumn = new QVBoxLayout(lower);

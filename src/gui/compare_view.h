@@ -47,6 +47,7 @@ public:
         ProvisionColumn = search::ComparisonSession::ProvisionColumn,
         BeginningColumn = search::ComparisonSession::BeginningColumn,
         EvidenceColumn = search::ComparisonSession::EvidenceColumn,
+        ModelColumn = search::ComparisonSession::ModelColumn,
     };
     static constexpr int kStateRole = search::ComparisonSession::kStateRole;
     static constexpr int kMaxSideBySide = search::ComparisonSession::kMaxSideBySide;
