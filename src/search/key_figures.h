@@ -1,0 +1,69 @@
+#pragma once
+// The key figures of a provision: the numbers it sets with a unit, a factor
+// or a counted noun ("0,4 H", "3 m", "75 Grad", "30 vom Hundert",
+// "2 Stellplätze je Wohnung", "mindestens zwei Rettungswege"), each with the
+// sentence it stands in; and which figure of another code's provision is
+// the same figure, for the map of one figure across the states.
+//
+// Numbers that only name something are no figures: provision and paragraph
+// numbers ("§ 6", "Art. 31 Abs. 2 Satz 1", "Nr. 3", "(2)"), the ordinals of
+// an enumeration ("1."), dates, years and standards ("DIN 4102", "F 90").
+//
+// The same figure in another code is found by its unit and by the words
+// around it, the nearer the weightier, compared by their stems (word_forms.h)
+// and by shared parts of compounds ("Abstand", "Abstandsfläche",
+// "Grenzabstand"); its value may differ, which is what the map shows.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringView>
+
+namespace perimax::search {
+
+struct KeyFigure {
+    QString text; // as it stands: "0,4 H", "1,50 m", "ein Stellplatz je Wohnung"
+    double value = 0; // lengths in metres, areas in m², volumes in m³
+    // One spelling per unit: "H", "m", "m²", "m³", "Grad", "%", "Minuten",
+    // counted nouns in the plural: "Stellplätze", "Stellplätze je Wohnung".
+    QString unit;
+    QString sentence; // blanks collapsed, without a paragraph number before it
+    qsizetype offset = 0; // of `text` in the provision's text
+    qsizetype inSentence = 0; // of `text` in `sentence`
+};
+
+std::vector<KeyFigure> keyFiguresOf(QStringView provisionText);
+
+// What a unit measures: a count per something counts the same thing
+// ("Stellplätze je Wohnung" → "Stellplätze"), a compound with a counted noun
+// the noun ("Fahrradabstellplätze" → "Abstellplätze").
+QString unitKind(const QString& unit);
+
+// How alike the words around two figures are, from 0 to 1.
+double contextLikeness(const KeyFigure& a, const KeyFigure& b);
+
+// The figure of `other` (another code's provision) that is the same figure
+// as `chosen`: of the same unit kind, with the most alike words around it;
+// none when no figure's words are alike enough.
+std::optional<std::size_t> sameFigureIn(const KeyFigure& chosen,
+                                        const std::vector<KeyFigure>& other);
+
+// A value with its unit as the map's legend shows it: "0,4 H", "1,5 m",
+// "1 Stellplatz je Wohnung".
+QString figureLabel(double value, const QString& unit);
+
+struct MapValue {
+    double value = 0;
+    QString label;
+    bool operator==(const MapValue&) const = default;
+};
+struct FigureMap {
+    std::vector<std::optional<MapValue>> perCode; // in the order given; none: "keine Angabe"
+    std::vector<MapValue> legend; // the distinct values, ascending
+};
+// The values to colour a map by: each code's matched figure (none where it
+// has none, or one of another kind than the chosen figure's).
+FigureMap mapFigures(const KeyFigure& chosen, const std::vector<std::optional<KeyFigure>>& matched);
+
+} // namespace perimax::search
