@@ -31,6 +31,7 @@ struct KeyFigure {
     QString sentence; // blanks collapsed, without a paragraph number before it
     qsizetype offset = 0; // of `text` in the provision's text
     qsizetype inSentence = 0; // of `text` in `sentence`
+    QString paragraph; // the numbered paragraph it stands in, blanks collapsed
 };
 
 std::vector<KeyFigure> keyFiguresOf(QStringView provisionText);
@@ -43,9 +44,20 @@ QString unitKind(const QString& unit);
 // How alike the words around two figures are, from 0 to 1.
 double contextLikeness(const KeyFigure& a, const KeyFigure& b);
 
-// The figure of `other` (another code's provision) that is the same figure
-// as `chosen`: of the same unit kind, with the most alike words around it;
-// none when no figure's words are alike enough.
+// The same figures in two provisions (of two codes): for each figure of
+// `from`, the figure of `to` of the same unit kind with the most alike words
+// around it, none where no figure's words are alike enough. The most alike
+// pairs are taken first, each figure once, so that a figure whose own match
+// is missing does not take its neighbour's ("0,5 m" for Gesimse beside
+// "1,50 m" for Balkone); a figure of `to` serves two only where it fits both
+// nearly as well ("jeweils mindestens 3 m").
+std::vector<std::optional<std::size_t>> sameFigures(const std::vector<KeyFigure>& from,
+                                                    const std::vector<KeyFigure>& to);
+// The figure of `other` that is the same as the provision's figure at
+// `chosen`, by the above.
+std::optional<std::size_t> sameFigureIn(const std::vector<KeyFigure>& provision, std::size_t chosen,
+                                        const std::vector<KeyFigure>& other);
+// The same for a figure alone, without its neighbours to take theirs.
 std::optional<std::size_t> sameFigureIn(const KeyFigure& chosen,
                                         const std::vector<KeyFigure>& other);
 
