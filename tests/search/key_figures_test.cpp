@@ -288,11 +288,20 @@ QString nameOf(const std::vector<KeyFigure>& figures, std::size_t index)
                            : figures[index].text + QStringLiteral(" [%1]").arg(occurrence);
 }
 
-TEST(SameFigure, MatchingSet)
+struct SetResult {
+    int rows = 0;
+    int right = 0;
+    int wrong = 0; // another figure than the answer's shown as the same
+    int missed = 0; // none shown where the answer has one
+};
+
+// Each row of a folder's answers.tsv: the model figure (of "<letter>_model"
+// for a variant whose name starts with that letter) against the variant.
+SetResult evaluateSet(const QString& folder)
 {
-    const QString folder = QStringLiteral(PERIMAX_FIGURES_DIR);
+    SetResult result;
     const QString answers = readFile(folder + QStringLiteral("/answers.tsv"));
-    ASSERT_FALSE(answers.isEmpty());
+    EXPECT_FALSE(answers.isEmpty()) << folder.toStdString();
     std::map<QString, std::vector<KeyFigure>> figuresOf;
     const auto figures = [&](const QString& name) -> const std::vector<KeyFigure>& {
         auto it = figuresOf.find(name);
@@ -303,56 +312,78 @@ TEST(SameFigure, MatchingSet)
         }
         return it->second;
     };
-
-    int right = 0;
-    int wrong = 0; // another figure than the answer's shown as the same
-    int missed = 0; // none shown where the answer has one
-    int rows = 0;
     for (const QString& line : answers.split(u'\n', Qt::SkipEmptyParts)) {
         if (line.startsWith(u'#'))
             continue;
         const QStringList cells = line.split(u'\t');
-        ASSERT_EQ(cells.size(), 3) << line.toStdString();
-        ++rows;
-        const QString model =
-            cells[0].startsWith(u'a') ? QStringLiteral("a_model") : QStringLiteral("b_model");
-        const std::vector<KeyFigure>& modelFigures = figures(model);
+        EXPECT_EQ(cells.size(), 3) << line.toStdString();
+        if (cells.size() != 3)
+            continue;
+        ++result.rows;
+        const std::vector<KeyFigure>& modelFigures =
+            figures(cells[0].left(1) + QStringLiteral("_model"));
         const std::vector<KeyFigure>& variantFigures = figures(cells[0]);
         const std::optional<std::size_t> chosen = findNamed(modelFigures, cells[1]);
-        ASSERT_TRUE(chosen) << "the model has no figure " << cells[1].toStdString() << ": "
+        EXPECT_TRUE(chosen) << "the model has no figure " << cells[1].toStdString() << ": "
                             << describe(modelFigures);
         std::optional<std::size_t> expected;
         if (cells[2] != u"-") {
             expected = findNamed(variantFigures, cells[2]);
-            ASSERT_TRUE(expected) << cells[0].toStdString() << " has no figure "
+            EXPECT_TRUE(expected) << cells[0].toStdString() << " has no figure "
                                   << cells[2].toStdString() << ": " << describe(variantFigures);
+            if (!expected)
+                continue;
         }
+        if (!chosen)
+            continue;
         const std::optional<std::size_t> found =
             sameFigureIn(modelFigures, *chosen, variantFigures);
         const QString foundName = found ? nameOf(variantFigures, *found) : QStringLiteral("-");
         const char* verdict = "right";
-        if (found == expected)
-            ++right;
-        else if (found) {
-            ++wrong;
+        if (found == expected) {
+            ++result.right;
+        } else if (found) {
+            ++result.wrong;
             verdict = "WRONG";
         } else {
-            ++missed;
+            ++result.missed;
             verdict = "missed";
         }
         std::cout << verdict << "\t" << cells[0].toStdString() << "\t" << cells[1].toStdString()
                   << "\t" << cells[2].toStdString() << "\t→ " << foundName.toStdString() << "\n";
     }
-    std::cout << right << " of " << rows << " right, " << wrong << " wrong, " << missed
-              << " missed\n";
-    EXPECT_EQ(rows, 82);
-    // Rows right when the matcher last changed; raise them with the matcher,
-    // never lower them to let a change pass. The one missed: a code with one
-    // minimum for all areas ("in keinem Fall weniger als 2,5 m") is found
-    // for the model's general minimum but not for its minimum in Gewerbe-
-    // und Industriegebieten, whose words stand in another sentence.
-    EXPECT_EQ(wrong, 0) << "another figure shown as the same";
-    EXPECT_GE(right, 81);
+    std::cout << result.right << " of " << result.rows << " right, " << result.wrong << " wrong, "
+              << result.missed << " missed\n";
+    return result;
+}
+
+// The set the matcher was shaped on. Rows right when the matcher last
+// changed; raise them with the matcher, never lower them to let a change
+// pass. The one missed: a code with one minimum for all areas ("in keinem
+// Fall weniger als 2,5 m") is found for the model's general minimum but not
+// for its minimum in Gewerbe- und Industriegebieten, whose words stand in
+// another sentence.
+TEST(SameFigure, MatchingSet)
+{
+    const SetResult result = evaluateSet(QStringLiteral(PERIMAX_FIGURES_DIR));
+    EXPECT_EQ(result.rows, 82);
+    EXPECT_EQ(result.wrong, 0) << "another figure shown as the same";
+    EXPECT_GE(result.right, 81);
+}
+
+// Written after the matcher was shaped, and not tuned on. Its first run:
+// 37 of 40 right, three wrong — "mehr als 12 m" taken for "bis 12 m" (the
+// words that say which way a bound goes are function words to the matcher),
+// and where a code lacks the model's higher railing, the model's 12 m and
+// 1,10 m taken for the figures of a sentence worded alike about another
+// thing (Fensterbrüstungen, "mindestens 0,80 m, darüber mindestens 0,90 m").
+// Fail when it gets worse.
+TEST(SameFigure, HeldOutSet)
+{
+    const SetResult result = evaluateSet(QStringLiteral(PERIMAX_FIGURES_DIR "/heldout"));
+    EXPECT_EQ(result.rows, 40);
+    EXPECT_LE(result.wrong, 3) << "another figure shown as the same";
+    EXPECT_GE(result.right, 37);
 }
 
 // ------------------------------------------------------------------ map
