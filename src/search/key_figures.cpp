@@ -90,14 +90,18 @@ std::optional<double> germanNumber(QStringView s)
             if (whole[i] != u'.')
                 return std::nullopt;
     }
-    QString plain = s.toString();
-    plain.remove(u'.');
-    plain.replace(u',', u'.');
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    // The digits as one whole number over a power of ten: exact for the
+    // numbers codes write, and 4 / 10 is the double nearest 0,4.
+    double digits = 0;
+    double scale = 1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!isAsciiDigit(s[i]))
+            continue;
+        digits = digits * 10 + (s[i].unicode() - u'0');
+        if (comma >= 0 && i > comma)
+            scale *= 10;
+    }
+    return digits / scale;
 }
 
 // -------------------------------------------------------------- words
@@ -131,18 +135,23 @@ bool isAbbreviation(const QString& folded)
 
 // Small counts in words; "ein" and its forms are mostly an article and
 // count only where a rate or a quantifier says so.
-int numberWord(const QString& folded)
+int numberWord(QStringView word)
 {
-    static const std::array<QStringView, 11> kWords{u"zwei",  u"drei",   u"vier", u"fünf",
-                                                    u"sechs", u"sieben", u"acht", u"neun",
-                                                    u"zehn",  u"elf",    u"zwölf"};
-    const auto it = std::find(kWords.begin(), kWords.end(), folded);
-    if (it != kWords.end())
-        return static_cast<int>(it - kWords.begin()) + 2;
-    static const std::array<QStringView, 6> kOne{u"ein",   u"eine",  u"einen",
-                                                 u"einem", u"einer", u"eines"};
-    if (std::find(kOne.begin(), kOne.end(), folded) != kOne.end())
-        return 1;
+    // Read for every word of a text: no copy, and most words are refused
+    // by their length and first two letters.
+    static const std::array<QStringView, 17> kWords{
+        u"ein",   u"eine",  u"einen", u"einem", u"einer", u"eines",  u"zwei", u"drei", u"vier",
+        u"fünf",  u"sechs", u"sieben", u"acht", u"neun",  u"zehn",   u"elf",  u"zwölf"};
+    if (word.size() < 3 || word.size() > 6)
+        return 0;
+    const QChar first = word[0].toLower();
+    const QChar second = word[1];
+    for (std::size_t i = 0; i < kWords.size(); ++i) {
+        const QStringView w = kWords[i];
+        if (w.size() == word.size() && w[0] == first && w[1] == second
+            && word.compare(w, Qt::CaseInsensitive) == 0)
+            return i < 6 ? 1 : static_cast<int>(i) - 4;
+    }
     return 0;
 }
 
@@ -404,6 +413,19 @@ std::optional<Scanner::Unit> Scanner::unitAfter(std::size_t i) const
 // or a quantifier to be a count rather than an article.
 std::optional<Scanner::Unit> Scanner::countedAfter(std::size_t i, bool one) const
 {
+    // "ein" is mostly an article: unless a quantifier stands before it or a
+    // "je" or "pro" a few words after, it counts nothing, and its noun need
+    // not be looked up.
+    bool quantified = !one;
+    std::optional<std::size_t> k = i;
+    for (int n = 0; !quantified && n < 3 && (k = before(*k)) && isWord(*k); ++n)
+        quantified = isQuantifier(folded(*k));
+    bool rateAhead = false;
+    for (std::size_t r = i + 2; !quantified && !rateAhead && r < i + 6 && isWord(r); ++r)
+        rateAhead = textOf(r) == u"je" || textOf(r) == u"pro";
+    if (!quantified && !rateAhead)
+        return std::nullopt;
+
     std::optional<CountedMatch> noun;
     std::size_t j = i + 1;
     for (int adjectives = 0; isWord(j) && !noun; ++j) {
@@ -419,7 +441,6 @@ std::optional<Scanner::Unit> Scanner::countedAfter(std::size_t i, bool one) cons
         return std::nullopt;
     const std::size_t nounIndex = j - 1;
     Unit unit{tokens_[nounIndex].end, withPrefix(noun->prefix, noun->noun->plural), 1};
-    bool rate = false;
     if (isWord(j) && (folded(j) == u"je" || folded(j) == u"pro") && isWord(j + 1) &&
         textOf(j + 1)[0].isUpper()) {
         const QStringView per = textOf(j + 1);
@@ -427,15 +448,8 @@ std::optional<Scanner::Unit> Scanner::countedAfter(std::size_t i, bool one) cons
         unit.unit += QStringLiteral(" je ") +
             (perNoun ? withPrefix(perNoun->prefix, perNoun->noun->singular) : per.toString());
         unit.end = tokens_[j + 1].end;
-        rate = true;
-    }
-    if (one && !rate) {
-        bool quantified = false;
-        std::optional<std::size_t> k = i;
-        for (int n = 0; n < 3 && (k = before(*k)) && isWord(*k); ++n)
-            quantified = quantified || isQuantifier(folded(*k));
-        if (!quantified)
-            return std::nullopt;
+    } else if (!quantified) {
+        return std::nullopt; // the "je" belongs to something else
     }
     return unit;
 }
@@ -496,17 +510,23 @@ std::vector<qsizetype> Scanner::sentenceStarts() const
     return starts;
 }
 
-// Blanks of any kind collapsed to one space.
+// Blanks of any kind collapsed to one space, none at the start of `out`.
 void appendCollapsed(QString& out, QStringView text)
 {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    QChar* write = out.data() + start;
+    bool blank = start == 0 || out[start - 1] == u' ';
     for (const QChar c : text) {
-        if (c.isSpace()) {
-            if (!out.isEmpty() && !out.endsWith(u' '))
-                out += u' ';
-        } else {
-            out += c;
+        if (!c.isSpace()) {
+            *write++ = c;
+            blank = false;
+        } else if (!blank) {
+            *write++ = u' ';
+            blank = true;
         }
     }
+    out.truncate(write - out.constData());
 }
 
 // The length of a paragraph number that opens a sentence: "(1) ", "(2a) ".
@@ -545,7 +565,7 @@ std::vector<KeyFigure> Scanner::figures()
             }
             unit = unitAfter(i);
         } else if (t.kind == TokenKind::Word) {
-            const int count = numberWord(folded(i));
+            const int count = numberWord(textOf(i));
             if (count == 0)
                 continue;
             value = count;
@@ -571,13 +591,21 @@ std::vector<KeyFigure> Scanner::figures()
     for (const qsizetype start : starts)
         if (start > 0 && paragraphNumberLength(text_.mid(start, 8)) > 0)
             paragraphStarts.push_back(start);
+    std::ptrdiff_t lastParagraph = -1;
+    QString paragraph;
     for (KeyFigure& f : out) {
         const auto it = std::upper_bound(starts.begin(), starts.end(), f.offset);
         const qsizetype begin = *(it - 1);
         const qsizetype end = it == starts.end() ? text_.size() : *it;
+        // Figures of one paragraph share its text.
         const auto p = std::upper_bound(paragraphStarts.begin(), paragraphStarts.end(), f.offset);
-        const qsizetype paragraphEnd = p == paragraphStarts.end() ? text_.size() : *p;
-        appendCollapsed(f.paragraph, text_.mid(*(p - 1), paragraphEnd - *(p - 1)));
+        if (p - paragraphStarts.begin() != lastParagraph) {
+            lastParagraph = p - paragraphStarts.begin();
+            const qsizetype paragraphEnd = p == paragraphStarts.end() ? text_.size() : *p;
+            paragraph.clear();
+            appendCollapsed(paragraph, text_.mid(*(p - 1), paragraphEnd - *(p - 1)));
+        }
+        f.paragraph = paragraph;
         QString sentence;
         appendCollapsed(sentence, text_.mid(begin, f.offset - begin));
         const qsizetype skip = paragraphNumberLength(sentence);
