@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -140,16 +139,16 @@ int numberWord(QStringView word)
     // Read for every word of a text: no copy, and most words are refused
     // by their length and first two letters.
     static const std::array<QStringView, 17> kWords{
-        u"ein",   u"eine",  u"einen", u"einem", u"einer", u"eines",  u"zwei", u"drei", u"vier",
-        u"fünf",  u"sechs", u"sieben", u"acht", u"neun",  u"zehn",   u"elf",  u"zwölf"};
+        u"ein",  u"eine",  u"einen",  u"einem", u"einer", u"eines", u"zwei", u"drei", u"vier",
+        u"fünf", u"sechs", u"sieben", u"acht",  u"neun",  u"zehn",  u"elf",  u"zwölf"};
     if (word.size() < 3 || word.size() > 6)
         return 0;
     const QChar first = word[0].toLower();
     const QChar second = word[1];
     for (std::size_t i = 0; i < kWords.size(); ++i) {
         const QStringView w = kWords[i];
-        if (w.size() == word.size() && w[0] == first && w[1] == second
-            && word.compare(w, Qt::CaseInsensitive) == 0)
+        if (w.size() == word.size() && w[0] == first && w[1] == second &&
+            word.compare(w, Qt::CaseInsensitive) == 0)
             return i < 6 ? 1 : static_cast<int>(i) - 4;
     }
     return 0;

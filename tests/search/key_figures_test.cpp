@@ -230,6 +230,16 @@ TEST(SameFigure, NoneWhereNothingAroundIsAlike)
               std::nullopt);
 }
 
+TEST(SameFigure, CompoundsShareTheirParts)
+{
+    const KeyFigure model = figureIn("Die Tiefe der Abstandsfläche beträgt 3 m.", "3 m");
+    const KeyFigure compound = figureIn("Der Grenzabstand beträgt 3 m.", "3 m");
+    const KeyFigure other = figureIn("Der Grenzwert beträgt 3 m.", "3 m");
+    EXPECT_NEAR(contextLikeness(model, model), 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ(contextLikeness(model, compound), contextLikeness(compound, model));
+    EXPECT_GT(contextLikeness(model, compound), contextLikeness(model, other));
+}
+
 TEST(SameFigure, TheNearerWordsDecide)
 {
     const KeyFigure minimum = figureIn(
