@@ -396,6 +396,19 @@ TEST(SameFigure, HeldOutSet)
     EXPECT_GE(result.right, 37);
 }
 
+// Written after the first held-out set had run, answers before the
+// matcher saw it. Its first run: 34 of 36 right, two wrong, both of the
+// kind seen before — where a code lacks the model's room heights, they were
+// taken for figures worded alike about other things (a corridor's "lichte
+// Breite von mindestens 1 m", a cellar's "lichte Höhe von mindestens 2 m").
+TEST(SameFigure, SecondHeldOutSet)
+{
+    const SetResult result = evaluateSet(QStringLiteral(PERIMAX_FIGURES_DIR "/heldout2"));
+    EXPECT_EQ(result.rows, 36);
+    EXPECT_LE(result.wrong, 2) << "another figure shown as the same";
+    EXPECT_GE(result.right, 34);
+}
+
 // ------------------------------------------------------------------ map
 
 TEST(FigureMap, ValuesPerCodeAndTheirLegend)
