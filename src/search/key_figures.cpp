@@ -631,12 +631,21 @@ struct ContextWord {
     std::string stem;
     Side side = Side::Before;
     double weight = 0;
+    bool noun = false;
 };
+
+// Which way the words right before a figure bound it (see boundBefore).
+enum class Bound { None, Lower, Upper };
 
 struct Context {
     std::vector<ContextWord> words;
     double self = 0; // its overlap with itself
+    Bound bound = Bound::None;
 };
+
+// What is left of how alike two figures are when one is bounded from below
+// and the other from above ("mehr als 12 m", "bis 12 m").
+constexpr double kOtherBound = 0.5;
 
 // The other figures of a sentence stand among its words as their unit and
 // value: "0,4 H, mindestens 3 m" and "0,5 H, mindestens 3 m" are alike in
@@ -683,7 +692,7 @@ void addContext(std::vector<ContextWord>& out, QStringView part, Side side)
             return c.stem == words[k].stem && (c.side == side || side == Side::Paragraph);
         });
         if (it == out.end())
-            out.push_back({words[k].stem, side, weight});
+            out.push_back({words[k].stem, side, weight, words[k].noun});
         else if (it->side == side)
             it->weight = std::max(it->weight, weight);
     }
@@ -743,6 +752,45 @@ double overlap(const std::vector<ContextWord>& a, const std::vector<ContextWord>
     return sum;
 }
 
+// Which way the words right before a figure bound it: "mehr als 12 m",
+// "über 12 m" from below; "bis 12 m", "weniger als 12 m", "nicht mehr als
+// 1,50 m" from above. Most of these are function words to the matcher,
+// yet "mehr als 12 m" and "bis 12 m" are two rules.
+Bound boundBefore(QStringView before)
+{
+    const std::string folded = foldCase(before.right(80).toString().toStdString());
+    std::vector<std::string_view> words;
+    for (const auto& [b, e] : wordSpans(folded))
+        words.push_back(std::string_view(folded).substr(b, e - b));
+    const auto last = [&](std::size_t k) {
+        return words.size() >= k ? words[words.size() - k] : std::string_view();
+    };
+    // "bis zu": "zu" is too short to be a word here.
+    const bool comparative = last(1) == "als";
+    const std::string_view word = comparative ? last(2) : last(1);
+    Bound bound = Bound::None;
+    if (comparative) {
+        if (word == "mehr" || word == "höher" || word == "größer" || word == "breiter" ||
+            word == "länger")
+            bound = Bound::Lower;
+        else if (word == "weniger" || word == "niedriger" || word == "kleiner")
+            bound = Bound::Upper;
+    } else if (word == "über" || word == "ab" || word == "mindestens" || word == "wenigstens") {
+        bound = Bound::Lower;
+    } else if (word == "bis" || word == "unter" || word == "höchstens") {
+        bound = Bound::Upper;
+    }
+    // "nicht mehr als", "in keinem Fall weniger als".
+    static const std::array<std::string_view, 5> kNegations{"nicht", "kein", "keine", "keinem",
+                                                            "keinen"};
+    for (std::size_t k = comparative ? 3 : 2; bound != Bound::None && k <= 5; ++k)
+        if (std::find(kNegations.begin(), kNegations.end(), last(k)) != kNegations.end()) {
+            bound = bound == Bound::Lower ? Bound::Upper : Bound::Lower;
+            break;
+        }
+    return bound;
+}
+
 std::size_t contentWordCount(QStringView text)
 {
     const std::string folded = foldCase(text.toString().toStdString());
@@ -777,16 +825,32 @@ Context contextOf(const KeyFigure& f)
     addContext(c.words, after, Side::After);
     addFigures(c.words, before, Side::Before);
     addFigures(c.words, after, Side::After);
+    c.bound = boundBefore(before);
     addContext(c.words, f.paragraph, Side::Paragraph);
     c.self = overlap(c.words, c.words);
     return c;
 }
 
+// Whether a noun around one figure is, or shares a part with, a noun
+// around the other: what a figure measures is named by a noun, and rules
+// worded alike about different things share only their verbs and
+// adjectives ("Flure müssen eine lichte Breite von mindestens 1 m haben").
+bool shareANoun(const Context& a, const Context& b)
+{
+    for (const ContextWord& x : a.words)
+        for (const ContextWord& y : b.words)
+            if (x.noun && y.noun && stemLikeness(x.stem, y.stem) > 0)
+                return true;
+    return false;
+}
+
 double likeness(const Context& a, const Context& b)
 {
-    if (a.self <= 0 || b.self <= 0)
+    if (a.self <= 0 || b.self <= 0 || !shareANoun(a, b))
         return 0;
-    return std::min(1.0, overlap(a.words, b.words) / std::sqrt(a.self * b.self));
+    const bool otherBound = a.bound != Bound::None && b.bound != Bound::None && a.bound != b.bound;
+    return std::min(1.0, overlap(a.words, b.words) / std::sqrt(a.self * b.self)) *
+        (otherBound ? kOtherBound : 1.0);
 }
 
 // Below this, nothing around two figures is alike enough to call them one.

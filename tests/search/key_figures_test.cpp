@@ -240,6 +240,24 @@ TEST(SameFigure, CompoundsShareTheirParts)
     EXPECT_GT(contextLikeness(model, compound), contextLikeness(model, other));
 }
 
+TEST(SameFigure, TheWayABoundGoes)
+{
+    const KeyFigure above =
+        figureIn("Bei einer Absturzhöhe von mehr als 12 m sind Umwehrungen 1,10 m hoch.", "12 m");
+    EXPECT_EQ(sameFigureIn(above,
+                           keyFiguresOf(u"Umwehrungen sind bei Absturzhöhen bis 12 m "
+                                        u"0,90 m hoch und bei Absturzhöhen über 12 m "
+                                        u"1,10 m hoch.")),
+              2u);
+    const KeyFigure notAbove = figureIn(
+        "Balkone bleiben außer Betracht, wenn sie nicht mehr als 1,50 m vortreten.", "1,50 m");
+    EXPECT_EQ(sameFigureIn(notAbove,
+                           keyFiguresOf(u"Balkone, die mehr als 1,50 m vortreten, "
+                                        u"zählen mit; Balkone, die höchstens 1,50 m "
+                                        u"vortreten, bleiben außer Betracht.")),
+              1u);
+}
+
 TEST(SameFigure, TheNearerWordsDecide)
 {
     const KeyFigure minimum = figureIn(
@@ -381,19 +399,20 @@ TEST(SameFigure, MatchingSet)
     EXPECT_GE(result.right, 81);
 }
 
-// Written after the matcher was shaped, and not tuned on. Its first run:
+// Written after the matcher was shaped on the set above. Its first run:
 // 37 of 40 right, three wrong — "mehr als 12 m" taken for "bis 12 m" (the
 // words that say which way a bound goes are function words to the matcher),
 // and where a code lacks the model's higher railing, the model's 12 m and
 // 1,10 m taken for the figures of a sentence worded alike about another
 // thing (Fensterbrüstungen, "mindestens 0,80 m, darüber mindestens 0,90 m").
-// Fail when it gets worse.
+// The bounds and the shared noun came from these misses, so this set is no
+// longer held out: 40 of 40 since.
 TEST(SameFigure, HeldOutSet)
 {
     const SetResult result = evaluateSet(QStringLiteral(PERIMAX_FIGURES_DIR "/heldout"));
     EXPECT_EQ(result.rows, 40);
-    EXPECT_LE(result.wrong, 3) << "another figure shown as the same";
-    EXPECT_GE(result.right, 37);
+    EXPECT_EQ(result.wrong, 0) << "another figure shown as the same";
+    EXPECT_GE(result.right, 40);
 }
 
 // Written after the first held-out set had run, answers before the
@@ -401,12 +420,14 @@ TEST(SameFigure, HeldOutSet)
 // kind seen before — where a code lacks the model's room heights, they were
 // taken for figures worded alike about other things (a corridor's "lichte
 // Breite von mindestens 1 m", a cellar's "lichte Höhe von mindestens 2 m").
+// With the shared noun and the bounds: 35 of 36; the cellar, which names
+// "Aufenthalt" itself ("nicht zum Aufenthalt bestimmt"), is still taken.
 TEST(SameFigure, SecondHeldOutSet)
 {
     const SetResult result = evaluateSet(QStringLiteral(PERIMAX_FIGURES_DIR "/heldout2"));
     EXPECT_EQ(result.rows, 36);
-    EXPECT_LE(result.wrong, 2) << "another figure shown as the same";
-    EXPECT_GE(result.right, 34);
+    EXPECT_LE(result.wrong, 1) << "another figure shown as the same";
+    EXPECT_GE(result.right, 35);
 }
 
 // ------------------------------------------------------------------ map
