@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "search/query.h"
 #include "search/word_forms.h"
@@ -632,6 +634,7 @@ struct ContextWord {
     Side side = Side::Before;
     double weight = 0;
     bool noun = false;
+    std::uint32_t id = 0; // the stem's in Stems
 };
 
 // Which way the words right before a figure bound it (see boundBefore).
@@ -731,6 +734,33 @@ double stemLikeness(const std::string& a, const std::string& b)
     return static_cast<double>(longest) / static_cast<double>(std::max(n, m));
 }
 
+// The stems of the figures being matched, each once, and how alike two of
+// them are, each pair reckoned once: every figure of one provision meets
+// every figure of the other, and their words are mostly the same.
+class Stems {
+public:
+    std::uint32_t idOf(const std::string& stem)
+    {
+        const auto [it, added] = ids_.try_emplace(stem, static_cast<std::uint32_t>(ids_.size()));
+        return it->second;
+    }
+    double likeness(const ContextWord& a, const ContextWord& b)
+    {
+        if (a.id == b.id)
+            return 1;
+        const std::uint64_t key =
+            (std::uint64_t{std::min(a.id, b.id)} << 32) | std::max(a.id, b.id);
+        const auto [it, added] = memo_.try_emplace(key, 0.0);
+        if (added)
+            it->second = stemLikeness(a.stem, b.stem);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::uint32_t> ids_;
+    std::unordered_map<std::uint64_t, double> memo_;
+};
+
 double sideLikeness(Side a, Side b)
 {
     if (a == b)
@@ -740,12 +770,12 @@ double sideLikeness(Side a, Side b)
     return 0.75;
 }
 
-double overlap(const std::vector<ContextWord>& a, const std::vector<ContextWord>& b)
+double overlap(const std::vector<ContextWord>& a, const std::vector<ContextWord>& b, Stems& stems)
 {
     double sum = 0;
     for (const ContextWord& x : a)
         for (const ContextWord& y : b) {
-            const double like = stemLikeness(x.stem, y.stem);
+            const double like = stems.likeness(x, y);
             if (like > 0)
                 sum += x.weight * y.weight * like * sideLikeness(x.side, y.side);
         }
@@ -815,7 +845,7 @@ void addFigures(std::vector<ContextWord>& out, QStringView part, Side side)
     }
 }
 
-Context contextOf(const KeyFigure& f)
+Context contextOf(const KeyFigure& f, Stems& stems)
 {
     Context c;
     const QStringView s = f.sentence;
@@ -827,7 +857,9 @@ Context contextOf(const KeyFigure& f)
     addFigures(c.words, after, Side::After);
     c.bound = boundBefore(before);
     addContext(c.words, f.paragraph, Side::Paragraph);
-    c.self = overlap(c.words, c.words);
+    for (ContextWord& w : c.words)
+        w.id = stems.idOf(w.stem);
+    c.self = overlap(c.words, c.words, stems);
     return c;
 }
 
@@ -835,21 +867,21 @@ Context contextOf(const KeyFigure& f)
 // around the other: what a figure measures is named by a noun, and rules
 // worded alike about different things share only their verbs and
 // adjectives ("Flure müssen eine lichte Breite von mindestens 1 m haben").
-bool shareANoun(const Context& a, const Context& b)
+bool shareANoun(const Context& a, const Context& b, Stems& stems)
 {
     for (const ContextWord& x : a.words)
         for (const ContextWord& y : b.words)
-            if (x.noun && y.noun && stemLikeness(x.stem, y.stem) > 0)
+            if (x.noun && y.noun && stems.likeness(x, y) > 0)
                 return true;
     return false;
 }
 
-double likeness(const Context& a, const Context& b)
+double likeness(const Context& a, const Context& b, Stems& stems)
 {
-    if (a.self <= 0 || b.self <= 0 || !shareANoun(a, b))
+    if (a.self <= 0 || b.self <= 0 || !shareANoun(a, b, stems))
         return 0;
     const bool otherBound = a.bound != Bound::None && b.bound != Bound::None && a.bound != b.bound;
-    return std::min(1.0, overlap(a.words, b.words) / std::sqrt(a.self * b.self)) *
+    return std::min(1.0, overlap(a.words, b.words, stems) / std::sqrt(a.self * b.self)) *
         (otherBound ? kOtherBound : 1.0);
 }
 
@@ -950,22 +982,26 @@ QString unitKind(const QString& unit)
 
 double contextLikeness(const KeyFigure& a, const KeyFigure& b)
 {
-    return likeness(contextOf(a), contextOf(b));
+    Stems stems;
+    const Context ca = contextOf(a, stems);
+    const Context cb = contextOf(b, stems);
+    return likeness(ca, cb, stems);
 }
 
 std::vector<std::optional<std::size_t>> sameFigures(const std::vector<KeyFigure>& from,
                                                     const std::vector<KeyFigure>& to)
 {
+    Stems stems;
     std::vector<Context> fromContext;
     std::vector<QString> fromKind;
     for (const KeyFigure& f : from) {
-        fromContext.push_back(contextOf(f));
+        fromContext.push_back(contextOf(f, stems));
         fromKind.push_back(unitKind(f.unit));
     }
     std::vector<Context> toContext;
     std::vector<QString> toKind;
     for (const KeyFigure& f : to) {
-        toContext.push_back(contextOf(f));
+        toContext.push_back(contextOf(f, stems));
         toKind.push_back(unitKind(f.unit));
     }
     // How alike each pair is; none below the least.
@@ -974,7 +1010,7 @@ std::vector<std::optional<std::size_t>> sameFigures(const std::vector<KeyFigure>
         for (std::size_t j = 0; j < to.size(); ++j) {
             if (fromKind[i] != toKind[j])
                 continue;
-            const double like = likeness(fromContext[i], toContext[j]);
+            const double like = likeness(fromContext[i], toContext[j], stems);
             if (like < kLeastLikeness)
                 continue;
             // Codes mostly keep the model's values: of two alike, the one
