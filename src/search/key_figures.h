@@ -10,9 +10,13 @@
 // an enumeration ("1."), dates, years and standards ("DIN 4102", "F 90").
 //
 // The same figure in another code is found by its unit and by the words
-// around it, the nearer the weightier, compared by their stems (word_forms.h)
-// and by shared parts of compounds ("Abstand", "Abstandsfläche",
-// "Grenzabstand"); its value may differ, which is what the map shows.
+// around it, the nearer the weightier, nouns above verbs and adjectives,
+// compared by their stems (word_forms.h) and by shared parts of compounds
+// ("Abstand", "Abstandsfläche", "Grenzabstand"), with the other figures of
+// its sentence and the words of its paragraph; a noun must be shared, and a
+// bound from below ("mehr als 12 m") fits one from above ("bis 12 m") less.
+// Its value may differ, which is what the map shows; of two alike, the one
+// with the model's value is taken, since codes mostly keep it.
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -41,16 +45,18 @@ std::vector<KeyFigure> keyFiguresOf(QStringView provisionText);
 // the noun ("Fahrradabstellplätze" → "Abstellplätze").
 QString unitKind(const QString& unit);
 
-// How alike the words around two figures are, from 0 to 1.
+// How alike the words around two figures are, from 0 to 1: what a match
+// rests on.
 double contextLikeness(const KeyFigure& a, const KeyFigure& b);
 
 // The same figures in two provisions (of two codes): for each figure of
-// `from`, the figure of `to` of the same unit kind with the most alike words
-// around it, none where no figure's words are alike enough. The most alike
-// pairs are taken first, each figure once, so that a figure whose own match
-// is missing does not take its neighbour's ("0,5 m" for Gesimse beside
-// "1,50 m" for Balkone); a figure of `to` serves two only where it fits both
-// nearly as well ("jeweils mindestens 3 m").
+// `from`, a figure of `to` of the same unit kind whose words are alike
+// enough, none where there is none. Each figure is paired once, the pairs
+// together as alike as can be, so that a figure whose own match is missing
+// does not take its neighbour's ("0,5 m" for Gesimse beside "1,50 m" for
+// Balkone) and two rules whose words are swapped are told apart by their
+// values; a figure of `to` serves a second one only of the same value and
+// unit as its first (one rule for two: "jeweils mindestens 3 m").
 std::vector<std::optional<std::size_t>> sameFigures(const std::vector<KeyFigure>& from,
                                                     const std::vector<KeyFigure>& to);
 // The figure of `other` that is the same as the provision's figure at
