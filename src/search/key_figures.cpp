@@ -651,8 +651,8 @@ struct Context {
 constexpr double kOtherBound = 0.5;
 
 // The other figures of a sentence stand among its words as their unit and
-// value: "0,4 H, mindestens 3 m" and "0,5 H, mindestens 3 m" are alike in
-// part, "0,4 H, mindestens 3 m" and "0,4 H, mindestens 3 m" wholly.
+// value: beside "mindestens 3 m", a "0,4 H" is wholly alike to a "0,4 H"
+// and in part to a "0,25 H".
 constexpr char kFigureMark = '\x01';
 constexpr char kValueMark = '\x02';
 
