@@ -9,12 +9,16 @@ run_pkgs=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-webengine-dev
   libqt6opengl6-dev libglib2.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   libgl1-mesa-dri desktop-file-utils shared-mime-info libsqlite3-dev libdtl-dev libstemmer-dev
-  qt6-translations-l10n)
+  qt6-translations-l10n qt6-svg-dev)
 test_pkgs=(googletest libgtest-dev xvfb xauth dpkg-dev lintian appstream python3 clang-format
-  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 pdfgrep debootstrap xdotool)
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 pdfgrep debootstrap xdotool
+  qt6-base-private-dev)
 i386_pkgs=(wine wine32:i386)
 
 want=("${run_pkgs[@]}")
+# The build fetches the map's outlines with npm; Debian's npm only where the
+# machine has no npm of its own (a Node.js install brings one).
+command -v npm >/dev/null || want+=(npm)
 if [ "$what" = all ]; then want+=("${test_pkgs[@]}" "${i386_pkgs[@]}"); fi
 if [ "$what" = bench ]; then want+=(xvfb); fi
 

@@ -1,4 +1,5 @@
-// Writes sample building codes (one PDF per state) into the document folder,
+// Writes sample building codes (one PDF per state, one of the model code the
+// states follow) into the document folder,
 // so that a fresh installation has something to show until the official texts
 // are put in their place. An existing file is never replaced: it may be the
 // user's official document.
@@ -7,7 +8,9 @@
 //
 // The text is our own sample text with the layout of a real building code:
 // title page, contents, parts, sections and paragraphs, every page marked as a
-// sample. The output is the same on every run.
+// sample. A provision reads the same in every code that has it, but for
+// the variations below, as the real codes mostly copy the model's wording.
+// The output is the same on every run.
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -617,6 +620,13 @@ struct Variation {
     std::vector<std::pair<int, int>> merged;
     std::vector<std::pair<int, const TopicText*>> topics; // paragraph → its own text here
     std::vector<std::pair<const char*, const char*>> words; // a word → the code's word
+    // Words of one paragraph only: a figure of its own, say.
+    struct Change {
+        int paragraph;
+        const char* from;
+        const char* to;
+    };
+    std::vector<Change> changes = {};
 };
 
 // Lower Saxony's distance rule speaks of the distance to the boundary and
@@ -643,7 +653,24 @@ const std::vector<Variation>& Variations()
 {
     static const std::vector<Variation> kVariations{
         // Escape routes within the provision on fire protection.
-        {"BW", false, {33, 45}, {{49, "Stellplätze und Garagen"}}, {{33, 14}}, {}, {}},
+        {"BW",
+         false,
+         {33, 45},
+         {{49, "Stellplätze und Garagen"}},
+         {{33, 14}},
+         {},
+         {},
+         {{6, "mindestens jedoch 3 m", "mindestens jedoch 2,5 m"}}},
+        {"BE", false, {}, {}, {}, {}, {}, {{6, "genügt 0,2 H", "genügt 0,25 H"}}},
+        {"HH",
+         false,
+         {},
+         {},
+         {},
+         {},
+         {},
+         {{6, "mindestens jedoch 3 m", "mindestens jedoch 2,5 m"},
+          {6, "mehr als 1,50 m vortreten", "mehr als 2 m vortreten"}}},
         {"BY", true, {}, {{49, "Stellplätze"}}, {}, {}, {}},
         {"HE",
          false,
@@ -667,6 +694,8 @@ const std::vector<Variation>& Variations()
 const Variation& VariationOf(const perimax::Code& code)
 {
     static const Variation kNone{};
+    if (code.kind == perimax::CodeKind::Model)
+        return kNone;
     for (const auto& v : Variations())
         if (v.code == perimax::stateCode(code.state))
             return v;
@@ -707,8 +736,7 @@ std::vector<Entry> StructureOf(const Variation& v)
     return out;
 }
 
-// The paragraph's own sentences in one state's code: a provision that takes
-// in a dropped one has its sentences after its own first two.
+// The paragraph's own sentences in one state's code.
 std::vector<const char*> SentencesOf(const Variation& v, int base)
 {
     const TopicText* const* own = Lookup(v.topics, base);
@@ -716,24 +744,24 @@ std::vector<const char*> SentencesOf(const Variation& v, int base)
     std::vector<const char*> out;
     if (topic)
         out = topic->sentences;
-    for (const auto& [from, into] : v.merged) {
-        const TopicText* taken = into == base ? TopicFor(from) : nullptr;
-        if (taken)
-            out.insert(out.begin() +
-                           static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, out.size())),
-                       taken->sentences.begin(), taken->sentences.end());
-    }
     return out;
 }
 
-std::string Localise(std::string text, const Variation& v)
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
-    for (const auto& [word, local] : v.words) {
-        const std::string_view from(word);
-        for (std::size_t at = text.find(from); at != std::string::npos;
-             at = text.find(from, at + std::string_view(local).size()))
-            text.replace(at, from.size(), local);
-    }
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The code's own words, and in paragraph `base` its own figures.
+std::string Localise(std::string text, const Variation& v, int base = 0)
+{
+    for (const auto& change : v.changes)
+        if (change.paragraph == base)
+            ReplaceAll(text, change.from, change.to);
+    for (const auto& [word, local] : v.words)
+        ReplaceAll(text, word, local);
     return text;
 }
 
@@ -1061,17 +1089,22 @@ void Contents(Layout& page, const Variation& v)
     page.EndPage();
 }
 
-// Body of one paragraph (§): numbered Absätze until the line budget is used.
-void ParagraphBody(Layout& page, Random& random, const Entry& h, const perimax::Code& code,
-                   const Variation& v, std::string_view land, int lineBudget)
+// Body of one paragraph (§): numbered Absätze from `first` until the line
+// budget is used; the number of the next one.
+int ParagraphBody(Layout& page, const Entry& h, const perimax::Code& code, const Variation& v,
+                  std::string_view land, int lineBudget, int firstAbsatz = 1)
 {
+    // Seeded by the provision, not the code: the same provision reads the
+    // same in every code.
+    Random random(static_cast<std::uint32_t>(h.base) * 7919u + 1u);
     const TopicText* topic = TopicFor(h.base);
     const std::vector<const char*> own = SentencesOf(v, h.base);
     std::size_t topicNext = 0;
     bool itemsUsed = false;
     std::uint32_t lastGeneral = ~0u;
     int lines = 0;
-    for (int absatz = 1; absatz <= 14 && (absatz == 1 || lines < lineBudget); ++absatz) {
+    int absatz = firstAbsatz;
+    for (; absatz <= firstAbsatz + 13 && (absatz == firstAbsatz || lines < lineBudget); ++absatz) {
         std::string text;
         const int sentences = 2 + static_cast<int>(random.Below(4));
         for (int s = 0; s < sentences; ++s) {
@@ -1091,7 +1124,7 @@ void ParagraphBody(Layout& page, Random& random, const Entry& h, const perimax::
             text += Fill(pattern, h.text, land, code.abbreviation);
         }
         const std::string label = "(" + std::to_string(absatz) + ")";
-        lines += page.Paragraph(label, Localise(text, v), kAbsatzIndent, 0);
+        lines += page.Paragraph(label, Localise(text, v, h.base), kAbsatzIndent, 0);
 
         // Now and then an enumeration, as real codes have them.
         const bool ownItems = topic && !topic->items.empty() && !itemsUsed;
@@ -1118,19 +1151,22 @@ void ParagraphBody(Layout& page, Random& random, const Entry& h, const perimax::
             lines += page.Paragraph("", lead, kAbsatzIndent, 0);
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const std::string end = i + 1 < items.size() ? "," : ".";
-                lines += page.Paragraph(std::to_string(i + 1) + ".", Localise(items[i] + end, v),
-                                        kAbsatzIndent + 20, kAbsatzIndent);
+                lines +=
+                    page.Paragraph(std::to_string(i + 1) + ".", Localise(items[i] + end, v, h.base),
+                                   kAbsatzIndent + 20, kAbsatzIndent);
             }
         }
         page.Skip(4);
         lines += 1;
     }
+    return absatz;
 }
 
 bool WriteDocument(FILE* file, std::size_t index)
 {
     const perimax::Code& code = perimax::kCodes[index];
-    const perimax::State& doc = perimax::kStates[static_cast<std::size_t>(code.state)];
+    const bool model = code.kind == perimax::CodeKind::Model;
+    const std::string_view land = model ? "diesem Land" : perimax::stateName(code.state);
     auto write = [](void* closure, const unsigned char* data, unsigned int length) {
         return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length
             ? CAIRO_STATUS_SUCCESS
@@ -1154,18 +1190,15 @@ bool WriteDocument(FILE* file, std::size_t index)
         Layout page(surface, code);
         const Variation& variation = VariationOf(code);
         const std::vector<Entry> structure = StructureOf(variation);
-        TitlePage(page, code, doc.name, code.fileName);
+        TitlePage(page, code, model ? "Musterbauordnung" : land, code.fileName);
         Contents(page, variation);
 
-        // Each state gets its own length, between about 85 and 115 pages.
-        Random random(static_cast<std::uint32_t>(index) + 1);
-        const int targetPages = 85 + static_cast<int>((index * 11) % 31);
+        // About a hundred pages: front matter and headings take roughly ten.
         const int linesPerPage = static_cast<int>((kBottom - kTop) / kLeading);
         int paragraphs = 0;
-        for (const auto& h : structure)
+        for (const auto& h : Structure())
             paragraphs += h.level == Level::Paragraph ? 1 : 0;
-        // Front matter and headings take roughly ten pages.
-        const int perParagraph = (targetPages - 10) * linesPerPage / paragraphs;
+        const int perParagraph = 90 * linesPerPage / paragraphs;
 
         page.BeginPage(true);
         int part = CAIRO_PDF_OUTLINE_ROOT;
@@ -1183,11 +1216,20 @@ bool WriteDocument(FILE* file, std::size_t index)
             case Level::Paragraph: {
                 page.HeadingLine(ParagraphTitle(h, variation), Face::Bold, 10.5, false, 10, 2);
                 page.Outline(division, ParagraphTitle(h, variation), false);
-                int budget = perParagraph * (70 + static_cast<int>(random.Below(61))) / 100;
-                // A provision that takes in another one is longer by it.
-                for (const auto& merged : variation.merged)
-                    budget += merged.second == h.base ? perParagraph : 0;
-                ParagraphBody(page, random, h, code, variation, doc.name, budget);
+                const auto budgetOf = [&](int base) {
+                    Random length(static_cast<std::uint32_t>(base) + 1u);
+                    return perParagraph * (70 + static_cast<int>(length.Below(61))) / 100;
+                };
+                int next = ParagraphBody(page, h, code, variation, land, budgetOf(h.base));
+                // A provision that takes in another one has its paragraphs
+                // after its own.
+                for (const auto& [from, into] : variation.merged) {
+                    if (into != h.base)
+                        continue;
+                    Entry taken = h;
+                    taken.base = from;
+                    next = ParagraphBody(page, taken, code, variation, land, budgetOf(from), next);
+                }
                 break;
             }
             }
@@ -1258,7 +1300,7 @@ int main(int argc, char** argv)
     std::string kept;
     int written = 0;
     int failed = 0;
-    for (std::size_t i = 0; i < perimax::kStates.size(); ++i) {
+    for (std::size_t i = 0; i < perimax::kCodes.size(); ++i) {
         const std::string name(perimax::kCodes[i].fileName);
         switch (Create(folder / name, i)) {
         case Outcome::Written:

@@ -3,7 +3,8 @@
 // the search, the comparison and the generators read. A code's id is its
 // place here; the index keys everything it holds of a code by it. The
 // sixteen states' codes come first, in the states' order, so that a
-// state's code has the state's index.
+// state's code has the state's index; the model code the states follow
+// comes after them.
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -25,7 +26,7 @@ struct Code {
     int state = -1; // the state it belongs to (index in kStates); -1: none
 };
 
-inline constexpr std::array<Code, 16> kCodes{{
+inline constexpr std::array<Code, 17> kCodes{{
     {"Bw1.pdf", "Landesbauordnung für Baden-Württemberg (LBO)", "LBO", CodeKind::State, 0},
     {"By1.pdf", "Bayerische Bauordnung (BayBO)", "BayBO", CodeKind::State, 1},
     {"Bln1.pdf", "Bauordnung für Berlin (BauO Bln)", "BauO Bln", CodeKind::State, 2},
@@ -46,9 +47,14 @@ inline constexpr std::array<Code, 16> kCodes{{
     {"Sh1.pdf", "Landesbauordnung für das Land Schleswig-Holstein (LBO)", "LBO", CodeKind::State,
      14},
     {"Th1.pdf", "Thüringer Bauordnung (ThürBO)", "ThürBO", CodeKind::State, 15},
+    {"Mbo1.pdf", "Musterbauordnung (MBO)", "MBO", CodeKind::Model, -1},
 }};
 
 inline constexpr int kCodeCount = static_cast<int>(kCodes.size());
+// The model code's id.
+inline constexpr int kModelCode = kStateCount;
+// Its name in lists beside the states' names.
+inline constexpr std::string_view kModelCodeName = "Musterbauordnung";
 
 // The code of an id; nothing outside the table.
 constexpr const Code* codeAt(long long id)
@@ -73,5 +79,15 @@ constexpr bool statesLeadTheCodes()
     return true;
 }
 static_assert(statesLeadTheCodes(), "a state's code has the state's index");
+static_assert(kCodes[kModelCode].kind == CodeKind::Model, "the model code follows the states'");
+
+// "Bayern" for a state's code, "Musterbauordnung" for the model code.
+constexpr std::string_view codeName(long long id)
+{
+    const Code* code = codeAt(id);
+    if (!code)
+        return {};
+    return code->kind == CodeKind::Model ? kModelCodeName : stateName(code->state);
+}
 
 } // namespace perimax

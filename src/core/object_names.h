@@ -81,4 +81,7 @@ inline constexpr const char* kMessageBox = "MessageDlg";
 inline constexpr const char* kQuestionBox = "QuestionDlg";
 inline constexpr const char* kOpenDialog = "OpenDialog1";
 
+// The map of one figure across the states
+inline constexpr const char* kStateMap = "StateMap";
+
 } // namespace perimax::names

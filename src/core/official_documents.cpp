@@ -260,7 +260,9 @@ DocumentFolders documentFolders(SystemPort& system)
 std::optional<fs::path> resolveStateDocument(const DocumentFolders& folders, std::int64_t state,
                                              const IsFileFn& isFile)
 {
-    const Code* entry = codeOfState(state);
+    // A state's code has the state's index; the model code's file is found
+    // the same way by its id.
+    const Code* entry = codeAt(state);
     if (!entry)
         return std::nullopt;
     const fs::path name = pathFromUtf8(std::string(entry->fileName));

@@ -305,10 +305,10 @@ StemVector sum(const std::vector<const ProvisionCorpus::Entry*>& entries)
 class Matcher {
 public:
     Matcher(const ProvisionCorpus& corpus, TermTable table)
-        : corpus_(corpus), table_(std::move(table)), states_(kStates.size())
+        : corpus_(corpus), table_(std::move(table)), states_(kCodes.size())
     {
         for (const ProvisionCorpus::Entry& e : corpus_.entries()) {
-            if (e.document < 0 || e.document >= kStateCount)
+            if (e.document < 0 || e.document >= kCodeCount)
                 continue;
             Candidate c;
             c.entry = &e;
@@ -357,7 +357,7 @@ public:
         if (named_)
             picks.push_back(*named_);
         int headings = 0;
-        for (int d = 0; d < kStateCount; ++d) {
+        for (int d = 0; d < kCodeCount; ++d) {
             StateWork& work = states_[static_cast<std::size_t>(d)];
             if (work.named)
                 continue;
@@ -369,7 +369,7 @@ public:
             }
         }
         if (headings < 2 && !named_) {
-            for (int d = 0; d < kStateCount; ++d) {
+            for (int d = 0; d < kCodeCount; ++d) {
                 StateWork& work = states_[static_cast<std::size_t>(d)];
                 if (bestHeading(work, false) >= 0)
                     continue;
@@ -389,7 +389,7 @@ public:
             if (named_)
                 picks.push_back(*named_);
             std::vector<const ProvisionCorpus::Entry*> now;
-            for (int d = 0; d < kStateCount; ++d) {
+            for (int d = 0; d < kCodeCount; ++d) {
                 decide(d);
                 const StateWork& work = states_[static_cast<std::size_t>(d)];
                 const Candidate* c = work.chosen < 0 || !work.sure
@@ -409,7 +409,7 @@ public:
     {
         Comparison comparison;
         comparison.topic = std::move(topic);
-        for (int d = 0; d < kStateCount; ++d) {
+        for (int d = 0; d < kCodeCount; ++d) {
             const StateWork& work = states_[static_cast<std::size_t>(d)];
             StateMatches row{d, {}};
             std::vector<std::pair<double, std::size_t>> order;
@@ -451,7 +451,10 @@ public:
             for (std::size_t k = 1; k < row.candidates.size(); ++k)
                 row.candidates[k].score =
                     std::min(row.candidates[k].score, row.candidates[k - 1].score);
-            comparison.states.push_back(std::move(row));
+            if (d == kModelCode)
+                comparison.model = std::move(row);
+            else
+                comparison.states.push_back(std::move(row));
         }
         *read = true;
         return comparison;
@@ -628,7 +631,7 @@ private:
         heard.votes.clear();
         std::vector<float>& scores = scores_;
         corpus_.likeness(pick.vector, scores);
-        for (int d = 0; d < kStateCount; ++d) {
+        for (int d = 0; d < kCodeCount; ++d) {
             if (d == pick.document)
                 continue;
             double likeness = 0;
@@ -734,7 +737,7 @@ private:
     std::optional<Pick> named_;
     std::vector<const ProvisionCorpus::Entry*> namedEntries_;
     std::vector<Pick> picks_; // of the last vote
-    std::vector<Heard> heard_ = std::vector<Heard>(kStates.size()); // by the pick's code
+    std::vector<Heard> heard_ = std::vector<Heard>(kCodes.size()); // by the pick's code
     std::vector<float> scores_; // likeness to every vector of the corpus
 };
 
@@ -744,6 +747,7 @@ Comparison emptyComparison(std::string topic)
     comparison.topic = std::move(topic);
     for (int i = 0; i < kStateCount; ++i)
         comparison.states.push_back({i, {}});
+    comparison.model.document = kModelCode;
     return comparison;
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codes.h"
 #include "search/provision_corpus.h"
 #include "search/provisions.h"
 
@@ -57,6 +58,9 @@ struct StateMatches {
 struct Comparison {
     std::string topic; // as asked, or "Art. 6 BayBO" for a chosen provision
     std::vector<StateMatches> states; // all sixteen, in the table's order
+    // The model code's provision: the reference the states are read
+    // against. No candidates where the model code is not indexed.
+    StateMatches model{kModelCode, {}};
     std::string notice; // "Die BauO NRW hat keinen § 5"; empty when all is well
 };
 

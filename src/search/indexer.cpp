@@ -33,11 +33,10 @@ QString codeFile(const QString& folder, const QString& userFolder, int id)
     const Code* code = codeAt(id);
     if (!code)
         return {};
-    const int state = code->state;
     const DocumentFolders folders{
         toPath(folder), userFolder.isEmpty() ? std::filesystem::path() : toPath(userFolder)};
     const std::optional<std::filesystem::path> file =
-        resolveStateDocument(folders, state, [](const std::filesystem::path& candidate) {
+        resolveStateDocument(folders, id, [](const std::filesystem::path& candidate) {
             std::error_code ec;
             return std::filesystem::is_regular_file(candidate, ec);
         });
@@ -253,9 +252,7 @@ void Indexer::run(const QString& folder, const QString& userFolder, bool rebuild
     bool changed = false;
     // Each code by its id, which is what the index keys it by.
     for (int i = 0; i < kCodeCount && !stop_; ++i) {
-        const Code& code = kCodes[static_cast<std::size_t>(i)];
-        const QString name = code.state >= 0 ? QString::fromUtf8(stateName(code.state))
-                                             : QString::fromUtf8(code.abbreviation);
+        const QString name = QString::fromUtf8(codeName(i));
         // A refresh names only the codes it reads.
         if (!refresh)
             post([this, i, name] { emit progress(i, kCodeCount, name); });

@@ -95,8 +95,8 @@ TEST(MissingModule, TheIndexLeavesTheCodesToReadLater)
     QSignalSpy updated(&service.indexer(), &search::Indexer::updated);
     service.indexer().start(dir.filePath("Gesetze"));
     ASSERT_TRUE(finished.wait(30000));
-    // The fifteen missing codes are recorded as missing; Bayern's not at all.
-    EXPECT_EQ(updated.count(), int(kStates.size()) - 1);
+    // The other missing codes are recorded as missing; Bayern's not at all.
+    EXPECT_EQ(updated.count(), kCodeCount - 1);
 }
 
 } // namespace

@@ -447,7 +447,7 @@ TEST_F(SearchUi, ASearchBeforeIndexingEndedSaysMoreIsComingAndFillsInLater)
     QApplication::processEvents();
     EXPECT_EQ(groupTexts(panel->tree()), QStringList{"Bayern (1)"});
     EXPECT_EQ(panel->noticeText(), QString());
-    EXPECT_TRUE(messages.contains("Suchindex: Bayern (2 von 16) …"))
+    EXPECT_TRUE(messages.contains("Suchindex: Bayern (2 von 17) …"))
         << messages.join('|').toStdString();
     EXPECT_EQ(form->statusBar()->currentMessage(), "Suchindex bereit");
 }

@@ -810,14 +810,14 @@ TEST_F(MainWindowPdfTest, ShowPageOpensThePageWithItsHitsMarked)
     auto form = openWindow();
     form->showInBrowser(code("By1.pdf"));
     BrowserPanel* panel = form->browserPanel();
-    panel->showPage(20, QStringLiteral("Bauprodukt \"allgemeine   BAUAUFSICHTLICHE\""));
+    panel->showPage(21, QStringLiteral("Bauprodukt \"allgemeine   BAUAUFSICHTLICHE\""));
     QApplication::processEvents();
 
     const std::vector<PdfTextHit>& hits = panel->pageView()->highlights();
     ASSERT_FALSE(hits.empty());
     QStringList seen;
     for (const PdfTextHit& hit : hits) {
-        EXPECT_EQ(hit.page, 20);
+        EXPECT_EQ(hit.page, 21);
         const QString text = normalisedFindTerm(hitText(*panel, hit));
         EXPECT_TRUE(text == "bauprodukt" || text == "allgemeine bauaufsichtliche")
             << text.toStdString();

@@ -74,7 +74,8 @@ std::string EvalResult::table() const
 bool writeEvalCodes(const std::filesystem::path& set, const QString& folder)
 {
     for (const testing::EvalCode& code : testing::readEvalCodes(set)) {
-        const Code* c = codeOfState(stateOf(code.state));
+        // The model code, where a set has one, by its abbreviation.
+        const Code* c = code.state == "MBO" ? codeAt(kModelCode) : codeOfState(stateOf(code.state));
         if (!c)
             return false;
         const std::filesystem::path file =

@@ -273,40 +273,38 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
         }
     }
 
-    // Some of these codes break "Gewerbe- und Industriegebieten" after
-    // "Gewerbe-": pdfium reports U+FFFE there, poppler the hyphen and the
-    // line end. Found on pdfgrep's pages and on those, with the hyphen and
-    // the blank kept in the snippet.
-    const QString suspended = QStringLiteral("Gewerbe- und Industriegebieten");
-    const SearchResults g = service.searcher().search('"' + suspended + '"');
-    int broken = 0;
-    for (int state : {0, 12}) {
-        const Pages ours = pagesOf(g, state);
-        const Pages theirs = pdfgrepPages(pathOf(state), suspended);
-        for (int page : theirs)
-            EXPECT_TRUE(ours.count(page)) << "missed on page " << page;
-        QPdfDocument pdf;
-        pdf.load(pathOf(state));
-        for (int page : ours) {
-            if (!theirs.count(page)) {
-                EXPECT_TRUE(
-                    pdf.getAllText(page).text().contains(u"Gewerbe\uFFFEund Industriegebieten"))
-                    << page;
-                ++broken;
-            }
-        }
-    }
-    EXPECT_GT(broken, 0) << "the sample codes break the phrase at its hyphen";
-    for (const StateResults& s : g.states)
-        for (const SearchHit& h : s.hits)
-            EXPECT_TRUE(h.snippet.contains("\x01" + suspended + "\x02")) << h.snippet.toStdString();
-
     // Headings come from the bookmarks.
     const SearchResults r = service.searcher().search("\"Abstandsflächen, Abstände\"");
     ASSERT_FALSE(r.states.isEmpty());
     const SearchHit& last = r.states.front().hits.back();
     EXPECT_TRUE(last.heading.startsWith(QStringLiteral("§ "))) << last.heading.toStdString();
 #endif
+}
+
+// A code that breaks "Gewerbe- und Industriegebieten" after "Gewerbe-":
+// pdfium reports U+FFFE there, poppler the hyphen and the line end. Found
+// on pdfgrep's pages and on that one, with the hyphen and the blank kept
+// in the snippet.
+TEST_F(Search, ASuspendedHyphenAtALineEndIsFound)
+{
+    std::vector<SamplePage> pages = sampleCodePages(7, 4, titleOf(0));
+    pages[1] << QStringLiteral("Die Tiefe beträgt 0,4 H; in Gewerbe-")
+             << QStringLiteral("und Industriegebieten genügt 0,2 H.");
+    pages[3] << QStringLiteral("In Gewerbe- und Industriegebieten sind Ausnahmen zulässig.");
+    ASSERT_TRUE(writeSamplePdf(pathOf(0), pages));
+    SearchService service(indexFile);
+    index(service);
+
+    const QString suspended = QStringLiteral("Gewerbe- und Industriegebieten");
+    const SearchResults g = service.searcher().search('"' + suspended + '"');
+    const Pages ours = pagesOf(g, 0);
+    const Pages theirs = pdfgrepPages(pathOf(0), suspended);
+    EXPECT_EQ(show(ours), "1 3 ") << show(theirs);
+    for (int page : theirs)
+        EXPECT_TRUE(ours.count(page)) << "missed on page " << page;
+    for (const StateResults& s : g.states)
+        for (const SearchHit& h : s.hits)
+            EXPECT_TRUE(h.snippet.contains("\x01" + suspended + "\x02")) << h.snippet.toStdString();
 }
 
 // The two real PDFs: TeX output with ligatures, hyphenation and bookmarks.
@@ -488,9 +486,9 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
     service.indexer().start(folder);
     EXPECT_FALSE(service.searcher().search("Landesbauordnung").complete); // indexing has just begun
     ASSERT_TRUE(finished.wait(120000));
-    ASSERT_EQ(progress.size(), 17);
-    EXPECT_EQ(progress[1], (QVariantList{1, 16, QStringLiteral("Bayern")}));
-    EXPECT_EQ(progress[16], (QVariantList{16, 16, QString()}));
+    ASSERT_EQ(progress.size(), kCodeCount + 1);
+    EXPECT_EQ(progress[1], (QVariantList{1, kCodeCount, QStringLiteral("Bayern")}));
+    EXPECT_EQ(progress[kCodeCount], (QVariantList{kCodeCount, kCodeCount, QString()}));
 
     SearchResults r = service.searcher().search("Landesbauordnung");
     EXPECT_TRUE(r.complete);

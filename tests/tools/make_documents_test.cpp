@@ -176,8 +176,8 @@ TEST_F(SampleDocuments, EachIsAMarkedSampleOfItsStatesCode)
             }
         }
     }
-    // Lengths differ from state to state.
-    EXPECT_GT(pageCounts.size(), 4u);
+    // Lengths differ where a code leaves out provisions or has its own.
+    EXPECT_GT(pageCounts.size(), 1u);
 }
 
 // Outline entries of each code: the distance rule, escape routes, parking
