@@ -51,6 +51,10 @@ inline constexpr const char* kDeviationTable = "TabelleAbweichungen";
 inline constexpr const char* kDeviationSaveCsv = "ButtonAbweichungenCsv";
 inline constexpr const char* kDeviationSavePdf = "ButtonAbweichungenPdf";
 inline constexpr const char* kDeviationStatus = "LabelAbweichungenStatus";
+// The key figures of a compared provision and their map.
+inline constexpr const char* kCompareFigures = "ButtonKennzahlen";
+inline constexpr const char* kKeyFiguresDialog = "DialogKennzahlen";
+inline constexpr const char* kKeyFigureList = "ListeKennzahlen";
 
 // The PDF reader's note that the code's file changed, and its button.
 inline constexpr const char* kPdfFileChanged = "PdfDateiGeaendert";

@@ -21,6 +21,7 @@
 #include "core/object_names.h"
 #include "core/states.h"
 #include "gui/comparison_printout.h"
+#include "gui/key_figures_view.h"
 #include "gui/side_by_side.h"
 #include "platform/qt/comparison_choices.h"
 #include "reader/pdf_module.h"
@@ -117,7 +118,12 @@ CompareView::CompareView(QWidget* parent)
     savePdf_->setObjectName(QLatin1String(names::kCompareSavePdf));
     flow->addGroup({label, field_});
     flow->addGroup({run_});
+    figures_ = new QPushButton(QStringLiteral("Kennzahlen …"), bar);
+    figures_->setObjectName(QLatin1String(names::kCompareFigures));
+    figures_->setToolTip(
+        QStringLiteral("Die Zahlen der Vorschrift (0,4 H, 3 m …) auf einer Karte der Länder"));
     flow->addGroup({switch_});
+    flow->addGroup({figures_});
     flow->addGroup({print_, savePdf_});
     column->addWidget(bar);
 
@@ -189,6 +195,8 @@ CompareView::CompareView(QWidget* parent)
     setTabOrder(field_, run_);
     setTabOrder(run_, switch_);
     setTabOrder(switch_, print_);
+    setTabOrder(switch_, figures_);
+    setTabOrder(figures_, print_);
     setTabOrder(print_, savePdf_);
     setTabOrder(savePdf_, rows_);
     setTabOrder(rows_, sideBySide_);
@@ -198,6 +206,7 @@ CompareView::CompareView(QWidget* parent)
     connect(switch_, &QPushButton::clicked, this, &CompareView::switchCurrentRow);
     connect(print_, &QPushButton::clicked, this, &CompareView::print);
     connect(savePdf_, &QPushButton::clicked, this, &CompareView::saveAsPdfAsked);
+    connect(figures_, &QPushButton::clicked, this, [this] { showKeyFigures(); });
     connect(rows_, &QTreeView::activated, this, &CompareView::openRow);
     connect(rows_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { updateButtons(); });
@@ -280,6 +289,29 @@ void CompareView::compareProvisionAt(int state, int page, const QString& title)
     showCompared(session_.compareProvisionAt(state, page, title));
 }
 
+void CompareView::compareWithModel(qint64 modelProvisionId, int state)
+{
+    showCompared(session_.compareWithProvision(modelProvisionId, state));
+}
+
+KeyFiguresDialog* CompareView::showKeyFigures()
+{
+    if (!keyFigures_) {
+        keyFigures_ = new KeyFiguresDialog(session_, this);
+        connect(keyFigures_, &KeyFiguresDialog::stateOpened, this, [this](int state) {
+            if (const std::optional<search::ComparisonSession::Place> place =
+                    session_.placeOf(state))
+                emit provisionOpened(place->state, place->page, place->mark);
+        });
+    } else {
+        keyFigures_->refresh();
+    }
+    keyFigures_->show();
+    keyFigures_->raise();
+    keyFigures_->activateWindow();
+    return keyFigures_;
+}
+
 void CompareView::showComparison(const search::Comparison& comparison)
 {
     session_.show(comparison);
@@ -351,6 +383,7 @@ void CompareView::updateButtons()
     const bool any = session_.showsAnyProvision();
     print_->setEnabled(any);
     savePdf_->setEnabled(any);
+    figures_->setEnabled(any);
     switch_->setEnabled(rows_->currentIndex().isValid() && session_.rowCount() > 0);
 }
 

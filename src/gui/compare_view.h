@@ -27,6 +27,7 @@ class QTreeView;
 
 namespace perimax {
 
+class KeyFiguresDialog;
 class SettingsComparisonChoices;
 class SideBySideTable;
 
@@ -70,6 +71,11 @@ public:
     // The provision a code's outline entry or a search hit names: `title` as
     // the code has it ("§ 6 Abstandsflächen"), on `page` (0-based).
     void compareProvisionAt(int state, int page, const QString& title);
+    // The model code's provision (from the deviation table), with `state`'s
+    // ticked to be read beside it.
+    void compareWithModel(qint64 modelProvisionId, int state);
+    // "Kennzahlen …": the compared provision's figures and their map.
+    KeyFiguresDialog* showKeyFigures();
     // Shows a comparison as the comparer gave it; choices made by hand for
     // its topic before are applied.
     void showComparison(const search::Comparison& comparison);
@@ -132,6 +138,8 @@ private:
     QPushButton* run_ = nullptr;
     QPushButton* switch_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* figures_ = nullptr;
+    QPointer<KeyFiguresDialog> keyFigures_;
     QPushButton* savePdf_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* hint_ = nullptr;

@@ -146,9 +146,8 @@ DeviationView::DeviationView(QWidget* parent) : QWidget(parent)
     view_->setModel(proxy_);
 
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& word) {
-        proxy_->setFilterRegularExpression(QRegularExpression::escape(word.trimmed()).isEmpty()
-                                               ? QString()
-                                               : word.trimmed());
+        proxy_->setFilterRegularExpression(
+            QRegularExpression::escape(word.trimmed()).isEmpty() ? QString() : word.trimmed());
         proxy_->invalidate();
         updateStatus();
     });
@@ -233,10 +232,10 @@ bool DeviationView::saveAsCsv(const QString& file)
     out.write("\xEF\xBB\xBF");
     out.write(model_->toCsv().toUtf8());
     const bool written = out.commit();
-    status_->setText(written ? QStringLiteral("Als „%1“ gespeichert.")
-                                   .arg(QDir::toNativeSeparators(file))
-                             : QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
-                                   .arg(QDir::toNativeSeparators(file)));
+    status_->setText(
+        written ? QStringLiteral("Als „%1“ gespeichert.").arg(QDir::toNativeSeparators(file))
+                : QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
+                      .arg(QDir::toNativeSeparators(file)));
     return written;
 }
 
@@ -256,7 +255,8 @@ QString DeviationView::tableHtml() const
                     .arg(proxy_->index(r, 0).data().toString().toHtmlEscaped());
         for (int c = 1; c < proxy_->columnCount(); ++c) {
             const QModelIndex at = proxy_->index(r, c);
-            const auto kind = static_cast<DeviationKind>(at.data(DeviationTable::kKindRole).toInt());
+            const auto kind =
+                static_cast<DeviationKind>(at.data(DeviationTable::kKindRole).toInt());
             html += QStringLiteral("<td style=\"background-color:%1\">%2</td>")
                         .arg(deviationColour(kind).name(), at.data().toString().toHtmlEscaped());
         }
@@ -283,10 +283,10 @@ bool DeviationView::saveAsPdf(const QString& file)
         document.print(&writer);
     }
     const bool written = out.commit();
-    status_->setText(written ? QStringLiteral("Als „%1“ gespeichert.")
-                                   .arg(QDir::toNativeSeparators(file))
-                             : QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
-                                   .arg(QDir::toNativeSeparators(file)));
+    status_->setText(
+        written ? QStringLiteral("Als „%1“ gespeichert.").arg(QDir::toNativeSeparators(file))
+                : QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
+                      .arg(QDir::toNativeSeparators(file)));
     return written;
 }
 

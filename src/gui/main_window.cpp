@@ -34,6 +34,7 @@
 #include "gui/background_panel.h"
 #include "gui/browser_panel.h"
 #include "gui/compare_view.h"
+#include "gui/deviation_view.h"
 #include "gui/resources.h"
 #include "gui/search_view.h"
 #include "gui/settings_dialog.h"
@@ -183,6 +184,11 @@ void MainWindow::buildRibbon()
         QStringLiteral("Eine Vorschrift in allen Ländern vergleichen"),
         commandIcon(kPictureCompare));
     connect(compare, &QAction::triggered, this, [this] { showComparison(); });
+    QAction* deviations = ribbon_->addLargeButton(
+        compareBar, name(names::kCommandDeviations), QStringLiteral("Abweichungen"),
+        QStringLiteral("Wo die Länder von der Musterbauordnung abweichen"),
+        commandIcon(kPictureCompare));
+    connect(deviations, &QAction::triggered, this, [this] { showDeviations(); });
 
     codes->setKeyTip(QStringLiteral("L"));
     extras->setKeyTip(QStringLiteral("X"));
@@ -190,6 +196,7 @@ void MainWindow::buildRibbon()
     ribbon_->setKeyTip(name(names::kCommandSettings), QStringLiteral("E"));
     ribbon_->setKeyTip(name(names::kCommandAbout), QStringLiteral("U"));
     ribbon_->setKeyTip(name(names::kCommandCompare), QStringLiteral("V"));
+    ribbon_->setKeyTip(name(names::kCommandDeviations), QStringLiteral("W"));
     ribbon_->setKeyTip(name(names::kCommandReadIn), QStringLiteral("A"));
     ribbon_->setKeyTip(name(names::kCommandRestoreSample), QStringLiteral("M"));
 
@@ -334,6 +341,8 @@ void MainWindow::setSearchService(search::SearchService* service)
     search_->setService(service);
     if (compare_)
         compare_->setService(service);
+    if (deviations_)
+        deviations_->setTable(service ? &service->deviations() : nullptr);
     delete searchService_;
     searchService_ = service;
     officialTexts_.setService(service);
@@ -544,6 +553,8 @@ CompareView* MainWindow::showComparison()
     if (compare_->isHidden()) {
         // The browser panel keeps what it shows for when it comes back.
         browser_->hide();
+        if (deviations_)
+            deviations_->hide();
         backgroundPicture_->clear();
         backgroundPicture_->hide();
         compare_->show();
@@ -557,6 +568,32 @@ CompareView* MainWindow::showComparison()
     return compare_;
 }
 
+DeviationView* MainWindow::showDeviations()
+{
+    if (!deviations_) {
+        deviations_ = new DeviationView(backgroundPanel_);
+        deviations_->hide();
+        deviations_->setTable(searchService_ ? &searchService_->deviations() : nullptr);
+        backgroundPanel_->addFill(deviations_);
+        connect(deviations_, &DeviationView::provisionAsked, this,
+                [this](qint64 id, int state) { showComparison()->compareWithModel(id, state); });
+    }
+    if (deviations_->isHidden()) {
+        browser_->hide();
+        if (compare_ && !compare_->isHidden()) {
+            compare_->hide();
+            if (searchService_)
+                searchService_->comparer().release();
+        }
+        backgroundPicture_->clear();
+        backgroundPicture_->hide();
+        deviations_->show();
+        deviations_->raise();
+    }
+    deviations_->filterField()->setFocus(Qt::OtherFocusReason);
+    return deviations_;
+}
+
 void MainWindow::compareProvision(int state, int page, const QString& title)
 {
     showComparison()->compareProvisionAt(state, page, title);
@@ -564,6 +601,8 @@ void MainWindow::compareProvision(int state, int page, const QString& title)
 
 void MainWindow::showInBrowser(const QString& address)
 {
+    if (deviations_)
+        deviations_->hide();
     if (compare_ && !compare_->isHidden()) {
         compare_->hide();
         // Its word counts are some MB a user who has done with comparing
@@ -672,6 +711,8 @@ QList<QWidget*> MainWindow::paneStops() const
     QWidget* content = nullptr;
     if (compare_ && compare_->isVisible())
         content = firstFocusable(compare_);
+    else if (deviations_ && deviations_->isVisible())
+        content = firstFocusable(deviations_);
     else if (QWidget* document = browser_->documentArea(); document && document->isVisible())
         content = document;
     else if (!browser_->isHidden())
@@ -700,7 +741,7 @@ void MainWindow::focusNextPane(int step)
             return true;
         // Inside the same area: the ribbon, the content, the results.
         for (QWidget* area : {static_cast<QWidget*>(ribbon_), static_cast<QWidget*>(browser_),
-                              static_cast<QWidget*>(compare_)})
+                              static_cast<QWidget*>(compare_), static_cast<QWidget*>(deviations_)})
             if (area && area->isAncestorOf(stop) && area->isAncestorOf(focus))
                 return true;
         return false;

@@ -34,6 +34,7 @@ namespace perimax {
 class BackgroundPanel;
 class BrowserPanel;
 class CompareView;
+class DeviationView;
 class NavBar;
 class Ribbon;
 class SearchView;
@@ -77,6 +78,8 @@ public:
     // The comparison across the states inside the window, in place of the
     // browser panel; made on first use.
     CompareView* showComparison();
+    // "Abweichungen": the states against the model code.
+    DeviationView* showDeviations();
     // The provision a code's outline entry or a search hit names, compared
     // across the states (`page` 0-based, `title` as the code has it).
     void compareProvision(int state, int page, const QString& title);
@@ -112,6 +115,7 @@ public:
     SearchView* searchView() const { return search_; }
     // Null until the comparison was first shown.
     CompareView* compareView() const { return compare_; }
+    DeviationView* deviationView() const { return deviations_; }
 
     // The search across all codes. The window takes the service over and
     // starts it on the document folder once it has been shown; without one
@@ -153,6 +157,7 @@ private:
     BrowserPanel* browser_ = nullptr;
     SearchView* search_ = nullptr;
     CompareView* compare_ = nullptr;
+    DeviationView* deviations_ = nullptr;
     search::SearchService* searchService_ = nullptr;
     bool shownOnce_ = false;
     OfficialTexts officialTexts_;

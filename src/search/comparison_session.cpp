@@ -163,6 +163,25 @@ bool ComparisonSession::compareProvisionAt(int state, int page, const QString& t
     return compare(named);
 }
 
+bool ComparisonSession::compareWithProvision(std::int64_t id, int tick)
+{
+    if (!comparer_)
+        return false;
+    const std::optional<Provision> p = comparer_->provision(id);
+    const std::optional<Comparison> c = p ? comparer_->compareWith(id) : std::nullopt;
+    if (!c) {
+        setMessage(QStringLiteral("Die Vorschrift ist nicht mehr im Suchindex."));
+        return false;
+    }
+    input_ = QString::fromStdString(provisionName(p->document, p->number));
+    show(*c);
+    if (hasModel_ && shownProvision(kModelCode) && !ticked_.contains(kModelCode))
+        setTicked(kModelCode, true);
+    if (stateAt(tick))
+        setTicked(tick, true);
+    return true;
+}
+
 void ComparisonSession::show(const Comparison& comparison)
 {
     beginResetModel();

@@ -73,6 +73,9 @@ public:
     // The provision a code's outline entry or a search hit names: `title` as
     // the code has it ("§ 6 Abstandsflächen"), on `page` (0-based).
     bool compareProvisionAt(int state, int page, const QString& title);
+    // A provision by its id in the index (the model code's from the
+    // deviation table); `tick` a state's row to read beside it.
+    bool compareWithProvision(std::int64_t id, int tick = -1);
     // Takes a comparison as the comparer gave it; choices kept for its
     // topic are applied.
     void show(const Comparison& comparison);

@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "core/codes.h"
 #include "core/documents.h"
 #include "core/failure_cause.h"
 #include "core/official_documents.h"
@@ -109,7 +110,9 @@ TEST_F(Official, ResolvesTheUsersFileFirstThenTheOneBesideTheProgram)
     EXPECT_EQ(resolved(0), folders.program / "Bw1.pdf");
     // Without a user folder only the program's counts.
     EXPECT_EQ(*resolveStateDocument({folders.program, {}}, kBayern, isFile), beside);
-    for (std::int64_t bad : {-1LL, 16LL, 1LL << 40})
+    // The model code's file is found by its id like a state's.
+    EXPECT_EQ(resolved(kModelCode), folders.program / "Mbo1.pdf");
+    for (std::int64_t bad : {-1LL, static_cast<long long>(kCodeCount), 1LL << 40})
         EXPECT_FALSE(resolveStateDocument(folders, bad, isFile)) << bad;
 }
 

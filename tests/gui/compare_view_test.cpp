@@ -36,17 +36,22 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "core/object_names.h"
 #include "core/states.h"
 #include "gui/browser_panel.h"
 #include "gui/compare_view.h"
+#include "gui/deviation_view.h"
+#include "gui/key_figures_view.h"
 #include "gui/main_window.h"
 #include "gui/search_view.h"
 #include "gui/side_by_side.h"
+#include "gui/state_map.h"
 #include "reader/outline_panel.h"
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_pane_widget.h"
 #include "search/compare_text.h"
+#include "search/deviation_table.h"
 #include "search/search_service.h"
 #include "support/bayern_window.h"
 #include "support/fake_main_window_ports.h"
@@ -1088,6 +1093,107 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
     EXPECT_TRUE(textOf(view->rowOf(kBadenWuerttemberg))
                     .startsWith(QStringLiteral("Baden-Württemberg: § 14 Brandschutz")))
         << textOf(view->rowOf(kBadenWuerttemberg)).toStdString();
+}
+
+// The sample codes against their model code: the table of deviations, a
+// cell opened beside the model's text, and the figures of § 6 on the map.
+// The samples keep the model's words but where a state has its own (written
+// down with the samples: Baden-Württemberg's and Hamburg's 2,5 m, Berlin's
+// 0,25 H, Lower Saxony's boundary distances of 0,5 H).
+TEST_F(CompareWindowTest, DeviationsFromTheModelCodeAndTheMapOfAFigure)
+{
+    ASSERT_NO_FATAL_FAILURE(useSampleCodes());
+    MainWindow form(ports());
+    auto* service = new search::SearchService(samples_.filePath(QStringLiteral("index.sqlite")));
+    QSignalSpy indexed(&service->indexer(), &search::Indexer::finished);
+    form.setSearchService(service);
+    form.resize(1100, 750);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !indexed.isEmpty() && !service->indexer().isIndexing(); }, 120000));
+
+    DeviationView* deviations = form.showDeviations();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return service->deviations().hasModelCode() && !service->deviations().isComputing();
+        },
+        120000));
+    QAbstractItemModel* table = deviations->table()->model();
+    ASSERT_GT(table->rowCount(), 80);
+    int distances = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->index(r, 0).data().toString() == QStringLiteral("§ 6 Abstandsflächen, Abstände"))
+            distances = r;
+    ASSERT_GE(distances, 0);
+    const auto cell = [&](int state) { return table->index(distances, state + 1); };
+    EXPECT_EQ(cell(kBayern).data().toString(), QStringLiteral("Art. 6 · wie MBO"));
+    EXPECT_EQ(cell(kSachsen).data().toString(), QStringLiteral("§ 6 · wie MBO"));
+    EXPECT_EQ(cell(kBadenWuerttemberg).data().toString(), QStringLiteral("§ 6 · weicht ab"));
+    EXPECT_EQ(cell(kNiedersachsen).data().toString(), QStringLiteral("§ 5 · weicht ab"));
+    EXPECT_TRUE(cell(kBadenWuerttemberg)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Baden-Württemberg, § 6 Abstandsflächen, Abstände: "
+                                               "§ 6, weicht ab: „2,5 m“ statt „3 m“")))
+        << cell(kBadenWuerttemberg).data(Qt::AccessibleTextRole).toString().toStdString();
+    // Coloured by what a cell says.
+    EXPECT_NE(cell(kBayern).data(Qt::BackgroundRole).value<QColor>(),
+              cell(kBadenWuerttemberg).data(Qt::BackgroundRole).value<QColor>());
+
+    // Filtered by a word; saved as CSV and PDF.
+    deviations->filterField()->setText(QStringLiteral("abstandsfl"));
+    EXPECT_GE(deviations->shownRows(), 1);
+    EXPECT_LT(deviations->shownRows(), service->deviations().rowCount());
+    deviations->filterField()->clear();
+    const QString csv = samples_.filePath(QStringLiteral("abweichungen.csv"));
+    ASSERT_TRUE(deviations->saveAsCsv(csv));
+    QFile csvFile(csv);
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QString csvText = QString::fromUtf8(csvFile.readAll());
+    EXPECT_TRUE(csvText.contains(QStringLiteral("Vorschrift der MBO;Baden-Württemberg;Bayern")));
+    EXPECT_TRUE(csvText.contains(QStringLiteral("§ 6 · weicht ab: „2,5 m“ statt „3 m“")));
+    const QString pdf = samples_.filePath(QStringLiteral("abweichungen.pdf"));
+    ASSERT_TRUE(deviations->saveAsPdf(pdf));
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+    EXPECT_FALSE(
+        deviations->saveAsCsv(samples_.filePath(QStringLiteral("fehlt/abweichungen.csv"))));
+
+    // A cell opens the state's provision beside the model's.
+    deviations->table()->setCurrentIndex(cell(kBadenWuerttemberg));
+    QTest::keyClick(deviations->table(), Qt::Key_Return);
+    CompareView* view = form.compareView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(deviations->isHidden());
+    EXPECT_EQ(view->chosenStates(), (QList<int>{kModelCode, kBadenWuerttemberg}));
+    EXPECT_TRUE(view->sideBySideHtml().contains(QStringLiteral("2,5</span> m")))
+        << view->sideBySideHtml().toStdString();
+
+    // The figures of § 6 and the map of one of them.
+    KeyFiguresDialog* figures = view->showKeyFigures();
+    ASSERT_FALSE(figures->figures().empty());
+    int depth = -1;
+    int minimum = -1;
+    for (std::size_t i = 0; i < figures->figures().size(); ++i) {
+        const search::KeyFigure& f = figures->figures()[i];
+        if (f.text == QStringLiteral("0,4 H") && depth < 0)
+            depth = static_cast<int>(i);
+        if (f.text == QStringLiteral("3 m") && f.sentence.contains(QStringLiteral("0,4 H")))
+            minimum = static_cast<int>(i);
+    }
+    ASSERT_GE(depth, 0);
+    ASSERT_GE(minimum, 0);
+    figures->pick(depth);
+    EXPECT_EQ(figures->map()->stateText(kBayern), QStringLiteral("Bayern: 0,4 H"));
+    EXPECT_EQ(figures->map()->stateText(kNiedersachsen), QStringLiteral("Niedersachsen: 0,5 H"));
+    figures->pick(minimum);
+    EXPECT_EQ(figures->map()->stateText(kBadenWuerttemberg),
+              QStringLiteral("Baden-Württemberg: 2,5 m"));
+    EXPECT_EQ(figures->map()->stateText(kSachsen), QStringLiteral("Sachsen: 3 m"));
+    figures->close();
 }
 
 } // namespace
