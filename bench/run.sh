@@ -17,7 +17,7 @@ bash scripts/install-deps.sh bench
 echo "Building into $build/ ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target bench_programs perimax_pdf perimax_web documents search_bench \
-  compare_bench compare_memory_bench search_view_bench search_eval_tests map_bench >/dev/null
+  compare_bench compare_memory_bench search_view_bench search_eval_tests map_bench deviation_bench >/dev/null
 if [ ! -x "$build/bench_perimax" ]; then
   echo "bench_perimax was not built: the program's start-up library is missing." >&2
   exit 2
@@ -154,6 +154,17 @@ memory_status=$?
 set -e
 grep -E '^(\||Opening)' "$build/compare-memory.log" | tee "$build/compare-memory-table.txt"
 [ "$status" -eq 0 ] && status=$memory_status
+
+# The deviations from the model code made in the background, the window's
+# longest pause meanwhile, the table shown.
+echo
+echo "Deviations from the model code (deviation_bench, Qt's offscreen platform):"
+set +e
+QT_QPA_PLATFORM=offscreen "$build/deviation_bench" --documents "$build/Gesetze" --runs 5 2>/dev/null |
+  tee "$build/deviation-table.txt"
+deviation_status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] && status=$deviation_status
 
 # The map of one figure across the states drawn into an 800 × 1000 image,
 # against sixteen rectangles and names drawn into the same image.

@@ -4,7 +4,8 @@
 // navigation panel with one link under the mouse (docs/nav_bar.png), the
 // About box with the version of this file (docs/about_box.png) and lines
 // of a provision's text selected, the context menu open
-// (docs/selection.png).
+// (docs/selection.png), the deviations from the model code
+// (docs/deviations.png) and the map of one figure of § 6 (docs/map.png).
 // Run it by hand after a change that shows, on a display or Qt's offscreen
 // platform:
 //   cmake --build build --target readme_pictures make_documents
@@ -20,9 +21,11 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -31,12 +34,15 @@
 #include "gui/about_box.h"
 #include "gui/browser_panel.h"
 #include "gui/compare_view.h"
+#include "gui/deviation_view.h"
+#include "gui/key_figures_view.h"
 #include "gui/main_window.h"
 #include "gui/resources.h"
 #include "gui/search_view.h"
 #include "platform/linux/elf_version_record.h"
 #include "reader/pdf_page_view.h"
 #include "reader/pdf_pane_widget.h"
+#include "search/deviation_table.h"
 #include "search/search_service.h"
 #include "support/fake_main_window_ports.h"
 #include "widgets/nav_bar.h"
@@ -139,6 +145,51 @@ bool comparePicture(const QString& file)
         std::printf("compare.png: the service found no provision; the picture shows that\n");
     settle(300);
     return window.grab().save(file);
+}
+
+bool deviationsPicture(const QString& file)
+{
+    IndexedWindow codes;
+    if (!codes.open())
+        return false;
+    MainWindow& window = *codes.window;
+    window.ribbon()->setActiveTab(window.ribbon()->tabs().value(1));
+    DeviationView* view = window.showDeviations();
+    search::DeviationTable& table = window.searchService()->deviations();
+    if (!waitFor([&] { return table.hasModelCode() && !table.isComputing(); }, 60000))
+        return false;
+    // The rows of the distance rule and its neighbours, a state's cell chosen.
+    QAbstractItemModel* rows = view->table()->model();
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 0).data().toString().startsWith(QStringLiteral("§ 6 "))) {
+            view->table()->scrollTo(rows->index(std::max(r - 2, 0), 0),
+                                    QAbstractItemView::PositionAtTop);
+            view->table()->setCurrentIndex(rows->index(r, 1));
+        }
+    settle(300);
+    return window.grab().save(file);
+}
+
+bool mapPicture(const QString& file)
+{
+    IndexedWindow codes;
+    if (!codes.open())
+        return false;
+    MainWindow& window = *codes.window;
+    CompareView* view = window.showComparison();
+    view->field()->setText(QStringLiteral("Abstandsflächen"));
+    view->compareInput();
+    KeyFiguresDialog* figures = view->showKeyFigures();
+    // The least depth of the distance areas: where the states differ.
+    for (std::size_t i = 0; i < figures->figures().size(); ++i) {
+        const search::KeyFigure& f = figures->figures()[i];
+        if (f.text == QStringLiteral("3 m") && f.sentence.contains(QStringLiteral("0,4 H"))) {
+            figures->figureList()->setCurrentRow(static_cast<int>(i));
+            break;
+        }
+    }
+    settle(300);
+    return figures->grab().save(file);
 }
 
 bool navBarPicture(const QString& file)
@@ -247,6 +298,8 @@ int main(int argc, char** argv)
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const auto& [name, draw] : {std::pair{"search.png", &searchPicture},
                                      {"compare.png", &comparePicture},
+                                     {"deviations.png", &deviationsPicture},
+                                     {"map.png", &mapPicture},
                                      {"nav_bar.png", &navBarPicture},
                                      {"about_box.png", &aboutBoxPicture},
                                      {"selection.png", &selectionPicture}}) {

@@ -121,6 +121,7 @@ public:
     // starts it on the document folder once it has been shown; without one
     // there is nothing to search.
     void setSearchService(search::SearchService* service);
+    search::SearchService* searchService() const { return searchService_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -694,17 +694,17 @@ TEST_F(CompareViewTest, EveryCommandIsReachedWithTheKeyboard)
 
     view.field()->setFocus();
     QStringList visited;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         visited << focus->objectName();
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     const QStringList order{
-        QLatin1String(names::kCompareInput),     QStringLiteral("CompareRun"),
-        QLatin1String(names::kCompareSwitch),    QLatin1String(names::kComparePrint),
-        QLatin1String(names::kCompareSavePdf),   QLatin1String(names::kCompareRows),
-        QLatin1String(names::kCompareSideBySide)};
+        QLatin1String(names::kCompareInput),  QStringLiteral("CompareRun"),
+        QLatin1String(names::kCompareSwitch), QLatin1String(names::kCompareFigures),
+        QLatin1String(names::kComparePrint),  QLatin1String(names::kCompareSavePdf),
+        QLatin1String(names::kCompareRows),   QLatin1String(names::kCompareSideBySide)};
     EXPECT_EQ(visited.mid(0, order.size()), order);
     EXPECT_NE(visited.mid(order.size()).first(), QLatin1String(names::kCompareSideBySide))
         << "Tab leaves the texts side by side";
@@ -839,7 +839,7 @@ TEST_F(CompareWindowTest, TheToolbarShowsEveryButtonWholeBesideTheResults)
         for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w->isVisible())
                 parts.push_back(w);
-        ASSERT_EQ(parts.size(), 6u) << "label, field and four buttons";
+        ASSERT_EQ(parts.size(), 7u) << "label, field and five buttons";
         for (std::size_t i = 0; i < parts.size(); ++i) {
             QWidget* w = parts[i];
             const QRect rect = w->geometry();

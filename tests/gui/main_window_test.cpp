@@ -538,6 +538,7 @@ const KeyTipRow kKeyTips[] = {
     {perimax::names::kTabExtras, perimax::names::kCommandSettings, "E"},
     {perimax::names::kTabExtras, perimax::names::kCommandAbout, "U"},
     {perimax::names::kTabExtras, perimax::names::kCommandCompare, "V"},
+    {perimax::names::kTabExtras, perimax::names::kCommandDeviations, "W"},
     {perimax::names::kTabExtras, perimax::names::kCommandReadIn, "A"},
     {perimax::names::kTabExtras, perimax::names::kCommandRestoreSample, "M"},
 };
