@@ -36,6 +36,7 @@ KeyFiguresDialog::KeyFiguresDialog(search::ComparisonSession& session, QWidget* 
     column->addLayout(row, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schließen"));
     save_ = buttons->addButton(QStringLiteral("Karte speichern …"), QDialogButtonBox::ActionRole);
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
