@@ -1,5 +1,9 @@
 #include "search/deviation_table.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QThread>
 
 #include "core/codes.h"
@@ -145,8 +149,16 @@ void DeviationTable::start()
         const std::unique_ptr<SearchIndex> index = SearchIndex::open(file, mode);
         if (!index)
             return;
-        const ProvisionCorpus corpus = index->provisionCorpus();
-        std::vector<DeviationRow> rows = deviationRows(*index, corpus, &stop_);
+        std::vector<DeviationRow> rows;
+        {
+            const ProvisionCorpus corpus = index->provisionCorpus();
+            rows = deviationRows(*index, corpus, &stop_);
+        }
+#ifdef __GLIBC__
+        // The word counts (some MB) are gone; their memory goes back to the
+        // system rather than staying in this thread's arena.
+        malloc_trim(0);
+#endif
         if (stop_)
             return;
         QMetaObject::invokeMethod(

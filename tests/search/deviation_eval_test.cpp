@@ -8,8 +8,10 @@
 #include <iostream>
 #include <sstream>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/codes.h"
@@ -19,6 +21,7 @@
 #include "search/provision_corpus.h"
 #include "search/search_index.h"
 #include "search/search_service.h"
+#include "support/eval_codes.h"
 
 namespace perimax::search {
 namespace {
@@ -109,6 +112,56 @@ TEST(DeviationEvaluation, ModelSet)
     EXPECT_EQ(wrong, 0);
     // Rows right when the table last changed: raise with it, never lower.
     EXPECT_GE(right, 44);
+}
+
+// A code read anew redraws its own column and no other: Lower Saxony's
+// code replaced by one with the model's words.
+TEST(DeviationTable, ACodeReadAnewUpdatesItsColumn)
+{
+    const std::filesystem::path set =
+        std::filesystem::path(PERIMAX_SOURCE_DIR) / "tests" / "search" / "eval_model";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("Gesetze");
+    ASSERT_TRUE(writeEvalCodes(set, folder));
+    SearchService service(dir.filePath("search.sqlite"));
+    DeviationTable& table = service.deviations();
+    QSignalSpy computing(&table, &DeviationTable::computingChanged);
+    table.start(); // before the index is ready: its end starts it
+    service.indexer().start(folder);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return table.hasModelCode() && !table.isComputing() && !computing.isEmpty(); },
+        300000));
+    const int niedersachsen = stateOfCode("NI");
+    const auto row = [&](const char* number) {
+        for (int r = 0; r < table.rowCount(); ++r)
+            if (table.index(r, 0).data().toString().startsWith(QString::fromUtf8(number) + ' '))
+                return r;
+        return -1;
+    };
+    const int distances = row("§ 6");
+    ASSERT_GE(distances, 0);
+    EXPECT_EQ(table.index(distances, niedersachsen + 1).data().toString(), "§ 5 · weicht ab");
+
+    for (const testing::EvalCode& code : testing::readEvalCodes(set))
+        if (code.state == "MBO") {
+            ASSERT_TRUE(testing::writeEvalPdf(
+                code, std::filesystem::path(folder.toStdString()) / "Ns1.pdf.neu"));
+        }
+    ASSERT_TRUE(QFile::rename(folder + "/Ns1.pdf.neu", folder + "/Ns1.pdf") ||
+                (QFile::remove(folder + "/Ns1.pdf") &&
+                 QFile::rename(folder + "/Ns1.pdf.neu", folder + "/Ns1.pdf")));
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+    computing.clear();
+    service.indexer().refreshNow();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return computing.size() >= 2 && !table.isComputing(); }, 300000));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(table.index(distances, niedersachsen + 1).data().toString(), "§ 6 · wie MBO");
+    ASSERT_FALSE(changed.isEmpty());
+    for (const QList<QVariant>& c : changed)
+        EXPECT_EQ(c.at(0).toModelIndex().column(), niedersachsen + 1);
 }
 
 } // namespace
