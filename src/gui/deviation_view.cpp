@@ -195,7 +195,7 @@ void DeviationView::updateStatus()
     QString text;
     if (!model_)
         text = QStringLiteral("Ohne Suchindex lassen sich keine Abweichungen zeigen.");
-    else if (model_->isComputing() && !model_->hasModelCode())
+    else if (model_->isPending() && !model_->hasModelCode())
         text = QStringLiteral("Die Abweichungen werden ermittelt …");
     else if (!model_->hasModelCode())
         text = QStringLiteral("Die Musterbauordnung ist nicht eingelesen.");
@@ -203,7 +203,7 @@ void DeviationView::updateStatus()
         text = QStringLiteral("%1 von %2 Vorschriften der MBO")
                    .arg(proxy_->rowCount())
                    .arg(model_->rowCount());
-        if (model_->isComputing())
+        if (model_->isPending())
             text += QStringLiteral(" – wird aktualisiert …");
     }
     status_->setText(text);

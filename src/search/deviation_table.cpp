@@ -131,6 +131,11 @@ DeviationTable::~DeviationTable()
     }
 }
 
+bool DeviationTable::isPending() const
+{
+    return wanted_ && (thread_ || indexer_.isIndexing() || !indexer_.isReady());
+}
+
 void DeviationTable::start()
 {
     wanted_ = true;
@@ -138,8 +143,10 @@ void DeviationTable::start()
         again_ = true;
         return;
     }
-    if (indexer_.isIndexing() || !indexer_.isReady())
-        return; // its end starts it
+    if (indexer_.isIndexing() || !indexer_.isReady()) {
+        emit computingChanged(false); // waiting: its end starts it
+        return;
+    }
     const std::filesystem::path file = pathFromUtf8(indexer_.indexFile().toStdString());
     const SearchIndex::Mode mode =
         indexer_.isReadOnly() ? SearchIndex::Mode::ReadOnly : SearchIndex::Mode::Read;

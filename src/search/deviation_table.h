@@ -66,6 +66,8 @@ public:
     // Makes the table now and after each indexing run from here on.
     void start();
     bool isComputing() const { return thread_ != nullptr; }
+    // Asked for and not there yet: being made, or waiting for indexing.
+    bool isPending() const;
     bool hasModelCode() const { return !rows_.empty(); }
     const std::vector<DeviationRow>& rows() const { return rows_; }
 
