@@ -188,8 +188,8 @@ TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverything
     // The search reads it from there.
     const search::SearchResults found =
         service->searcher().search(QStringLiteral("Kurzbeschreibung"));
-    ASSERT_EQ(found.states.size(), 1);
-    EXPECT_EQ(found.states[0].state, kBayern);
+    ASSERT_EQ(found.codes.size(), 1);
+    EXPECT_EQ(found.codes[0].code, kBayern);
     // The tooltip, the window's note and the search's group say what it
     // is; its title page gives its date of issue.
     const std::string note =
