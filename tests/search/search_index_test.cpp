@@ -246,7 +246,8 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
 
     const QStringList words = {"Abstandsfl", "brandschutz", "ÄNDERUNG", "Gebäudeklasse", "zu"};
     const QStringList phrases = {"\"die Bauaufsichtsbehörde\"", "\"Abstandsflächen, Abstände\""};
-    for (int state : {0, 12}) { // Baden-Württemberg, Sachsen
+    // Baden-Württemberg, Sachsen and the model code.
+    for (int state : {0, 12, kModelCode}) {
         const QString file = pathOf(state);
         for (const QString& w : words)
             EXPECT_EQ(show(pagesOf(service.searcher().search(w), state)),
@@ -272,6 +273,13 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
             }
         }
     }
+
+    // The model code's hits come after the states', under its name.
+    const SearchResults rescue = service.searcher().search("\"Erster und zweiter Rettungsweg\"");
+    ASSERT_GT(rescue.codes.size(), 1);
+    EXPECT_EQ(rescue.codes.back().code, kModelCode);
+    EXPECT_EQ(rescue.codes.back().name, QStringLiteral("Musterbauordnung"));
+    EXPECT_FALSE(rescue.codes.back().hits.isEmpty());
 
     // Headings come from the bookmarks.
     const SearchResults r = service.searcher().search("\"Abstandsflächen, Abstände\"");
