@@ -70,13 +70,13 @@ private:
 };
 
 // Rows of the list once every result of the query is in it: a group per
-// state with its hits and a "… weitere Seiten" row, then the codes that
+// code with its hits and a "… weitere Seiten" row, then the codes that
 // could not be searched.
 int expectedRows(const search::SearchResults& r)
 {
     int rows = static_cast<int>(r.unsearchable.size());
-    for (const search::StateResults& s : r.states)
-        rows += 1 + static_cast<int>(s.hits.size()) + (s.count > s.hits.size() ? 1 : 0);
+    for (const search::CodeResults& c : r.codes)
+        rows += 1 + static_cast<int>(c.hits.size()) + (c.count > c.hits.size() ? 1 : 0);
     return rows;
 }
 

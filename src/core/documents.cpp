@@ -47,10 +47,10 @@ std::filesystem::path documentFolder(const std::filesystem::path& programFolder)
     return programFolder / kDocumentFolderName / "";
 }
 
-std::optional<std::filesystem::path> stateDocumentPath(const std::filesystem::path& programFolder,
-                                                       std::int64_t state)
+std::optional<std::filesystem::path> codeDocumentPath(const std::filesystem::path& programFolder,
+                                                      std::int64_t code)
 {
-    const Code* entry = codeOfState(state);
+    const Code* entry = codeAt(code);
     if (!entry)
         return std::nullopt;
     return documentFolder(programFolder) / pathFromUtf8(std::string(entry->fileName));
@@ -89,7 +89,8 @@ void openStateDocument(std::int64_t state, const DisplaySettings& settings, Syst
         const State* entry = stateAt(state);
         if (!entry)
             return;
-        const auto document = resolveStateDocument(system, state);
+        // A state's code has the state's index.
+        const auto document = resolveCodeDocument(system, state);
         if (!document)
             return;
         if (settings.mode == modeCode(DisplayMode::InsideWindow)) {

@@ -59,11 +59,12 @@ bool lacksPdfHeader(const std::filesystem::path& document);
 // The document folder beside the program.
 std::filesystem::path documentFolder(const std::filesystem::path& programFolder);
 
-// Path of a state's document beside the program; nothing for an index
-// outside the table. The file in use may be the user's own instead:
-// resolveStateDocument (core/official_documents.h) says which.
-std::optional<std::filesystem::path> stateDocumentPath(const std::filesystem::path& programFolder,
-                                                       std::int64_t state);
+// Path of a code's document beside the program (its id in the table of
+// codes: a state's index, or kModelCode); nothing for an id outside the
+// table. The file in use may be the user's own instead: resolveCodeDocument
+// (core/official_documents.h) says which.
+std::optional<std::filesystem::path> codeDocumentPath(const std::filesystem::path& programFolder,
+                                                      std::int64_t code);
 
 // Hands a document to an external program as the display mode says; warns
 // when nothing could be started, naming a chosen program that `system`

@@ -20,9 +20,10 @@ inline constexpr const char* kCommandSettings = "MenuEinstellungen";
 inline constexpr const char* kCommandAbout = "MenuAbout";
 inline constexpr const char* kCommandReadIn = "MenuAmtlicheFassung";
 inline constexpr const char* kCommandRestoreSample = "MenuMusterfassung";
+inline constexpr const char* kCommandReadInModel = "MenuMusterbauordnungEinlesen";
 // The status bar's note on the code shown (sample or official text).
 inline constexpr const char* kDocumentNote = "LabelDokumentHinweis";
-// The question for the state a command is for.
+// The question for the state (or the model code) a command is for.
 inline constexpr const char* kStateChoice = "DialogBundesland";
 inline constexpr const char* kStatusBar = "dxRibbonStatusBar1";
 inline constexpr const char* kBackgroundPanel = "PanelHintergrund";

@@ -184,7 +184,7 @@ std::string_view plainTitle(std::string_view title)
     return bracket == std::string_view::npos ? title : title.substr(0, bracket);
 }
 
-// An abbreviation names one state only when no other state has it and none
+// An abbreviation names one code only when no other code has it and none
 // has a longer one that starts with it ("LBauO" in "LBauO M-V").
 bool abbreviationNamesOne(std::string_view abbreviation)
 {
@@ -257,12 +257,10 @@ DocumentFolders documentFolders(SystemPort& system)
     return {documentFolder(system.programFolder()), system.userDocumentFolder()};
 }
 
-std::optional<fs::path> resolveStateDocument(const DocumentFolders& folders, std::int64_t state,
-                                             const IsFileFn& isFile)
+std::optional<fs::path> resolveCodeDocument(const DocumentFolders& folders, std::int64_t code,
+                                            const IsFileFn& isFile)
 {
-    // A state's code has the state's index; the model code's file is found
-    // the same way by its id.
-    const Code* entry = codeAt(state);
+    const Code* entry = codeAt(code);
     if (!entry)
         return std::nullopt;
     const fs::path name = pathFromUtf8(std::string(entry->fileName));
@@ -274,11 +272,10 @@ std::optional<fs::path> resolveStateDocument(const DocumentFolders& folders, std
     return folders.program / name;
 }
 
-std::optional<fs::path> resolveStateDocument(SystemPort& system, std::int64_t state)
+std::optional<fs::path> resolveCodeDocument(SystemPort& system, std::int64_t code)
 {
-    return resolveStateDocument(documentFolders(system), state, [&system](const fs::path& file) {
-        return system.fileExists(file);
-    });
+    return resolveCodeDocument(documentFolders(system), code,
+                               [&system](const fs::path& file) { return system.fileExists(file); });
 }
 
 fs::path backupPath(const fs::path& document, int age)
@@ -330,14 +327,14 @@ bool managedFolder(const fs::path& folder)
     return under(folder) || (!ec && under(real));
 }
 
-InstallResult installStateDocument(SystemPort& disk, const fs::path& source,
-                                   const DocumentFolders& folders, std::int64_t state,
-                                   const CheckFileFn& check)
+InstallResult installCodeDocument(SystemPort& disk, const fs::path& source,
+                                  const DocumentFolders& folders, std::int64_t code,
+                                  const CheckFileFn& check)
 {
     InstallResult result;
-    const Code* entry = codeOfState(state);
+    const Code* entry = codeAt(code);
     if (!entry) {
-        result.error = "Kein Bundesland gewählt.";
+        result.error = "Keine Bauordnung gewählt.";
         return result;
     }
     try {
@@ -410,7 +407,7 @@ InstallResult installStateDocument(SystemPort& disk, const fs::path& source,
         }
         if (isRegularFile(target)) {
             // The old file keeps its name until the new one takes it: the
-            // state has a whole file all the time.
+            // code has a whole file all the time.
             const bool isSample = !toUser && check && check(target).sample;
             if (isSample) {
                 const fs::path sampleTemporary = besideAs(sampleCopyPath(target), ".neu");
@@ -450,11 +447,11 @@ InstallResult installStateDocument(SystemPort& disk, const fs::path& source,
     return result;
 }
 
-RestoreOutcome restoreSample(SystemPort& disk, const DocumentFolders& folders, std::int64_t state,
+RestoreOutcome restoreSample(SystemPort& disk, const DocumentFolders& folders, std::int64_t code,
                              const CheckFileFn& check)
 {
     RestoreOutcome outcome;
-    const Code* entry = codeOfState(state);
+    const Code* entry = codeAt(code);
     if (!entry)
         return outcome;
     try {
@@ -534,27 +531,27 @@ RestoreOutcome restoreSample(SystemPort& disk, const DocumentFolders& folders, s
     return outcome;
 }
 
-std::vector<int> statesNamedIn(std::string_view text)
+std::vector<int> codesNamedIn(std::string_view text)
 {
     const std::string plain = collapseSpace(text);
     std::vector<int> named;
-    for (int i = 0; i < kStateCount; ++i) {
-        const State& s = kStates[static_cast<std::size_t>(i)];
-        const Code& c = *codeOfState(i);
-        if (containsWord(plain, s.name) || containsWord(plain, plainTitle(c.title)) ||
+    for (int i = 0; i < kCodeCount; ++i) {
+        const Code& c = kCodes[static_cast<std::size_t>(i)];
+        const State* s = stateAt(c.state);
+        if ((s && containsWord(plain, s->name)) || containsWord(plain, plainTitle(c.title)) ||
             (abbreviationNamesOne(c.abbreviation) && containsWord(plain, c.abbreviation)))
             named.push_back(i);
     }
     return named;
 }
 
-bool namesOtherState(std::string_view text, std::int64_t state)
+bool namesOtherCode(std::string_view text, std::int64_t code)
 {
-    const std::vector<int> named = statesNamedIn(text);
+    const std::vector<int> named = codesNamedIn(text);
     bool self = false;
     bool other = false;
     for (int i : named)
-        (i == state ? self : other) = true;
+        (i == code ? self : other) = true;
     return other && !self;
 }
 

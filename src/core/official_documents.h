@@ -1,8 +1,10 @@
 #pragma once
-// Official texts read in by the user: where a state's code is read from
-// (the user's own folder first, then the document folder beside the
-// program), where a new one is written, its backup, going back to the
-// sample, and what a title page tells of the code.
+// Official texts read in by the user: where a code is read from (the
+// user's own folder first, then the document folder beside the program),
+// where a new one is written, its backup, going back to the sample, and
+// what a title page tells of the code. A code is named by its id in the
+// table of codes (core/codes.h): a state's code by the state's index, the
+// model code by kModelCode.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,7 +21,7 @@ namespace perimax {
 // a sample from an official text (the page text is free to change).
 inline constexpr const char* kSampleKeyword = "Perimax-Musterdokument";
 
-// The two folders a state's code may be in.
+// The two folders a code may be in.
 struct DocumentFolders {
     std::filesystem::path program; // "Gesetze" beside the program
     std::filesystem::path user; // the user's own; empty when the system names none
@@ -29,15 +31,15 @@ DocumentFolders documentFolders(SystemPort& system);
 
 using IsFileFn = std::function<bool(const std::filesystem::path&)>;
 
-// The file a state's code is read from: the user's own file when it is
-// there, otherwise the one beside the program (which may be missing).
-// Nothing for an index outside the table. Opening, the search index and
-// the comparison all ask this one function.
-std::optional<std::filesystem::path>
-resolveStateDocument(const DocumentFolders& folders, std::int64_t state, const IsFileFn& isFile);
-std::optional<std::filesystem::path> resolveStateDocument(SystemPort& system, std::int64_t state);
+// The file a code is read from: the user's own file when it is there,
+// otherwise the one beside the program (which may be missing). Nothing for
+// an id outside the table. Opening, the search index and the comparison
+// all ask this one function.
+std::optional<std::filesystem::path> resolveCodeDocument(const DocumentFolders& folders,
+                                                         std::int64_t code, const IsFileFn& isFile);
+std::optional<std::filesystem::path> resolveCodeDocument(SystemPort& system, std::int64_t code);
 
-// How many of the texts a state had before are kept beside its file.
+// How many of the texts a code had before are kept beside its file.
 inline constexpr int kKeptVersions = 2;
 
 // The texts kept beside a replaced file, newest first: "By1.vorher.pdf"
@@ -74,8 +76,8 @@ struct InstallResult {
     std::string error; // why it failed, for the message
 };
 
-// Puts `source` in place as a state's code: in the user's folder when that
-// already holds the state's file or the folder beside the program is a
+// Puts `source` in place as a code's file: in the user's folder when that
+// already holds the code's file or the folder beside the program is a
 // managed one or cannot be written, otherwise beside the program. The new
 // file is copied beside its target under a temporary name, its size
 // compared, flushed to the disk through `disk` and `check` run on the copy,
@@ -84,9 +86,9 @@ struct InstallResult {
 // text goes only once its successor is complete. A failed step leaves every
 // file as it was and removes its partial copies. Without `check` every file
 // passes and none counts as the sample.
-InstallResult installStateDocument(SystemPort& disk, const std::filesystem::path& source,
-                                   const DocumentFolders& folders, std::int64_t state,
-                                   const CheckFileFn& check = {});
+InstallResult installCodeDocument(SystemPort& disk, const std::filesystem::path& source,
+                                  const DocumentFolders& folders, std::int64_t code,
+                                  const CheckFileFn& check = {});
 
 enum class RestoreResult {
     Restored,
@@ -101,21 +103,22 @@ struct RestoreOutcome {
     std::filesystem::path sample;
 };
 
-// Back to the sample: the user's own file for the state is set aside as
+// Back to the sample: the user's own file for the code is set aside as
 // its newest kept text; where the file beside the program is no sound
 // sample, the sample copy is checked and takes its place (that file kept
 // in turn). Nothing changes when no sound sample is at hand. What it
 // renamed is flushed to the disk through `disk`.
-RestoreOutcome restoreSample(SystemPort& disk, const DocumentFolders& folders, std::int64_t state,
+RestoreOutcome restoreSample(SystemPort& disk, const DocumentFolders& folders, std::int64_t code,
                              const CheckFileFn& check = {});
 
-// The states whose name or code's title (or a code abbreviation of one state
-// only) stands in `text`, in table order.
-std::vector<int> statesNamedIn(std::string_view text);
+// The codes that `text` names, in table order: a state's code by the
+// state's name, the code's title or an abbreviation only it has; the model
+// code by its title or "MBO".
+std::vector<int> codesNamedIn(std::string_view text);
 
 // Whether a file whose title and first page read `text` seems to be another
-// state's code than `state`'s: it names another state and not this one.
-bool namesOtherState(std::string_view text, std::int64_t state);
+// code than `code`: it names another one and not this one.
+bool namesOtherCode(std::string_view text, std::int64_t code);
 
 // The code's own date of issue as a title page gives it ("Stand 1. Januar
 // 2024", "in der Fassung vom 14. August 2007"); empty when none is found.

@@ -166,6 +166,10 @@ void MainWindow::buildRibbon()
         extrasBar, name(names::kCommandReadIn), QStringLiteral("Amtliche Fassung einlesen …"),
         QStringLiteral("Die amtliche Fassung einer Bauordnung als PDF-Datei einlesen"),
         commandIcon(kPictureSettings), true);
+    QAction* readInModel = ribbon_->addLargeButton(
+        extrasBar, name(names::kCommandReadInModel), QStringLiteral("Musterbauordnung einlesen …"),
+        QStringLiteral("Die amtliche Fassung der Musterbauordnung als PDF-Datei einlesen"),
+        commandIcon(kPictureSettings));
     QAction* restore = ribbon_->addLargeButton(
         extrasBar, name(names::kCommandRestoreSample),
         QStringLiteral("Musterfassung wiederherstellen"),
@@ -198,17 +202,20 @@ void MainWindow::buildRibbon()
     ribbon_->setKeyTip(name(names::kCommandCompare), QStringLiteral("V"));
     ribbon_->setKeyTip(name(names::kCommandDeviations), QStringLiteral("W"));
     ribbon_->setKeyTip(name(names::kCommandReadIn), QStringLiteral("A"));
+    ribbon_->setKeyTip(name(names::kCommandReadInModel), QStringLiteral("O"));
     ribbon_->setKeyTip(name(names::kCommandRestoreSample), QStringLiteral("M"));
 
     connect(settings, &QAction::triggered, this, [this] { openSettingsDialog(); });
     connect(about, &QAction::triggered, this, [this] { openAboutBox(); });
     connect(exit, &QAction::triggered, this, [this] { close(); });
     connect(readIn, &QAction::triggered, this, [this] { readInOfficialDocument(); });
+    connect(readInModel, &QAction::triggered, this, [this] { readInModelDocument(); });
     connect(restore, &QAction::triggered, this, [this] { restoreSampleDocument(); });
 
     QMenu* menu = ribbon_->applicationMenu();
     menu->addAction(settings);
     menu->addAction(readIn);
+    menu->addAction(readInModel);
     menu->addAction(restore);
     menu->addAction(about);
     menu->addAction(exit);
@@ -320,9 +327,8 @@ void MainWindow::buildSearch()
     ribbon_->setTabRowCorner(search_->field());
     search_->setStatusBar(statusBar());
     search_->setDocumentNotes([this](int state) { return officialTexts_.documentNote(state); });
-    connect(
-        search_, &SearchView::hitOpened, this,
-        [this](int state, int page, const QString& query) { openSearchHit(state, page, query); });
+    connect(search_, &SearchView::hitOpened, this,
+            [this](int code, int page, const QString& query) { showCode(code, page, query); });
     connect(search_, &SearchView::compareRequested, this,
             [this](int state, int page, const QString& heading) {
                 compareProvision(state, page, heading);
@@ -450,15 +456,16 @@ void MainWindow::openStateDocument(int state)
 {
     perimax::openStateDocument(state, settings_, ports_.system, ports_.shell, ports_.messages,
                                [this, state](const std::string& address) {
-                                   showState(state, QString::fromStdString(address));
+                                   // A state's code has the state's index.
+                                   showCodeFile(state, QString::fromStdString(address));
                                });
 }
 
-void MainWindow::showState(int state, const QString& address)
+void MainWindow::showCodeFile(int code, const QString& address)
 {
     showInBrowser(address);
-    shownState_ = state;
-    documentNote_->setText(officialTexts_.stateNote(state));
+    shownCode_ = code;
+    documentNote_->setText(officialTexts_.codeNote(code));
 }
 
 void MainWindow::updateDocumentNotes()
@@ -470,36 +477,38 @@ void MainWindow::updateDocumentNotes()
         if (action)
             action->setToolTip(
                 note.isEmpty() ? QString::fromUtf8(kStates[static_cast<std::size_t>(state)].hint)
-                               : officialTexts_.stateNote(state));
+                               : officialTexts_.codeNote(state));
     }
-    if (shownState_ >= 0)
-        documentNote_->setText(officialTexts_.stateNote(shownState_));
+    if (shownCode_ >= 0)
+        documentNote_->setText(officialTexts_.codeNote(shownCode_));
 }
 
-std::optional<int> MainWindow::chooseState(const QString& title)
+std::optional<int> MainWindow::chooseCode(const QString& title, bool withModel)
 {
-    QStringList stateNames;
-    for (const State& state : kStates)
-        stateNames << QString::fromUtf8(state.name);
+    // In the table's order, so that an entry's place is its code's id.
+    QStringList entries;
+    for (int code = 0; code < (withModel ? kCodeCount : kStateCount); ++code)
+        entries << QString::fromUtf8(codeName(code));
     QInputDialog dialog(this);
     dialog.setObjectName(name(names::kStateChoice));
     dialog.setWindowTitle(title);
-    dialog.setLabelText(QStringLiteral("Bundesland:"));
-    dialog.setComboBoxItems(stateNames);
+    dialog.setLabelText(withModel ? QStringLiteral("Bundesland oder Musterbauordnung:")
+                                  : QStringLiteral("Bundesland:"));
+    dialog.setComboBoxItems(entries);
     dialog.setComboBoxEditable(false);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
-    if (shownState_ >= 0)
-        dialog.setTextValue(stateNames.at(shownState_));
+    if (shownCode_ >= 0 && shownCode_ < entries.size())
+        dialog.setTextValue(entries.at(shownCode_));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const int state = static_cast<int>(stateNames.indexOf(dialog.textValue()));
-    return state >= 0 ? std::optional<int>(state) : std::nullopt;
+    const int code = static_cast<int>(entries.indexOf(dialog.textValue()));
+    return code >= 0 ? std::optional<int>(code) : std::nullopt;
 }
 
 void MainWindow::readInOfficialDocument()
 {
-    const std::optional<int> state = chooseState(QStringLiteral("Amtliche Fassung einlesen"));
+    const std::optional<int> state = chooseCode(QStringLiteral("Amtliche Fassung einlesen"), false);
     if (!state)
         return;
     const std::optional<std::string> file =
@@ -508,31 +517,39 @@ void MainWindow::readInOfficialDocument()
         readInOfficialDocument(*state, QString::fromStdString(*file));
 }
 
-bool MainWindow::readInOfficialDocument(int state, const QString& file)
+void MainWindow::readInModelDocument()
 {
-    if (!officialTexts_.readIn(state, file))
+    const std::optional<std::string> file =
+        ports_.fileDialog.chooseFile(std::string(), "PDF-Dokumente (*.pdf)|*.pdf");
+    if (file)
+        readInOfficialDocument(kModelCode, QString::fromStdString(*file));
+}
+
+bool MainWindow::readInOfficialDocument(int code, const QString& file)
+{
+    if (!officialTexts_.readIn(code, file))
         return false;
     updateDocumentNotes();
     // The code shown is shown again from where it now is.
-    if (shownState_ == state && !browser_->isHidden())
-        showState(state, officialTexts_.documentFile(state));
+    if (shownCode_ == code && !browser_->isHidden())
+        showCodeFile(code, officialTexts_.documentFile(code));
     return true;
 }
 
 void MainWindow::restoreSampleDocument()
 {
-    if (const std::optional<int> state =
-            chooseState(QStringLiteral("Musterfassung wiederherstellen")))
-        restoreSampleDocument(*state);
+    if (const std::optional<int> code =
+            chooseCode(QStringLiteral("Musterfassung wiederherstellen"), true))
+        restoreSampleDocument(*code);
 }
 
-bool MainWindow::restoreSampleDocument(int state)
+bool MainWindow::restoreSampleDocument(int code)
 {
-    if (!officialTexts_.restoreSample(state))
+    if (!officialTexts_.restoreSample(code))
         return false;
     updateDocumentNotes();
-    if (shownState_ == state && !browser_->isHidden())
-        showState(state, officialTexts_.documentFile(state));
+    if (shownCode_ == code && !browser_->isHidden())
+        showCodeFile(code, officialTexts_.documentFile(code));
     return true;
 }
 
@@ -623,32 +640,32 @@ void MainWindow::showInBrowser(const QString& address)
     }
 }
 
-void MainWindow::openSearchHit(int state, int page, const QString& query)
+void MainWindow::showCode(int code, int page, const QString& marked)
 {
-    const std::optional<std::filesystem::path> path = resolveStateDocument(ports_.system, state);
+    const std::optional<std::filesystem::path> path = resolveCodeDocument(ports_.system, code);
     if (!path)
         return;
     const QString address = QString::fromStdString(utf8FromPath(*path));
-    // Another hit in the code shown: no need to load it again, unless its
+    // Another place in the code shown: no need to load it again, unless its
     // file changed since it was loaded.
     if (browser_->isHidden() || browser_->showing() != BrowserPanel::Showing::Pdf ||
         browser_->address() != address ||
         (browser_->pdfPane() && browser_->pdfPane()->fileChanged()))
-        showState(state, address);
-    browser_->showPage(page, query);
+        showCodeFile(code, address);
+    browser_->showPage(page, marked);
     // The keys go on where the hit is.
     if (QWidget* document = browser_->documentArea(); document && document->isVisible())
         document->setFocus(Qt::OtherFocusReason);
 }
 
-// The state whose code a file is; -1 for none.
-int MainWindow::stateOfFile(const QString& file) const
+// The code a file is; -1 for none.
+int MainWindow::codeOfFile(const QString& file) const
 {
     const QString fileName = QFileInfo(file).fileName();
-    for (int state = 0; state < kStateCount; ++state)
-        if (fileName.compare(QString::fromUtf8(kCodes[static_cast<std::size_t>(state)].fileName),
+    for (int code = 0; code < kCodeCount; ++code)
+        if (fileName.compare(QString::fromUtf8(kCodes[static_cast<std::size_t>(code)].fileName),
                              Qt::CaseInsensitive) == 0)
-            return state;
+            return code;
     return -1;
 }
 
@@ -656,12 +673,12 @@ void MainWindow::wireReaderText()
 {
     // A selection's source: its provision from the index, what the file is.
     browser_->setSourceHandler([this](const PdfPane::TextPlace& place) {
-        const int state = stateOfFile(place.file);
+        const int code = codeOfFile(place.file);
         std::vector<search::Provision> provisions;
-        if (searchService_ && state >= 0)
-            provisions = searchService_->comparer().provisions(state);
-        return textSource(provisions, state, place,
-                          state >= 0 ? officialTexts_.documentNote(state) : QString());
+        if (searchService_ && code >= 0)
+            provisions = searchService_->comparer().provisions(code);
+        return textSource(provisions, code, place,
+                          code >= 0 ? officialTexts_.documentNote(code) : QString());
     });
     // An address outside the code: shown first, opened only when wanted.
     connect(browser_, &BrowserPanel::addressRequested, this, [this](const QUrl& address) {

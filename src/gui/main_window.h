@@ -72,9 +72,13 @@ public:
     void openStateDocument(int state);
     // A file path or web address inside the window, in the browser panel.
     void showInBrowser(const QString& address);
-    // A search hit: the state's code inside the window, whatever the display
-    // mode, at `page` (0-based) with the query's terms marked.
-    void openSearchHit(int state, int page, const QString& query);
+    // A code (its id in the table of codes: a state's index, or kModelCode)
+    // inside the window, whatever the display mode, at `page` (0-based) with
+    // the words of `marked` marked. The model code has no ribbon button:
+    // this is its way in. An id outside the table does nothing.
+    void showCode(int code, int page = 0, const QString& marked = QString());
+    // A search hit: its code at its page, the query's terms marked.
+    void openSearchHit(int code, int page, const QString& query) { showCode(code, page, query); }
     // The comparison across the states inside the window, in place of the
     // browser panel; made on first use.
     CompareView* showComparison();
@@ -93,17 +97,21 @@ public:
     // "Amtliche Fassung einlesen …": asks for the state (the code shown
     // preselected) and the PDF file, then reads it in.
     void readInOfficialDocument();
-    // The same for a state and file already chosen; true when taken.
-    bool readInOfficialDocument(int state, const QString& file);
-    // "Musterfassung wiederherstellen": asks for the state, then goes back
-    // to its sample.
+    // The same for a code (a state's index, or kModelCode) and file already
+    // chosen; true when taken.
+    bool readInOfficialDocument(int code, const QString& file);
+    // "Musterbauordnung einlesen …": asks for the PDF file, then reads it in
+    // as the model code.
+    void readInModelDocument();
+    // "Musterfassung wiederherstellen": asks for the state or the model
+    // code, then goes back to its sample.
     void restoreSampleDocument();
-    bool restoreSampleDocument(int state);
+    bool restoreSampleDocument(int code);
     // "Musterdokument" / "amtliche Fassung, eingelesen am …" (see
     // OfficialTexts::documentNote); empty while nothing is known.
-    QString documentNote(int state) { return officialTexts_.documentNote(state); }
-    // The state whose code is shown inside the window; -1 for none.
-    int shownState() const { return shownState_; }
+    QString documentNote(int code) { return officialTexts_.documentNote(code); }
+    // The code shown inside the window; -1 for none.
+    int shownCode() const { return shownCode_; }
 
     Ribbon* ribbon() const { return ribbon_; }
     NavBar* navBar() const { return navBar_; }
@@ -139,13 +147,15 @@ private:
     // The state buttons' tooltips and the status bar's note, from what is
     // known of each code now.
     void updateDocumentNotes();
-    void showState(int state, const QString& address);
+    void showCodeFile(int code, const QString& address);
     void wireReaderText();
     void buildPaneKeys();
     QList<QWidget*> paneStops() const;
     void focusNextPane(int step);
-    int stateOfFile(const QString& file) const;
-    std::optional<int> chooseState(const QString& title);
+    int codeOfFile(const QString& file) const;
+    // A state, or with `withModel` the model code as well; the code shown
+    // preselected.
+    std::optional<int> chooseCode(const QString& title, bool withModel);
 
     MainWindowPorts ports_;
     DisplaySettings settings_;
@@ -163,7 +173,7 @@ private:
     bool shownOnce_ = false;
     OfficialTexts officialTexts_;
     QLabel* documentNote_ = nullptr;
-    int shownState_ = -1;
+    int shownCode_ = -1;
 };
 
 } // namespace perimax

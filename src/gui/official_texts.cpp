@@ -8,7 +8,6 @@
 
 #include "core/codes.h"
 #include "core/official_documents.h"
-#include "core/states.h"
 #include "core/utf8_path.h"
 #include "platform/qt/settings_files.h"
 #include "search/pdf_text.h"
@@ -16,7 +15,7 @@
 namespace perimax {
 namespace {
 
-// Where the dates of reading in are kept, one group per state's code.
+// Where the dates of reading in are kept, one group per code.
 const QString kRecordsGroup = QStringLiteral("AmtlicheFassungen");
 const QString kDateKey = QStringLiteral("Eingelesen");
 const QString kSizeKey = QStringLiteral("Groesse");
@@ -56,41 +55,65 @@ FileCheck checkFile(const std::filesystem::path& file)
     return {problemText(found.problem, name).toStdString(), found.sample};
 }
 
+// A code as the messages name it: "Bayern", "die Musterbauordnung".
+QString nameOf(int code)
+{
+    const QString name = QString::fromUtf8(codeName(code));
+    return codeAt(code)->kind == CodeKind::Model ? QStringLiteral("die ") + name : name;
+}
+
+// The code itself: "Bauordnung für Bayern", "Musterbauordnung".
+QString titleOf(int code)
+{
+    return codeAt(code)->kind == CodeKind::Model
+        ? QString::fromUtf8(codeName(code))
+        : QStringLiteral("Bauordnung für ") + QString::fromUtf8(codeName(code));
+}
+
+// A code's group among the records: a state's two-letter code ("BY"), the
+// model code's abbreviation ("MBO").
+QString recordGroup(int code)
+{
+    const Code* entry = codeAt(code);
+    return QString::fromUtf8(entry->kind == CodeKind::Model ? entry->abbreviation
+                                                            : stateCode(entry->state));
+}
+
 } // namespace
 
 OfficialTexts::OfficialTexts(SystemPort& system, MessagePort& messages)
     : system_(system), messages_(messages)
 { }
 
-QString OfficialTexts::documentFile(int state)
+QString OfficialTexts::documentFile(int code)
 {
-    const auto file = resolveStateDocument(system_, state);
+    const auto file = resolveCodeDocument(system_, code);
     return file ? QString::fromStdString(utf8FromPath(*file)) : QString();
 }
 
-bool OfficialTexts::readIn(int state, const QString& file)
+bool OfficialTexts::readIn(int code, const QString& file)
 {
-    if (!stateAt(state))
+    if (!codeAt(code))
         return false;
-    const QString name = QString::fromUtf8(stateName(state));
+    const QString name = nameOf(code);
     const search::DocumentCheck check = search::checkOfficialDocument(file);
     if (check.problem != search::DocumentProblem::None) {
-        messages_.showMessage(
-            MessageKind::Warning,
-            (problemText(check.problem, file) +
-             QStringLiteral(" Die Bauordnung für %1 bleibt unverändert.").arg(name))
-                .toStdString());
+        messages_.showMessage(MessageKind::Warning,
+                              (problemText(check.problem, file) +
+                               QStringLiteral(" Die %1 bleibt unverändert.").arg(titleOf(code)))
+                                  .toStdString());
         return false;
     }
     const std::string front = (check.title + QLatin1Char('\n') + check.firstPage).toStdString();
-    if (namesOtherState(front, state)) {
+    if (namesOtherCode(front, code)) {
         QStringList named;
-        for (int other : statesNamedIn(front))
-            named << QString::fromUtf8(stateName(other));
+        for (int other : codesNamedIn(front))
+            named << nameOf(other);
         const QString question =
-            QStringLiteral("Die Datei „%1“ nennt %2, nicht %3. Soll sie trotzdem als Bauordnung "
-                           "für %3 übernommen werden?")
-                .arg(QFileInfo(file).fileName(), named.join(QStringLiteral(", ")), name);
+            QStringLiteral("Die Datei „%1“ nennt %2, nicht %3. Soll sie trotzdem als %4 "
+                           "übernommen werden?")
+                .arg(QFileInfo(file).fileName(), named.join(QStringLiteral(", ")), name,
+                     titleOf(code));
         if (!messages_.askQuestion(question.toStdString()))
             return false;
     }
@@ -99,7 +122,7 @@ bool OfficialTexts::readIn(int state, const QString& file)
     // takes its place there, so that it can come back.
     const DocumentFolders folders = documentFolders(system_);
     const InstallResult installed =
-        installStateDocument(system_, pathFromUtf8(file.toStdString()), folders, state, checkFile);
+        installCodeDocument(system_, pathFromUtf8(file.toStdString()), folders, code, checkFile);
     if (installed.file.empty()) {
         messages_.showMessage(MessageKind::Warning,
                               QStringLiteral("Die amtliche Fassung für %1 konnte nicht übernommen "
@@ -110,7 +133,7 @@ bool OfficialTexts::readIn(int state, const QString& file)
     }
     const QString target = QString::fromStdString(utf8FromPath(installed.file));
     std::error_code ec;
-    saveRecord(state, {QDate::currentDate(), QFileInfo(target).size()});
+    saveRecord(code, {QDate::currentDate(), QFileInfo(target).size()});
     if (service_)
         service_->indexer().refreshNow();
     QString done = QStringLiteral("Die amtliche Fassung für %1 wurde übernommen.").arg(name);
@@ -127,14 +150,14 @@ bool OfficialTexts::readIn(int state, const QString& file)
     return true;
 }
 
-bool OfficialTexts::restoreSample(int state)
+bool OfficialTexts::restoreSample(int code)
 {
-    if (!stateAt(state))
+    const Code* entry = codeAt(code);
+    if (!entry)
         return false;
-    const QString name = QString::fromUtf8(stateName(state));
+    const QString name = nameOf(code);
     const DocumentFolders folders = documentFolders(system_);
-    const auto fileName =
-        pathFromUtf8(std::string(kCodes[static_cast<std::size_t>(state)].fileName));
+    const auto fileName = pathFromUtf8(std::string(entry->fileName));
     std::error_code ec;
     const bool ownFile =
         !folders.user.empty() && std::filesystem::is_regular_file(folders.user / fileName, ec);
@@ -162,7 +185,7 @@ bool OfficialTexts::restoreSample(int state)
                                    .arg(name)
                                    .toStdString()))
         return false;
-    const RestoreOutcome outcome = perimax::restoreSample(system_, folders, state, checkFile);
+    const RestoreOutcome outcome = perimax::restoreSample(system_, folders, code, checkFile);
     if (outcome.result == RestoreResult::NothingToRestore) {
         messages_.showMessage(MessageKind::Information,
                               QStringLiteral("Für %1 ist keine eingelesene Fassung vorhanden.")
@@ -178,7 +201,7 @@ bool OfficialTexts::restoreSample(int state)
                 .toStdString());
         return false;
     }
-    dropRecord(state);
+    dropRecord(code);
     if (service_)
         service_->indexer().refreshNow();
     messages_.showMessage(MessageKind::Information,
@@ -188,13 +211,13 @@ bool OfficialTexts::restoreSample(int state)
     return true;
 }
 
-QString OfficialTexts::documentNote(int state)
+QString OfficialTexts::documentNote(int code)
 {
-    if (!stateAt(state))
+    if (!codeAt(code))
         return {};
     std::optional<search::DocumentRecord> indexed;
     if (service_)
-        indexed = service_->indexer().documentRecord(state);
+        indexed = service_->indexer().documentRecord(code);
     const bool read = indexed &&
         (indexed->status == search::DocumentStatus::Indexed ||
          indexed->status == search::DocumentStatus::NoText);
@@ -204,7 +227,7 @@ QString OfficialTexts::documentNote(int state)
     const QString issued = read && !indexed->issued.empty()
         ? QStringLiteral(", ") + QString::fromStdString(indexed->issued)
         : QString();
-    if (const ReadIn* record = currentRecord(state))
+    if (const ReadIn* record = currentRecord(code))
         return QStringLiteral("amtliche Fassung, eingelesen am ") +
             record->date.toString(QStringLiteral("dd.MM.yyyy")) + issued;
     if (read)
@@ -212,10 +235,10 @@ QString OfficialTexts::documentNote(int state)
     return {};
 }
 
-QString OfficialTexts::stateNote(int state)
+QString OfficialTexts::codeNote(int code)
 {
-    const QString name = QString::fromUtf8(stateName(state));
-    const QString note = documentNote(state);
+    const QString name = QString::fromUtf8(codeName(code));
+    const QString note = documentNote(code);
     return note.isEmpty() ? name : name + QStringLiteral(" – ") + note;
 }
 
@@ -226,45 +249,45 @@ void OfficialTexts::loadRecords()
     loaded_ = true;
     UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(kRecordsGroup);
-    for (int state = 0; state < kStateCount; ++state) {
-        settings.beginGroup(QString::fromUtf8(stateCode(state)));
+    for (int code = 0; code < kCodeCount; ++code) {
+        settings.beginGroup(recordGroup(code));
         const QDate date = QDate::fromString(settings.value(kDateKey).toString(), Qt::ISODate);
         bool ok = false;
         const qint64 size = settings.value(kSizeKey).toLongLong(&ok);
         if (date.isValid() && ok)
-            records_.insert(state, {date, size});
+            records_.insert(code, {date, size});
         settings.endGroup();
     }
 }
 
-void OfficialTexts::saveRecord(int state, const ReadIn& record)
+void OfficialTexts::saveRecord(int code, const ReadIn& record)
 {
     loadRecords();
-    records_.insert(state, record);
+    records_.insert(code, record);
     UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(kRecordsGroup);
-    settings.beginGroup(QString::fromUtf8(stateCode(state)));
+    settings.beginGroup(recordGroup(code));
     settings.setValue(kDateKey, record.date.toString(Qt::ISODate));
     settings.setValue(kSizeKey, record.size);
 }
 
-void OfficialTexts::dropRecord(int state)
+void OfficialTexts::dropRecord(int code)
 {
     loadRecords();
-    records_.remove(state);
+    records_.remove(code);
     UserSettings settings(SettingsFile::Windows);
     settings.beginGroup(kRecordsGroup);
-    settings.remove(QString::fromUtf8(stateCode(state)));
+    settings.remove(recordGroup(code));
 }
 
-const OfficialTexts::ReadIn* OfficialTexts::currentRecord(int state)
+const OfficialTexts::ReadIn* OfficialTexts::currentRecord(int code)
 {
     loadRecords();
-    const auto record = records_.constFind(state);
+    const auto record = records_.constFind(code);
     if (record == records_.cend())
         return nullptr;
     // A file put there by hand since is no longer the one read in.
-    const QFileInfo file(documentFile(state));
+    const QFileInfo file(documentFile(code));
     return file.isFile() && file.size() == record->size ? &*record : nullptr;
 }
 

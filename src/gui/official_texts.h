@@ -1,8 +1,9 @@
 #pragma once
 // The official texts a user reads in in place of the program's samples:
 // checking a file before anything is replaced, putting it in place, going
-// back to the sample, and the note that tells which one a state has
-// ("Musterdokument" / "amtliche Fassung, eingelesen am …").
+// back to the sample, and the note that tells which one a code has
+// ("Musterdokument" / "amtliche Fassung, eingelesen am …"). A code is named
+// by its id in the table of codes: a state's index, or kModelCode.
 #include <QDate>
 #include <QHash>
 #include <QPointer>
@@ -21,23 +22,24 @@ public:
     // The index that knows which files are samples; may be null.
     void setService(search::SearchService* service) { service_ = service; }
 
-    // Takes `file` as `state`'s code once it has proved a readable PDF with
+    // Takes `file` as `code`'s file once it has proved a readable PDF with
     // text (a German message says why not, and nothing changes) and, where
-    // it names another state, the user has said yes. True when taken.
-    bool readIn(int state, const QString& file);
-    // Asks, then goes back to the sample for `state`. True when done.
-    bool restoreSample(int state);
+    // it names another code, the user has said yes. True when taken.
+    bool readIn(int code, const QString& file);
+    // Asks, then goes back to the sample for `code`. True when done.
+    bool restoreSample(int code);
 
     // "Musterdokument", "amtliche Fassung, eingelesen am 12.12.2026" or
     // "amtliche Fassung", each followed by the code's own date of issue
     // where its title page gives one; empty while nothing is known yet.
-    QString documentNote(int state);
-    // The state's name and its note ("Bayern – Musterdokument"); the name
-    // alone while nothing is known.
-    QString stateNote(int state);
+    QString documentNote(int code);
+    // The code's name and its note ("Bayern – Musterdokument",
+    // "Musterbauordnung – Musterdokument"); the name alone while nothing is
+    // known.
+    QString codeNote(int code);
 
-    // The file the state's code is read from now.
-    QString documentFile(int state);
+    // The file the code is read from now.
+    QString documentFile(int code);
 
 private:
     struct ReadIn {
@@ -45,10 +47,10 @@ private:
         qint64 size = 0;
     };
     void loadRecords();
-    void saveRecord(int state, const ReadIn& record);
-    void dropRecord(int state);
+    void saveRecord(int code, const ReadIn& record);
+    void dropRecord(int code);
     // The read-in record, when it still belongs to the file in use.
-    const ReadIn* currentRecord(int state);
+    const ReadIn* currentRecord(int code);
 
     SystemPort& system_;
     MessagePort& messages_;

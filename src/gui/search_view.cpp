@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/codes.h"
 #include "core/documents.h"
 #include "core/utf8_path.h"
 #include "gui/compare_view.h"
@@ -261,9 +262,9 @@ SearchResultsPanel::SearchResultsPanel(QWidget* parent) : QWidget(parent)
             activate(item);
     });
     connect(tree_, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* item) { folded_.insert(item->data(0, kStateRole).toInt()); });
+            [this](QTreeWidgetItem* item) { folded_.insert(item->data(0, kCodeRole).toInt()); });
     connect(tree_, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* item) { folded_.remove(item->data(0, kStateRole).toInt()); });
+            [this](QTreeWidgetItem* item) { folded_.remove(item->data(0, kCodeRole).toInt()); });
 }
 
 void SearchResultsPanel::clear()
@@ -291,14 +292,14 @@ void SearchResultsPanel::showResults(const search::SearchResults& results, bool 
     // The same query refreshed while indexing goes on keeps the reader's
     // place; a new one starts at the top.
     const bool sameQuery = results.query == query_;
-    int keptState = -1;
+    int keptCode = -1;
     int keptPage = -1;
     int keptScroll = 0;
     if (append) {
         keptScroll = tree_->verticalScrollBar()->value();
     } else if (sameQuery) {
         if (QTreeWidgetItem* current = tree_->currentItem()) {
-            keptState = current->data(0, kStateRole).toInt();
+            keptCode = current->data(0, kCodeRole).toInt();
             keptPage =
                 current->data(0, kPageRole).isValid() ? current->data(0, kPageRole).toInt() : -1;
         }
@@ -320,56 +321,56 @@ void SearchResultsPanel::showResults(const search::SearchResults& results, bool 
     groupFont.setBold(true);
     QList<QTreeWidgetItem*> groups;
 
-    for (const search::StateResults& state : results.states) {
+    for (const search::CodeResults& code : results.codes) {
         auto* group = new QTreeWidgetItem;
         // "Bayern (31) – Musterdokument": whose text the hits come from.
-        const QString note = notes_ ? notes_(state.state) : QString();
-        QString title = QStringLiteral("%1 (%2)").arg(state.stateName).arg(state.count);
+        const QString note = notes_ ? notes_(code.code) : QString();
+        QString title = QStringLiteral("%1 (%2)").arg(code.name).arg(code.count);
         if (!note.isEmpty()) {
             title += QStringLiteral(" – ") + note;
-            group->setToolTip(0, state.stateName + QStringLiteral(" – ") + note);
+            group->setToolTip(0, code.name + QStringLiteral(" – ") + note);
         }
         group->setText(0, title);
-        group->setData(0, kStateRole, state.state);
+        group->setData(0, kCodeRole, code.code);
         group->setFont(0, groupFont);
         group->setForeground(0, kGroupText);
         group->setBackground(0, kGroupBackground);
-        for (const search::SearchHit& hit : state.hits) {
+        for (const search::SearchHit& hit : code.hits) {
             auto* row = new QTreeWidgetItem(group);
             row->setText(0, hitText(hit));
             row->setToolTip(0, plainSnippet(hit.snippet));
-            row->setData(0, kStateRole, hit.state);
+            row->setData(0, kCodeRole, hit.code);
             row->setData(0, kPageRole, hit.page);
             row->setData(0, kHtmlRole, search::snippetToHtml(shortLead(hit.snippet)));
             row->setData(0, kPageLabelRole, pageLabel(hit));
             row->setData(0, kHeadingRole, hit.heading);
-            if (hit.state == keptState && hit.page == keptPage)
+            if (hit.code == keptCode && hit.page == keptPage)
                 restored = row;
         }
-        const int unlisted = state.count - static_cast<int>(state.hits.size());
+        const int unlisted = code.count - static_cast<int>(code.hits.size());
         if (unlisted > 0) {
             auto* more = new QTreeWidgetItem(group);
             more->setText(0, QStringLiteral("… und %1 weitere Seiten").arg(unlisted));
-            more->setData(0, kStateRole, state.state);
+            more->setData(0, kCodeRole, code.code);
             more->setFlags(Qt::ItemIsEnabled);
             more->setForeground(0, kMutedText);
         }
-        if (state.state == keptState && keptPage < 0)
+        if (code.code == keptCode && keptPage < 0)
             restored = group;
         groups << group;
-        total_ += state.count;
+        total_ += code.count;
     }
     // The codes that could not be searched stay below the groups.
     const int groupsAt = groupCount_;
     groupCount_ += static_cast<int>(groups.size());
     QFont mutedFont = tree_->font();
     mutedFont.setItalic(true);
-    for (int state : append ? QList<int>() : results.unsearchable) {
+    for (int code : append ? QList<int>() : results.unsearchable) {
         auto* row = new QTreeWidgetItem;
         row->setText(0,
-                     QStringLiteral("%1 – %2").arg(QString::fromUtf8(stateName(state)),
+                     QStringLiteral("%1 – %2").arg(QString::fromUtf8(codeName(code)),
                                                    search::kNotSearchableText));
-        row->setData(0, kStateRole, state);
+        row->setData(0, kCodeRole, code);
         row->setFlags(Qt::ItemIsEnabled);
         row->setFont(0, mutedFont);
         row->setForeground(0, kMutedText);
@@ -378,7 +379,7 @@ void SearchResultsPanel::showResults(const search::SearchResults& results, bool 
     tree_->insertTopLevelItems(groupsAt, groups);
     for (QTreeWidgetItem* group : groups)
         if (group->childCount() > 0)
-            group->setExpanded(!folded_.contains(group->data(0, kStateRole).toInt()));
+            group->setExpanded(!folded_.contains(group->data(0, kCodeRole).toInt()));
     if (restored)
         tree_->setCurrentItem(restored, 0, QItemSelectionModel::ClearAndSelect);
     tree_->setUpdatesEnabled(true);
@@ -417,11 +418,11 @@ QString SearchResultsPanel::noticeText() const
     return notice_->isHidden() ? QString() : notice_->text();
 }
 
-QTreeWidgetItem* SearchResultsPanel::groupOf(int state) const
+QTreeWidgetItem* SearchResultsPanel::groupOf(int code) const
 {
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = tree_->topLevelItem(i);
-        if (item->childCount() > 0 && item->data(0, kStateRole).toInt() == state)
+        if (item->childCount() > 0 && item->data(0, kCodeRole).toInt() == code)
             return item;
     }
     return nullptr;
@@ -451,7 +452,7 @@ void SearchResultsPanel::activate(QTreeWidgetItem* item)
     }
     const QVariant page = item->data(0, kPageRole);
     if (page.isValid())
-        emit hitActivated(item->data(0, kStateRole).toInt(), page.toInt());
+        emit hitActivated(item->data(0, kCodeRole).toInt(), page.toInt());
 }
 
 void SearchResultsPanel::showMenu(const QPoint& pos)
@@ -462,7 +463,7 @@ void SearchResultsPanel::showMenu(const QPoint& pos)
         item = tree_->currentItem();
     if (!item || !item->data(0, kPageRole).isValid())
         return;
-    const int state = item->data(0, kStateRole).toInt();
+    const int code = item->data(0, kCodeRole).toInt();
     const int page = item->data(0, kPageRole).toInt();
     const QString heading = item->data(0, kHeadingRole).toString();
     if (heading.isEmpty())
@@ -470,7 +471,7 @@ void SearchResultsPanel::showMenu(const QPoint& pos)
     QMenu menu(this);
     QAction* compare = menu.addAction(kCompareAllText);
     connect(compare, &QAction::triggered, this,
-            [this, state, page, heading] { emit compareRequested(state, page, heading); });
+            [this, code, page, heading] { emit compareRequested(code, page, heading); });
     menu.exec(tree_->viewport()->mapToGlobal(tree_->visualItemRect(item).center()));
 }
 
@@ -598,11 +599,11 @@ void SearchView::startIndexing(const QString& documentFolder, const QString& use
         service_->indexer().start(documentFolder, userFolder);
 }
 
-void SearchView::showProgress(int done, int total, const QString& stateName)
+void SearchView::showProgress(int done, int total, const QString& codeName)
 {
     if (statusBar_ && done < total)
         statusBar_->showMessage(
-            QStringLiteral("Suchindex: %1 (%2 von %3) …").arg(stateName).arg(done + 1).arg(total));
+            QStringLiteral("Suchindex: %1 (%2 von %3) …").arg(codeName).arg(done + 1).arg(total));
 }
 
 void SearchView::focusField()
@@ -643,14 +644,14 @@ void SearchView::searchNow()
         return;
     }
     query_ = text;
-    changedState_ = -1;
+    changedCode_ = -1;
     hitFiles_.clear();
     dock();
     if (!service_) {
         complete_ = true;
         panel_->showUnavailable();
     } else {
-        // The first hits now, the other states through the event loop.
+        // The first hits now, the other codes through the event loop.
         int next = 0;
         const search::SearchResults results =
             service_->searcher().searchPart(text, 0, kFirstHits, &next);
@@ -683,10 +684,10 @@ void SearchView::indexChanged()
 {
     if (!service_)
         return;
-    if (changedState_ >= 0) {
-        if (!service_->indexer().isDocumentCurrent(changedState_))
+    if (changedCode_ >= 0) {
+        if (!service_->indexer().isDocumentCurrent(changedCode_))
             return;
-        changedState_ = -1;
+        changedCode_ = -1;
     }
     if (query_.isEmpty() || !resultsShown() || typing_->isActive())
         return;
@@ -701,10 +702,10 @@ void SearchView::indexChanged()
         panel_->showUnavailable(results.indexProblem);
 }
 
-void SearchView::fillFrom(int state)
+void SearchView::fillFrom(int code)
 {
-    nextState_ = state;
-    if (state < kStateCount)
+    nextCode_ = code;
+    if (code < kCodeCount)
         filling_->start();
 }
 
@@ -714,8 +715,8 @@ void SearchView::fillMore()
         return;
     QElapsedTimer slice;
     slice.start();
-    int next = nextState_;
-    while (next < kStateCount && slice.elapsed() < kFillSliceMs) {
+    int next = nextCode_;
+    while (next < kCodeCount && slice.elapsed() < kFillSliceMs) {
         const search::SearchResults results =
             service_->searcher().searchPart(query_, next, 1, &next);
         if (!results.indexAvailable) {
@@ -730,40 +731,40 @@ void SearchView::fillMore()
 
 // A hit points into the file as it was indexed: in a file replaced since,
 // its page and its words are somewhere else or gone.
-void SearchView::openHit(int state, int page)
+void SearchView::openHit(int code, int page)
 {
-    if (service_ && !service_->indexer().isDocumentCurrent(state)) {
-        changedState_ = state;
+    if (service_ && !service_->indexer().isDocumentCurrent(code)) {
+        changedCode_ = code;
         panel_->showNotice(kFileChangedText);
         service_->indexer().refreshSoon();
         return;
     }
     // The index has the file as it is now, but the hit was found in it as
     // it was before: the hits shown are found again.
-    const auto found = hitFiles_.constFind(state);
+    const auto found = hitFiles_.constFind(code);
     if (service_ && found != hitFiles_.cend()) {
         const std::optional<search::FileFacts> now = search::readFileFacts(
-            pathFromUtf8(service_->indexer().documentFile(state).toStdString()));
+            pathFromUtf8(service_->indexer().documentFile(code).toStdString()));
         if (!now || now->size != found->size || now->mtime != found->mtime) {
             indexChanged();
             panel_->showNotice(kHitsRenewedText);
             return;
         }
     }
-    emit hitOpened(state, page, query_);
+    emit hitOpened(code, page, query_);
 }
 
 void SearchView::rememberFiles(const search::SearchResults& results)
 {
     if (!service_)
         return;
-    for (const search::StateResults& part : results.states) {
-        if (hitFiles_.contains(part.state))
+    for (const search::CodeResults& part : results.codes) {
+        if (hitFiles_.contains(part.code))
             continue;
         // Nothing when the index no longer has the file as it is.
         if (const std::optional<search::DocumentRecord> record =
-                service_->indexer().documentRecord(part.state))
-            hitFiles_.insert(part.state, {record->size, record->mtime});
+                service_->indexer().documentRecord(part.code))
+            hitFiles_.insert(part.code, {record->size, record->mtime});
     }
 }
 

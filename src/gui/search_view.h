@@ -50,14 +50,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The results: a group per state with its count ("Bayern (12)"), under it
-// one row per page with hits (page, nearest heading, snippet with the hits
-// in bold), then the documents that could not be searched.
+// The results: a group per code with its count ("Bayern (12)",
+// "Musterbauordnung (3)"), under it one row per page with hits (page,
+// nearest heading, snippet with the hits in bold), then the documents that
+// could not be searched. Codes are named by their id in the table of codes.
 class SearchResultsPanel : public QWidget {
     Q_OBJECT
 public:
-    // Item data of a hit row (the state on its group row too).
-    static constexpr int kStateRole = Qt::UserRole + 1;
+    // Item data of a hit row (the code on its group row too).
+    static constexpr int kCodeRole = Qt::UserRole + 1;
     static constexpr int kPageRole = Qt::UserRole + 2; // 0-based
     static constexpr int kHtmlRole = Qt::UserRole + 3; // the snippet, hits in <b>
     static constexpr int kPageLabelRole = Qt::UserRole + 4; // "S. 34"
@@ -65,7 +66,7 @@ public:
 
     explicit SearchResultsPanel(QWidget* parent = nullptr);
 
-    // `append`: the next states of the results shown, added below them.
+    // `append`: the next codes of the results shown, added below them.
     void showResults(const search::SearchResults& results, bool append = false);
     // No index to search (none given, or its file cannot be opened).
     // `why`: the file or folder and the cause, when known.
@@ -78,19 +79,19 @@ public:
     // A message above the list until the next results.
     void showNotice(const QString& text);
     QTreeWidget* tree() const { return tree_; }
-    // The group row of a state, or null.
-    QTreeWidgetItem* groupOf(int state) const;
+    // The group row of a code, or null.
+    QTreeWidgetItem* groupOf(int code) const;
     // Moves the keyboard into the list, on its first hit.
     void focusFirstHit();
-    // Which text each state's hits come from ("Musterdokument"), shown after
-    // the state's name and count.
+    // Which text each code's hits come from ("Musterdokument"), shown after
+    // the code's name and count.
     void setDocumentNotes(std::function<QString(int)> notes) { notes_ = std::move(notes); }
 
 signals:
-    void hitActivated(int state, int page);
+    void hitActivated(int code, int page);
     void escapePressed();
     // "In allen Ländern vergleichen" on a hit: its heading, as the code has it.
-    void compareRequested(int state, int page, const QString& heading);
+    void compareRequested(int code, int page, const QString& heading);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,7 +107,7 @@ private:
     QString query_;
     // Groups the user folded, kept while the same query is refreshed.
     QSet<int> folded_;
-    // What the list holds so far: state groups, pages with hits.
+    // What the list holds so far: code groups, pages with hits.
     int groupCount_ = 0;
     int total_ = 0;
 };
@@ -118,7 +119,7 @@ public:
     static constexpr int kTypingPauseMs = 150;
     // Shorter text is searched on Enter only.
     static constexpr int kMinTypedLength = 2;
-    // Hits shown at once; the other states follow through the event loop,
+    // Hits shown at once; the other codes follow through the event loop,
     // as many at a time as fit in a slice, so that typing on is never held
     // up for long and few repaints come in between.
     static constexpr int kFirstHits = 30;
@@ -138,7 +139,7 @@ public:
     search::SearchService* service() const { return service_; }
     // Where the index's progress is shown.
     void setStatusBar(QStatusBar* statusBar);
-    // Which kind of text each state's hits come from (see SearchResultsPanel).
+    // Which kind of text each code's hits come from (see SearchResultsPanel).
     void setDocumentNotes(std::function<QString(int)> notes);
     // Brings the index up to date in the background (see Indexer::start).
     void startIndexing(const QString& documentFolder, const QString& userFolder = QString());
@@ -153,19 +154,19 @@ public:
     QString query() const { return query_; }
 
 signals:
-    // A hit was chosen: open `state`'s code at `page` (0-based), marking
-    // the query's terms.
-    void hitOpened(int state, int page, const QString& query);
+    // A hit was chosen: open the code at `page` (0-based), marking the
+    // query's terms.
+    void hitOpened(int code, int page, const QString& query);
     // A hit's provision, to be compared across the states.
-    void compareRequested(int state, int page, const QString& heading);
+    void compareRequested(int code, int page, const QString& heading);
 
 private:
     void textChanged();
-    void showProgress(int done, int total, const QString& stateName);
+    void showProgress(int done, int total, const QString& codeName);
     void indexChanged();
-    void openHit(int state, int page);
+    void openHit(int code, int page);
     void rememberFiles(const search::SearchResults& results);
-    void fillFrom(int state);
+    void fillFrom(int code);
     void fillMore();
 
     SearchField* field_ = nullptr;
@@ -173,9 +174,9 @@ private:
     QDockWidget* dock_ = nullptr;
     SearchResultsPanel* panel_ = nullptr;
     QTimer* typing_ = nullptr;
-    // Adds the next states of the results shown; stopped by a new query.
+    // Adds the next codes of the results shown; stopped by a new query.
     QTimer* filling_ = nullptr;
-    int nextState_ = 0;
+    int nextCode_ = 0;
     QPointer<search::SearchService> service_;
     QPointer<QStatusBar> statusBar_;
     std::function<QString(int)> notes_;
@@ -184,7 +185,7 @@ private:
     bool sized_ = false;
     // A hit was chosen in a code whose file changed since it was indexed:
     // the search runs again once the index has read it anew.
-    int changedState_ = -1;
+    int changedCode_ = -1;
     // Each code's file as the index had it when its hits shown were found:
     // a hit opens only in that file.
     QHash<int, search::FileFacts> hitFiles_;

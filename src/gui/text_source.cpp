@@ -72,13 +72,12 @@ std::string paragraphIn(const Provision& provision, const QString& selected)
 
 } // namespace
 
-PdfPane::TextSource textSource(const std::vector<Provision>& provisions, int state,
+PdfPane::TextSource textSource(const std::vector<Provision>& provisions, int code,
                                const PdfPane::TextPlace& place, const QString& documentNote)
 {
     PdfPane::TextSource source;
-    const bool known = state >= 0 && state < kStateCount;
-    const QString abbreviation =
-        known ? QString::fromUtf8(kCodes[static_cast<std::size_t>(state)].abbreviation) : QString();
+    const Code* entry = codeAt(code);
+    const QString abbreviation = entry ? QString::fromUtf8(entry->abbreviation) : QString();
     QStringList parts;
     if (const Provision* p = provisionAt(provisions, place.page, place.pos)) {
         const QString number = QString::fromStdString(p->number);
@@ -92,8 +91,10 @@ PdfPane::TextSource textSource(const std::vector<Provision>& provisions, int sta
     } else if (!abbreviation.isEmpty()) {
         parts << abbreviation;
     }
-    if (known)
-        parts << QString::fromUtf8(kStates[static_cast<std::size_t>(state)].name);
+    // Abbreviations some states share need the state's name; "MBO" is the
+    // model code's alone.
+    if (const State* state = entry ? stateAt(entry->state) : nullptr)
+        parts << QString::fromUtf8(state->name);
     if (!documentNote.isEmpty())
         parts << documentNote;
     parts << QStringLiteral("S. ") + place.pageLabel;

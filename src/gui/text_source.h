@@ -13,9 +13,10 @@
 
 namespace perimax {
 
-// `provisions` are the state's in the code's order; `documentNote` says
-// what the file is ("amtliche Fassung, eingelesen am …"), may be empty.
-PdfPane::TextSource textSource(const std::vector<search::Provision>& provisions, int state,
+// `provisions` are the code's in its order (`code` its id in the table of
+// codes; -1 for a file that is none); `documentNote` says what the file is
+// ("amtliche Fassung, eingelesen am …"), may be empty.
+PdfPane::TextSource textSource(const std::vector<search::Provision>& provisions, int code,
                                const PdfPane::TextPlace& place, const QString& documentNote);
 
 } // namespace perimax

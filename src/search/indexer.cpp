@@ -30,13 +30,10 @@ std::filesystem::path toPath(const QString& file)
 // code without one.
 QString codeFile(const QString& folder, const QString& userFolder, int id)
 {
-    const Code* code = codeAt(id);
-    if (!code)
-        return {};
     const DocumentFolders folders{
         toPath(folder), userFolder.isEmpty() ? std::filesystem::path() : toPath(userFolder)};
     const std::optional<std::filesystem::path> file =
-        resolveStateDocument(folders, id, [](const std::filesystem::path& candidate) {
+        resolveCodeDocument(folders, id, [](const std::filesystem::path& candidate) {
             std::error_code ec;
             return std::filesystem::is_regular_file(candidate, ec);
         });

@@ -37,7 +37,7 @@ public:
     QString indexProblem() const { return indexProblem_; }
 
     // Brings the index up to date with the codes in a background thread and
-    // returns at once: each code's file as resolveStateDocument finds it,
+    // returns at once: each code's file as resolveCodeDocument finds it,
     // the one in `userFolder` (official texts the user read in) before the
     // one in `documentFolder` (the program's "Gesetze" folder). Call after
     // the window is shown. Calling again restarts. From then on both folders
@@ -92,7 +92,7 @@ signals:
     // A run begins: what was made of the index before may be old.
     void started();
     // Before each document, and once more at the end with done == total.
-    void progress(int done, int total, const QString& stateName);
+    void progress(int done, int total, const QString& codeName);
     // A document's entry in the index changed: a search shown may be redone.
     void updated();
     // Indexing has ended (all documents seen, or stopped).

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/states.h"
+#include "core/codes.h"
 #include "search/indexer.h"
 #include "search/query.h"
 
@@ -11,8 +11,8 @@ namespace perimax::search {
 int SearchResults::totalCount() const
 {
     int n = 0;
-    for (const StateResults& s : states)
-        n += s.count;
+    for (const CodeResults& c : codes)
+        n += c.count;
     return n;
 }
 
@@ -30,10 +30,10 @@ SearchResults Searcher::search(const QString& text)
     return searchPart(text, 0, std::numeric_limits<int>::max(), &next);
 }
 
-SearchResults Searcher::searchPart(const QString& text, int firstState, int enoughHits,
-                                   int* nextState)
+SearchResults Searcher::searchPart(const QString& text, int firstCode, int enoughHits,
+                                   int* nextCode)
 {
-    *nextState = kStateCount;
+    *nextCode = kCodeCount;
     SearchResults results;
     results.query = text;
     results.complete = indexer_.isComplete();
@@ -44,52 +44,52 @@ SearchResults Searcher::searchPart(const QString& text, int firstState, int enou
         return results;
 
     for (const DocumentRecord& r : index->documents()) {
-        if (r.id >= 0 && r.id < kStateCount && r.status != DocumentStatus::Indexed)
+        if (codeAt(r.id) && r.status != DocumentStatus::Indexed)
             results.unsearchable.append(r.id);
     }
     const Query query = parseQuery(text.toStdString());
-    // The whole search is one pass over the index; a part goes state by
-    // state until it has enough.
-    const bool whole = firstState <= 0 && enoughHits == std::numeric_limits<int>::max();
-    int state = std::max(firstState, 0);
+    // The whole search is one pass over the index; a part goes code by code
+    // until it has enough.
+    const bool whole = firstCode <= 0 && enoughHits == std::numeric_limits<int>::max();
+    int code = std::max(firstCode, 0);
     int hits = 0;
-    while (state < kStateCount && hits < enoughHits) {
-        const int last = whole ? kStateCount - 1 : state;
+    while (code < kCodeCount && hits < enoughHits) {
+        const int last = whole ? kCodeCount - 1 : code;
         const std::optional<IndexSearchResult> found =
-            index->search(query, kMaxHitsPerState, state, last);
+            index->search(query, kMaxHitsPerCode, code, last);
         if (!found) {
             indexer_.indexDamaged();
             results.complete = false;
-            results.states.clear();
+            results.codes.clear();
             return results;
         }
         for (const IndexDocumentHits& d : found->documents) {
-            if (d.document < 0 || d.document >= kStateCount)
+            if (!codeAt(d.document))
                 continue;
-            StateResults part;
-            part.state = d.document;
-            part.stateName = QString::fromUtf8(kStates[static_cast<std::size_t>(d.document)].name);
+            CodeResults part;
+            part.code = d.document;
+            part.name = QString::fromUtf8(codeName(d.document));
             part.count = d.pageCount;
             for (const IndexHit& h : d.hits)
                 part.hits.append({d.document, h.page, QString::fromUtf8(h.heading),
                                   QString::fromUtf8(h.snippet), h.matches});
             hits += static_cast<int>(part.hits.size());
-            results.states.append(std::move(part));
+            results.codes.append(std::move(part));
         }
-        state = last + 1;
+        code = last + 1;
     }
-    *nextState = state;
+    *nextCode = code;
     return results;
 }
 
-int Searcher::pageOf(int state, const Provision& provision, const QString& phrase)
+int Searcher::pageOf(int code, const Provision& provision, const QString& phrase)
 {
     SearchIndex* index = indexer_.reader();
     if (!index)
         return provision.firstPage;
     const Query query = parseQuery((QLatin1Char('"') + phrase + QLatin1Char('"')).toStdString());
     const std::optional<IndexSearchResult> found =
-        index->search(query, std::numeric_limits<std::size_t>::max(), state, state);
+        index->search(query, std::numeric_limits<std::size_t>::max(), code, code);
     if (found) {
         for (const IndexDocumentHits& d : found->documents) {
             for (const IndexHit& hit : d.hits) {

@@ -48,14 +48,15 @@ struct Opened {
     }
 };
 
-TEST(StateDocumentPath, BuildsEveryPathOfTheTableAndRejectsOthers)
+TEST(CodeDocumentPath, BuildsEveryPathOfTheTableAndRejectsOthers)
 {
-    EXPECT_EQ(utf8FromPath(*stateDocumentPath(kFolder, 0)), docPath("Bw1.pdf"));
-    EXPECT_EQ(utf8FromPath(*stateDocumentPath(kFolder, 1)), docPath("By1.pdf"));
-    EXPECT_EQ(utf8FromPath(*stateDocumentPath(kFolder, 13)), docPath("Lsa1.pdf"));
-    EXPECT_EQ(utf8FromPath(*stateDocumentPath(kFolder, 15)), docPath("Th1.pdf"));
-    for (std::int64_t bad : {16LL, 17LL, -1LL, -16LL, 1LL << 32})
-        EXPECT_FALSE(stateDocumentPath(kFolder, bad)) << bad;
+    EXPECT_EQ(utf8FromPath(*codeDocumentPath(kFolder, 0)), docPath("Bw1.pdf"));
+    EXPECT_EQ(utf8FromPath(*codeDocumentPath(kFolder, 1)), docPath("By1.pdf"));
+    EXPECT_EQ(utf8FromPath(*codeDocumentPath(kFolder, 13)), docPath("Lsa1.pdf"));
+    EXPECT_EQ(utf8FromPath(*codeDocumentPath(kFolder, 15)), docPath("Th1.pdf"));
+    EXPECT_EQ(utf8FromPath(*codeDocumentPath(kFolder, kModelCode)), docPath("Mbo1.pdf"));
+    for (std::int64_t bad : {17LL, -1LL, -16LL, 1LL << 32})
+        EXPECT_FALSE(codeDocumentPath(kFolder, bad)) << bad;
 }
 
 TEST(OpenStateDocument, StandardHandlerSucceedsWithOneCall)

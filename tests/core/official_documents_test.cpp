@@ -1,5 +1,5 @@
-// Official texts read in: where a state's code is read from, putting a new
-// one in place with its backup, going back to the sample, and what a title
+// Official texts read in: where a code is read from, putting a new one in
+// place with its backup, going back to the sample, and what a title
 // page tells. Real files in a temporary folder.
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ protected:
         writeFile(beside, "sample");
         writeFile(source, "official");
     }
-    fs::path resolved(int state = kBayern) { return *resolveStateDocument(folders, state, isFile); }
+    fs::path resolved(int code = kBayern) { return *resolveCodeDocument(folders, code, isFile); }
 };
 
 TEST_F(Official, ResolvesTheUsersFileFirstThenTheOneBesideTheProgram)
@@ -106,19 +106,18 @@ TEST_F(Official, ResolvesTheUsersFileFirstThenTheOneBesideTheProgram)
     EXPECT_EQ(resolved(), beside);
     writeFile(own, "own");
     EXPECT_EQ(resolved(), own);
-    // Other states keep theirs, present or not.
+    // Other codes keep theirs, present or not.
     EXPECT_EQ(resolved(0), folders.program / "Bw1.pdf");
-    // Without a user folder only the program's counts.
-    EXPECT_EQ(*resolveStateDocument({folders.program, {}}, kBayern, isFile), beside);
-    // The model code's file is found by its id like a state's.
     EXPECT_EQ(resolved(kModelCode), folders.program / "Mbo1.pdf");
-    for (std::int64_t bad : {-1LL, static_cast<long long>(kCodeCount), 1LL << 40})
-        EXPECT_FALSE(resolveStateDocument(folders, bad, isFile)) << bad;
+    // Without a user folder only the program's counts.
+    EXPECT_EQ(*resolveCodeDocument({folders.program, {}}, kBayern, isFile), beside);
+    for (std::int64_t bad : {-1LL, 17LL, 1LL << 40})
+        EXPECT_FALSE(resolveCodeDocument(folders, bad, isFile)) << bad;
 }
 
 TEST_F(Official, ReadsInBesideTheProgramWhenWritableKeepingTheLastTwoTexts)
 {
-    InstallResult first = installStateDocument(system, source, folders, kBayern);
+    InstallResult first = installCodeDocument(system, source, folders, kBayern);
     ASSERT_EQ(first.file, beside) << first.error;
     EXPECT_FALSE(first.inUserFolder);
     EXPECT_EQ(readFile(beside), "official");
@@ -129,7 +128,7 @@ TEST_F(Official, ReadsInBesideTheProgramWhenWritableKeepingTheLastTwoTexts)
     // Each further one moves the kept texts up a place; the oldest goes.
     for (const char* text : {"official 2", "official 3"}) {
         writeFile(source, text);
-        ASSERT_FALSE(installStateDocument(system, source, folders, kBayern).file.empty());
+        ASSERT_FALSE(installCodeDocument(system, source, folders, kBayern).file.empty());
     }
     EXPECT_EQ(readFile(beside), "official 3");
     EXPECT_EQ(readFile(backupPath(beside)), "official 2");
@@ -147,7 +146,7 @@ TEST_F(Official, ReadsInToTheUsersFolderWhenTheProgramFolderCannotBeWritten)
     folders.program = temp.path() / "blocked" / "Gesetze";
     EXPECT_FALSE(folderWritable(folders.program));
 
-    InstallResult result = installStateDocument(system, source, folders, kBayern);
+    InstallResult result = installCodeDocument(system, source, folders, kBayern);
     ASSERT_EQ(result.file, own) << result.error;
     EXPECT_TRUE(result.inUserFolder);
     EXPECT_EQ(readFile(own), "official");
@@ -196,7 +195,7 @@ TEST_F(Official, ReadsInToTheUsersFolderWhenTheProgramIsInstalledUnderUsr)
         fs::path("/usr/lib") / ("perimax-read-in-" + temp.path().filename().string());
     std::error_code ec;
     folders.program = installed / "Gesetze";
-    InstallResult result = installStateDocument(system, source, folders, kBayern);
+    InstallResult result = installCodeDocument(system, source, folders, kBayern);
     const bool touched = fs::exists(installed, ec);
     fs::remove_all(installed, ec);
     EXPECT_FALSE(touched) << installed;
@@ -210,7 +209,7 @@ TEST_F(Official, AStateWithItsOwnFileGetsTheNewOneThereEvenWhereTheProgramFolder
 {
     writeFile(own, "own");
     const auto before = snapshot(folders.program);
-    InstallResult result = installStateDocument(system, source, folders, kBayern);
+    InstallResult result = installCodeDocument(system, source, folders, kBayern);
     EXPECT_EQ(result.file, own);
     EXPECT_EQ(readFile(backupPath(own)), "own");
     EXPECT_EQ(snapshot(folders.program), before);
@@ -224,7 +223,7 @@ TEST_F(Official, AFailedReadInChangesNothingAndSaysWhy)
     const auto before = snapshot(temp.path());
     const struct {
         fs::path source;
-        std::int64_t state;
+        std::int64_t code;
         std::string says;
         int flushFailing = -1; // the copy's (0) or the kept text's (1)
     } cases[] = {
@@ -232,7 +231,7 @@ TEST_F(Official, AFailedReadInChangesNothingAndSaysWhy)
         {temp.path() / "missing.pdf", kBayern, "missing.pdf“ ist nicht mehr da (Datei fehlt)"},
         // The copy fails the read-in's checks.
         {temp.path() / "download" / "bad.pdf", kBayern, "ist fehlerhaft: kaputt"},
-        {source, 16, "Kein Bundesland"},
+        {source, kCodeCount, "Keine Bauordnung"},
         // A disk that takes the bytes but cannot keep them.
         {source, kBayern, "konnte nicht auf den Datenträger geschrieben werden (Datenträger voll)",
          0},
@@ -242,7 +241,7 @@ TEST_F(Official, AFailedReadInChangesNothingAndSaysWhy)
         system.flushed.clear();
         system.failing = c.flushFailing;
         InstallResult result =
-            installStateDocument(system, c.source, folders, c.state, checkByContent);
+            installCodeDocument(system, c.source, folders, c.code, checkByContent);
         EXPECT_TRUE(result.file.empty()) << c.says;
         EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
         EXPECT_EQ(snapshot(temp.path()), before) << c.says;
@@ -264,7 +263,7 @@ TEST_F(Official, AFullDiskKeepsTheCodeAndItsKeptTextsWhole)
     const auto before = snapshot(folders.program);
 
     disk.fill();
-    InstallResult result = installStateDocument(system, source, folders, kBayern, checkByContent);
+    InstallResult result = installCodeDocument(system, source, folders, kBayern, checkByContent);
     disk.release();
     EXPECT_TRUE(result.file.empty());
     EXPECT_NE(result.error.find("Datenträger voll"), std::string::npos) << result.error;
@@ -274,7 +273,7 @@ TEST_F(Official, AFullDiskKeepsTheCodeAndItsKeptTextsWhole)
     // Room again: it goes through, and the text it replaced is kept.
     fs::remove(backupPath(beside));
     writeFile(source, std::string(50 * 1024, 'n'));
-    result = installStateDocument(system, source, folders, kBayern, checkByContent);
+    result = installCodeDocument(system, source, folders, kBayern, checkByContent);
     ASSERT_EQ(result.file, beside) << result.error;
     EXPECT_EQ(readFile(backupPath(beside)), current);
 }
@@ -285,7 +284,7 @@ TEST_F(Official, AFullDiskKeepsTheCodeAndItsKeptTextsWhole)
 TEST_F(Official, EveryCopyIsWrittenOutBeforeANameLeadsToIt)
 {
     const InstallResult result =
-        installStateDocument(system, source, folders, kBayern, checkByContent);
+        installCodeDocument(system, source, folders, kBayern, checkByContent);
     ASSERT_EQ(result.file, beside) << result.error;
     ASSERT_FALSE(system.flushed.empty());
     EXPECT_EQ(system.flushed.back(), folders.program);
@@ -323,13 +322,13 @@ TEST_F(Official, TheSampleIsKeptApartAndComesBackAfterAnyNumberOfReplacements)
 
     // Beside the program: two replacements, the newest kept text is the
     // first official text, the sample copy the sample.
-    ASSERT_EQ(installStateDocument(system, source, folders, kBayern, checkByContent).file, beside);
+    ASSERT_EQ(installCodeDocument(system, source, folders, kBayern, checkByContent).file, beside);
     // The kept text and the sample copy are two files: a write in place to
     // one leaves the other.
     writeFile(backupPath(beside), "sample, written over");
     EXPECT_EQ(readFile(sampleCopyPath(beside)), "sample");
     writeFile(source, "official 2");
-    ASSERT_EQ(installStateDocument(system, source, folders, kBayern, checkByContent).file, beside);
+    ASSERT_EQ(installCodeDocument(system, source, folders, kBayern, checkByContent).file, beside);
     EXPECT_EQ(readFile(backupPath(beside)), "official");
     EXPECT_EQ(readFile(sampleCopyPath(beside)), "sample");
     restored = restoreSample(system, folders, kBayern, checkByContent);
@@ -344,7 +343,38 @@ TEST_F(Official, TheSampleIsKeptApartAndComesBackAfterAnyNumberOfReplacements)
     EXPECT_EQ(restoreSample(system, folders, kBayern, checkByContent).result,
               RestoreResult::NothingToRestore);
     EXPECT_EQ(snapshot(temp.path()), before);
-    EXPECT_EQ(restoreSample(system, folders, 16, checkByContent).result, RestoreResult::Failed);
+    EXPECT_EQ(restoreSample(system, folders, kCodeCount, checkByContent).result,
+              RestoreResult::Failed);
+}
+
+// The model code has no state, but its own file, kept texts and sample.
+TEST_F(Official, TheModelCodeIsReadInKeptAndRestoredLikeAStatesCode)
+{
+    const fs::path model = folders.program / "Mbo1.pdf";
+    writeFile(model, "sample");
+    const auto bayern = readFile(beside);
+    const InstallResult result =
+        installCodeDocument(system, source, folders, kModelCode, checkByContent);
+    ASSERT_EQ(result.file, model) << result.error;
+    EXPECT_EQ(readFile(model), "official");
+    EXPECT_EQ(backupPath(model).filename(), "Mbo1.vorher.pdf");
+    EXPECT_EQ(readFile(backupPath(model)), "sample");
+    EXPECT_EQ(readFile(sampleCopyPath(model)), "sample");
+    EXPECT_EQ(readFile(beside), bayern) << "Bayern's code is another file";
+    EXPECT_EQ(resolved(kModelCode), model);
+
+    const RestoreOutcome restored = restoreSample(system, folders, kModelCode, checkByContent);
+    EXPECT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    EXPECT_EQ(restored.sample, model);
+    EXPECT_EQ(readFile(model), "sample");
+    EXPECT_EQ(readFile(backupPath(model)), "official");
+
+    // Where the program folder cannot be written, the user's folder.
+    writeFile(temp.path() / "blocked", "a file");
+    folders.program = temp.path() / "blocked" / "Gesetze";
+    const InstallResult user = installCodeDocument(system, source, folders, kModelCode);
+    EXPECT_EQ(user.file, folders.user / "Mbo1.pdf") << user.error;
+    EXPECT_TRUE(user.inUserFolder);
 }
 
 TEST_F(Official, ADamagedOrMissingSampleIsNotPutInPlace)
@@ -397,11 +427,11 @@ TEST(FailureCause, NamesTheCauseInPlainGerman)
         EXPECT_EQ(failureCause(std::make_error_code(c.error)), c.cause);
 }
 
-TEST(StatesNamedIn, FindsNamesTitlesAndTheirOwnAbbreviationsAsWholeWords)
+TEST(CodesNamedIn, FindsNamesTitlesAndTheirOwnAbbreviationsAsWholeWords)
 {
     const struct {
         const char* text;
-        std::vector<int> states;
+        std::vector<int> codes;
     } cases[] = {
         {"Bayerische Bauordnung (BayBO) in der Fassung der Bekanntmachung", {1}},
         {"BayBO", {1}},
@@ -415,17 +445,36 @@ TEST(StatesNamedIn, FindsNamesTitlesAndTheirOwnAbbreviationsAsWholeWords)
         {"LBO", {}},
         {"Standsicherheit und Brandschutz", {}},
         {"Hamburg und Bremen", {4, 5}},
+        // The model code by its title or its abbreviation, after the states.
+        {"Musterbauordnung (MBO) Fassung November 2002", {kModelCode}},
+        {"MBO", {kModelCode}},
+        {"Bayerische Bauordnung nach der Musterbauordnung", {1, kModelCode}},
+        {"Musterbauordnungen", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(statesNamedIn(c.text), c.states) << c.text;
+        EXPECT_EQ(codesNamedIn(c.text), c.codes) << c.text;
 }
 
-TEST(StatesNamedIn, AsksOnlyWhenAnotherStateAndNotTheChosenOneIsNamed)
+TEST(CodesNamedIn, AsksOnlyWhenAnotherCodeAndNotTheChosenOneIsNamed)
 {
-    EXPECT_FALSE(namesOtherState("Bayerische Bauordnung (BayBO)", kBayern));
-    EXPECT_TRUE(namesOtherState("Bayerische Bauordnung (BayBO)", 0));
-    EXPECT_FALSE(namesOtherState("LaTeX-Kurzbeschreibung", 0));
-    EXPECT_FALSE(namesOtherState("Bauordnung für Berlin, wie in Brandenburg", 2));
+    const struct {
+        const char* text;
+        int code;
+        bool other;
+    } cases[] = {
+        {"Bayerische Bauordnung (BayBO)", kBayern, false},
+        {"Bayerische Bauordnung (BayBO)", 0, true},
+        {"LaTeX-Kurzbeschreibung", 0, false},
+        {"Bauordnung für Berlin, wie in Brandenburg", 2, false},
+        // A state's code where the model code is wanted, and the other way.
+        {"Bayerische Bauordnung (BayBO)", kModelCode, true},
+        {"Musterbauordnung (MBO)", kBayern, true},
+        {"Musterbauordnung (MBO)", kModelCode, false},
+        {"Bayerische Bauordnung nach der Musterbauordnung", kModelCode, false},
+        {"Abstandsflächen und Rettungswege", kModelCode, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(namesOtherCode(c.text, c.code), c.other) << c.text << " / " << c.code;
 }
 
 TEST(IssueDateIn, ReadsTheDateOfIssueAsTheTitlePageGivesIt)

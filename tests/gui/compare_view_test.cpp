@@ -956,13 +956,13 @@ TEST_F(CompareWindowTest, AnOutlineEntryOrASearchHitFillsTheField)
     search::SearchResults results;
     results.query = QStringLiteral("Grenz");
     results.complete = true;
-    search::StateResults lower;
-    lower.state = kNiedersachsen;
-    lower.stateName = stateOf(kNiedersachsen);
+    search::CodeResults lower;
+    lower.code = kNiedersachsen;
+    lower.name = stateOf(kNiedersachsen);
     lower.count = 1;
     lower.hits.append({kNiedersachsen, 4, QStringLiteral("§ 5 Grenzabstände"),
                        QStringLiteral("Der \001Grenz\002abstand"), 1});
-    results.states.append(lower);
+    results.codes.append(lower);
     panel->showResults(results);
     QTreeWidget* tree = panel->tree();
     QTreeWidgetItem* hit = panel->groupOf(kNiedersachsen)->child(0);

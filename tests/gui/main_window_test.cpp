@@ -252,6 +252,9 @@ const RibbonRow kRibbon[] = {
     {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandReadIn,
      "Amtliche Fassung einlesen …", "Die amtliche Fassung einer Bauordnung als PDF-Datei einlesen",
      0, 17, true},
+    {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandReadInModel,
+     "Musterbauordnung einlesen …",
+     "Die amtliche Fassung der Musterbauordnung als PDF-Datei einlesen", 0, 17, false},
     {perimax::names::kTabExtras, perimax::names::kBarExtras, perimax::names::kCommandRestoreSample,
      "Musterfassung wiederherstellen",
      "Statt der eingelesenen Fassung wieder das Musterdokument verwenden", 0, 17, false},
@@ -319,7 +322,7 @@ TEST_F(MainWindowTest, RibbonButtonsGroupsAndTabs)
     }
 }
 
-TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
+TEST_F(MainWindowTest, ApplicationMenuOffersTheCommands)
 {
     auto form = openWindow();
     auto* button = find<QToolButton>(*form, "RibbonApplicationButton");
@@ -329,18 +332,22 @@ TEST_F(MainWindowTest, ApplicationMenuOffersTheThreeCommands)
     EXPECT_FALSE(button->accessibleName().isEmpty());
     auto* menu = find<QMenu>(*form, perimax::names::kApplicationMenu);
     ASSERT_EQ(button->menu(), menu);
-    EXPECT_EQ(menuTexts(menu),
-              (QStringList{"Einstellungen", "Amtliche Fassung einlesen …",
-                           "Musterfassung wiederherstellen", "Über...", "Beenden"}));
+    EXPECT_EQ(
+        menuTexts(menu),
+        (QStringList{"Einstellungen", "Amtliche Fassung einlesen …", "Musterbauordnung einlesen …",
+                     "Musterfassung wiederherstellen", "Über...", "Beenden"}));
 
     EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[0]->trigger(); }),
               perimax::names::kSettingsDialog);
     EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[1]->trigger(); }),
               perimax::names::kStateChoice);
-    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[2]->trigger(); }),
+    // The model code's read-in asks for no state, only for its file.
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(fileDialog_.shown, 1);
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[3]->trigger(); }),
               perimax::names::kStateChoice);
-    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[3]->trigger(); }), perimax::names::kAboutBox);
-    menu->actions()[4]->trigger();
+    EXPECT_EQ(dialogOpenedBy([menu] { menu->actions()[4]->trigger(); }), perimax::names::kAboutBox);
+    menu->actions()[5]->trigger();
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -382,7 +389,7 @@ TEST_F(MainWindowTest, ARightClickOnAnApplicationMenuItemRunsNoCommand)
     EXPECT_EQ(dialogs.join(',').toStdString(), "");
 
     // The left button still does.
-    QAction* about = menu->actions()[3];
+    QAction* about = menu->actions()[4];
     ASSERT_TRUE(popUp());
     QSignalSpy ran(about, &QAction::triggered);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(about).center());
@@ -540,6 +547,7 @@ const KeyTipRow kKeyTips[] = {
     {perimax::names::kTabExtras, perimax::names::kCommandCompare, "V"},
     {perimax::names::kTabExtras, perimax::names::kCommandDeviations, "W"},
     {perimax::names::kTabExtras, perimax::names::kCommandReadIn, "A"},
+    {perimax::names::kTabExtras, perimax::names::kCommandReadInModel, "O"},
     {perimax::names::kTabExtras, perimax::names::kCommandRestoreSample, "M"},
 };
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "core/object_names.h"
 #include "core/official_documents.h"
 #include "core/utf8_path.h"
@@ -62,12 +64,12 @@ std::string today()
     return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
 }
 
-// The program's own sample for Bayern, written once by tools/make_documents.
-QString sampleBayern()
+// The program's own sample of a code, written once by tools/make_documents.
+QString sampleCode(const QString& fileName)
 {
     static QTemporaryDir folder;
     static bool made = false;
-    const QString file = folder.filePath(QStringLiteral("By1.pdf"));
+    const QString file = folder.filePath(fileName);
     if (!made) {
         made = true;
         QProcess make;
@@ -76,6 +78,11 @@ QString sampleBayern()
             return {};
     }
     return QFile::exists(file) ? file : QString();
+}
+
+QString sampleBayern()
+{
+    return sampleCode(QStringLiteral("By1.pdf"));
 }
 
 // A file dialog that hands over one chosen file.
@@ -188,8 +195,8 @@ TEST_F(ReadIn, AReadOnlyProgramFolderSendsTheCodeToTheUsersFolderWhereEverything
     // The search reads it from there.
     const search::SearchResults found =
         service->searcher().search(QStringLiteral("Kurzbeschreibung"));
-    ASSERT_EQ(found.states.size(), 1);
-    EXPECT_EQ(found.states[0].state, kBayern);
+    ASSERT_EQ(found.codes.size(), 1);
+    EXPECT_EQ(found.codes[0].code, kBayern);
     // The tooltip, the window's note and the search's group say what it
     // is; its title page gives its date of issue.
     const std::string note =
@@ -428,22 +435,150 @@ TEST_F(ReadIn, TheCommandAsksForTheStateWithTheCodeShownPreselected)
     files.file = official;
 
     QString preselected;
+    QStringList choices;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->objectName(), names::kStateChoice);
         preselected = dialog->textValue();
+        choices = dialog->comboBoxItems();
         dialog->accept();
     });
     andIndexed([&] { window->ribbon()->item(names::kCommandReadIn)->trigger(); });
     EXPECT_EQ(preselected, "Bayern");
+    // The model code has a command of its own.
+    EXPECT_EQ(choices.size(), 16);
+    EXPECT_FALSE(choices.contains("Musterbauordnung"));
     EXPECT_EQ(readFile(programDocuments() / "By1.pdf"), readFile(toPath(official)));
     // Key tips and the application menu reach both commands.
     EXPECT_EQ(window->ribbon()->keyTip(names::kCommandReadIn), "A");
     EXPECT_EQ(window->ribbon()->keyTip(names::kCommandRestoreSample), "M");
+    EXPECT_EQ(window->ribbon()->keyTip(names::kCommandReadInModel), "O");
     const QList<QAction*> menu = window->ribbon()->applicationMenu()->actions();
     EXPECT_TRUE(menu.contains(window->ribbon()->item(names::kCommandReadIn)));
     EXPECT_TRUE(menu.contains(window->ribbon()->item(names::kCommandRestoreSample)));
+    EXPECT_TRUE(menu.contains(window->ribbon()->item(names::kCommandReadInModel)));
+}
+
+// The model code through its own command: no state to choose, the same
+// checks, the same folder, kept texts and sample copy as a state's code,
+// then back to the sample through the restore command's last entry.
+TEST_F(ReadIn, TheModelCodeIsReadInByItsOwnCommandKeptSearchedAndRestored)
+{
+    fs::create_directories(programDocuments());
+    const QString sample = sampleCode(QStringLiteral("Mbo1.pdf"));
+    ASSERT_FALSE(sample.isEmpty());
+    const fs::path beside = programDocuments() / "Mbo1.pdf";
+    fs::copy_file(toPath(sample), beside);
+    const QString official = officialPdf(QStringLiteral("mbo.pdf"),
+                                         {QStringLiteral("Musterbauordnung (MBO)"),
+                                          QStringLiteral("Stand 27. September 2024"),
+                                          QStringLiteral("Kurzbeschreibung der Rettungswege")});
+    const QString hessen = officialPdf(QStringLiteral("hbo.pdf"),
+                                       {QStringLiteral("Hessische Bauordnung (HBO)"),
+                                        QStringLiteral("in der Fassung vom 28. Mai 2018")});
+    openWindow();
+    EXPECT_EQ(window->documentNote(kModelCode).toStdString(), "Musterdokument");
+
+    // A state's code is questioned before it takes the model code's place,
+    // and the model code before it takes a state's.
+    const auto before = snapshot(root);
+    fakes.messages_.answer = false;
+    EXPECT_FALSE(window->readInOfficialDocument(kModelCode, hessen));
+    EXPECT_FALSE(window->readInOfficialDocument(kBayern, official));
+    EXPECT_EQ(fakes.messages_.asked,
+              (std::vector<std::string>{
+                  "Die Datei „hbo.pdf“ nennt Hessen, nicht die Musterbauordnung. Soll sie "
+                  "trotzdem als Musterbauordnung übernommen werden?",
+                  "Die Datei „mbo.pdf“ nennt die Musterbauordnung, nicht Bayern. Soll sie "
+                  "trotzdem als Bauordnung für Bayern übernommen werden?"}));
+    EXPECT_EQ(snapshot(root), before);
+    // A file that is no PDF is refused with the model code's name.
+    const auto program = snapshot(programDocuments());
+    std::ofstream(root / "text.pdf") << "Dies ist kein PDF.";
+    fakes.messages_.shown.clear();
+    EXPECT_FALSE(window->readInOfficialDocument(
+        kModelCode, QString::fromStdString(utf8FromPath(root / "text.pdf"))));
+    ASSERT_EQ(fakes.messages_.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages_.shown[0].second,
+              "Die Datei „text.pdf“ ist kein lesbares PDF-Dokument. Die Musterbauordnung bleibt "
+              "unverändert.");
+    EXPECT_EQ(snapshot(programDocuments()), program);
+
+    // The command asks for the file only.
+    files.file = official;
+    fakes.messages_.asked.clear();
+    fakes.messages_.shown.clear();
+    QString modal;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            modal = dialog->objectName();
+            dialog->close();
+        }
+    });
+    andIndexed([&] { window->ribbon()->item(names::kCommandReadInModel)->trigger(); });
+    EXPECT_EQ(modal, QString());
+    EXPECT_TRUE(fakes.messages_.asked.empty());
+    EXPECT_EQ(readFile(beside), readFile(toPath(official)));
+    EXPECT_EQ(readFile(backupPath(beside)), readFile(toPath(sample)));
+    EXPECT_EQ(readFile(sampleCopyPath(beside)), readFile(toPath(sample)));
+    ASSERT_EQ(fakes.messages_.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages_.shown[0].second,
+              "Die amtliche Fassung für die Musterbauordnung wurde übernommen. Die bisherige "
+              "Fassung bleibt als „Mbo1.vorher.pdf“ erhalten.");
+    const std::string note =
+        "amtliche Fassung, eingelesen am " + today() + ", Stand 27. September 2024";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->documentNote(kModelCode).toStdString() == note; }, 20000))
+        << window->documentNote(kModelCode).toStdString();
+    // Kept apart from the states' dates.
+    EXPECT_TRUE(QSettings(configHome()->filePath(QStringLiteral("Tolvane/Perimax2016.conf")),
+                          QSettings::NativeFormat)
+                    .contains(QStringLiteral("AmtlicheFassungen/MBO/Eingelesen")));
+
+    // Searched from there, under its name; shown with its note.
+    const search::SearchResults found =
+        service->searcher().search(QStringLiteral("Kurzbeschreibung"));
+    ASSERT_EQ(found.codes.size(), 1);
+    EXPECT_EQ(found.codes[0].code, kModelCode);
+    EXPECT_EQ(found.codes[0].name, "Musterbauordnung");
+    window->showCode(kModelCode);
+    EXPECT_EQ(window->browserPanel()->address().toStdString(), utf8FromPath(beside));
+    EXPECT_EQ(window->findChild<QLabel*>(names::kDocumentNote)->text().toStdString(),
+              "Musterbauordnung – " + note);
+
+    // Back to the sample: the model code is the chooser's last entry, and
+    // preselected while it is shown.
+    QStringList choices;
+    QString preselected;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        choices = dialog->comboBoxItems();
+        preselected = dialog->textValue();
+        dialog->accept();
+    });
+    fakes.messages_.answer = true;
+    fakes.messages_.shown.clear();
+    andIndexed([&] { window->ribbon()->item(names::kCommandRestoreSample)->trigger(); });
+    ASSERT_EQ(choices.size(), 17);
+    EXPECT_EQ(choices.front(), "Baden-Württemberg");
+    EXPECT_EQ(choices.back(), "Musterbauordnung");
+    EXPECT_EQ(preselected, "Musterbauordnung");
+    EXPECT_EQ(fakes.messages_.asked.back(),
+              "Die eingelesene Fassung für die Musterbauordnung entfernen und wieder das "
+              "Musterdokument verwenden?");
+    EXPECT_EQ(readFile(beside), readFile(toPath(sample)));
+    EXPECT_EQ(readFile(backupPath(beside)), readFile(toPath(official)));
+    ASSERT_FALSE(fakes.messages_.shown.empty());
+    EXPECT_EQ(fakes.messages_.shown.back().second,
+              "Für die Musterbauordnung wird wieder das Musterdokument verwendet: " +
+                  utf8FromPath(beside));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->documentNote(kModelCode) == QStringLiteral("Musterdokument"); },
+        20000));
+    EXPECT_EQ(window->findChild<QLabel*>(names::kDocumentNote)->text(),
+              "Musterbauordnung – Musterdokument");
 }
 
 } // namespace

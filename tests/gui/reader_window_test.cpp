@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "core/object_names.h"
 #include "gui/browser_panel.h"
 #include "gui/compare_view.h"
@@ -120,6 +121,9 @@ TEST(TextSource, NamesProvisionParagraphStateFileAndPage)
     place.pageLabel = QStringLiteral("iv");
     EXPECT_EQ(textSource({}, kBayern, place, QString()).citation, "— BayBO, Bayern, S. iv");
     EXPECT_EQ(textSource({}, -1, place, QString()).citation, "— S. iv");
+    // The model code's abbreviation is its own: no state follows it.
+    EXPECT_EQ(textSource({}, kModelCode, place, QStringLiteral("Musterdokument")).citation,
+              "— MBO, Musterdokument, S. iv");
 }
 
 // ---------------------------------------------------------- in the window

@@ -29,6 +29,7 @@
 
 #include "core/codes.h"
 #include "core/documents.h"
+#include "core/object_names.h"
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
 #include "gui/search_view.h"
@@ -86,6 +87,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new XdgEnvi
 
 constexpr int kHamburg = 5;
 constexpr int kHessen = 6;
+constexpr int kThueringen = 15;
 
 QString stateOf(int state)
 {
@@ -95,13 +97,23 @@ QString stateOf(int state)
 
 // Every code but Hamburg's has a title page; Baden-Württemberg, Bayern and
 // Berlin have a page on distances, and Bayern two more pages, the last one
-// with a word broken at a line end. Hamburg's file is damaged.
+// with a word broken at a line end; Thüringen and the model code a page on
+// escape routes. Hamburg's file is damaged.
 void writeCodes(const QString& folder)
 {
-    for (int state = 0; state < static_cast<int>(kStates.size()); ++state) {
+    for (int state = 0; state < kCodeCount; ++state) {
         const std::string_view fileName = kCodes[static_cast<std::size_t>(state)].fileName;
         const QString file = folder + QLatin1Char('/') +
             QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
+        if (state == kModelCode) {
+            ASSERT_TRUE(search::writeSamplePdf(
+                file,
+                {{"Musterbauordnung (MBO)", "§ 1 Anwendungsbereich",
+                  "Dieses Gesetz gilt für bauliche Anlagen und Bauprodukte."},
+                 {"§ 33 Erster und zweiter Rettungsweg",
+                  "Für Nutzungseinheiten sind zwei Rettungswege nötig."}}));
+            continue;
+        }
         if (state == kHamburg) {
             QFile damaged(file);
             ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -116,6 +128,8 @@ void writeCodes(const QString& folder)
             pages.push_back(
                 {"§ 6 Abstandsflächen",
                  "Vor den Außenwänden von Gebäuden sind Abstandsflächen freizuhalten."});
+        if (state == kThueringen)
+            pages.push_back({"§ 33 Rettungswege", "Jede Nutzungseinheit hat zwei Rettungswege."});
         if (state == 1) {
             pages.push_back({"§ 7 Stellplätze", "Notwendige Stellplätze sind herzustellen."});
             pages.push_back({"§ 12 Brandschutz",
@@ -619,6 +633,47 @@ TEST_F(SearchUi, AWordBrokenAtALineEndIsMarkedWhenOpenedAndFoundWithCtrlF)
         [&] { return !browser->finder()->running() && !bar->countText().endsWith(u'…'); }, 60000));
     EXPECT_EQ(bar->countText(), QStringLiteral("1 von 1 Treffer"));
     EXPECT_EQ(browser->pageView()->highlights()[0].page, 3);
+}
+
+// The model code has no ribbon button: its hits, listed after the states'
+// under its own name, are the way to it, and open it like a state's.
+TEST_F(SearchUi, HitsInTheModelCodeFollowTheStatesAsMusterbauordnungAndOpenAtTheirPage)
+{
+    auto form = openWindow();
+    BrowserPanel* browser = form->browserPanel();
+    SearchResultsPanel* panel = form->searchView()->panel();
+    type(*form, QStringLiteral("Rettungswege"));
+    EXPECT_EQ(groupTexts(panel->tree()), (QStringList{"Thüringen (1)", "Musterbauordnung (1)"}));
+    EXPECT_EQ(panel->summaryText(), "2 Treffer in 2 Bauordnungen");
+    EXPECT_EQ(unsearchableTexts(panel->tree()), QStringList{"Hamburg – nicht durchsuchbar"});
+    QTreeWidgetItem* model = panel->groupOf(kModelCode);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->text(0), "Musterbauordnung (1) – amtliche Fassung");
+    ASSERT_EQ(model->childCount(), 1);
+    EXPECT_TRUE(model->child(0)->text(0).startsWith("S. 2 – § 33 Erster und zweiter Rettungsweg"))
+        << model->child(0)->text(0).toStdString();
+
+    clickHit(*form, model->child(0));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(browser->address().endsWith("/Gesetze/Mbo1.pdf"))
+        << browser->address().toStdString();
+    EXPECT_EQ(browser->pageView()->readingPage(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->pageView()->highlights().empty(); }, 60000));
+    EXPECT_EQ(browser->pageView()->highlights()[0].page, 1);
+    EXPECT_TRUE(shell_.calls.empty()) << "nothing opened outside the window";
+    EXPECT_EQ(form->shownCode(), kModelCode);
+    EXPECT_EQ(form->findChild<QLabel*>(names::kDocumentNote)->text(),
+              "Musterbauordnung – amtliche Fassung");
+
+    // Shown from elsewhere (the comparison) by its id, at a page; ids
+    // outside the table change nothing.
+    form->showCode(kModelCode, 0);
+    EXPECT_EQ(browser->pageView()->readingPage(), 0);
+    for (const int outside : {-1, kCodeCount}) {
+        form->showCode(outside, 1);
+        EXPECT_TRUE(browser->address().endsWith("/Gesetze/Mbo1.pdf"));
+        EXPECT_EQ(form->shownCode(), kModelCode);
+    }
 }
 
 TEST_F(SearchUi, KeyboardDownIntoTheListEnterOpensEscapeCloses)

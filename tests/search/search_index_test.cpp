@@ -86,8 +86,8 @@ Pages intersect(const Pages& a, const Pages& b)
 Pages pagesOf(const SearchResults& r, int state)
 {
     Pages pages;
-    for (const StateResults& s : r.states) {
-        if (s.state != state)
+    for (const CodeResults& s : r.codes) {
+        if (s.code != state)
             continue;
         EXPECT_EQ(s.count, s.hits.size()) << "every hit is listed in these small codes";
         for (const SearchHit& h : s.hits)
@@ -96,11 +96,11 @@ Pages pagesOf(const SearchResults& r, int state)
     return pages;
 }
 
-QList<int> statesOf(const SearchResults& r)
+QList<int> codesOf(const SearchResults& r)
 {
     QList<int> out;
-    for (const StateResults& s : r.states)
-        out << s.state;
+    for (const CodeResults& s : r.codes)
+        out << s.code;
     return out;
 }
 
@@ -238,15 +238,16 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
     index(service);
     EXPECT_TRUE(service.searcher().search("Abstandsfl").unsearchable.isEmpty());
     // Their metadata mark them as samples, whatever their pages say.
-    for (int state = 0; state < kStateCount; ++state) {
-        const std::optional<DocumentRecord> record = service.indexer().documentRecord(state);
-        ASSERT_TRUE(record) << state;
-        EXPECT_TRUE(record->sample) << state;
+    for (int code = 0; code < kCodeCount; ++code) {
+        const std::optional<DocumentRecord> record = service.indexer().documentRecord(code);
+        ASSERT_TRUE(record) << code;
+        EXPECT_TRUE(record->sample) << code;
     }
 
     const QStringList words = {"Abstandsfl", "brandschutz", "ÄNDERUNG", "Gebäudeklasse", "zu"};
     const QStringList phrases = {"\"die Bauaufsichtsbehörde\"", "\"Abstandsflächen, Abstände\""};
-    for (int state : {0, 12}) { // Baden-Württemberg, Sachsen
+    // Baden-Württemberg, Sachsen and the model code.
+    for (int state : {0, 12, kModelCode}) {
         const QString file = pathOf(state);
         for (const QString& w : words)
             EXPECT_EQ(show(pagesOf(service.searcher().search(w), state)),
@@ -273,10 +274,17 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnSampleCodes)
         }
     }
 
+    // The model code's hits come after the states', under its name.
+    const SearchResults rescue = service.searcher().search("\"Erster und zweiter Rettungsweg\"");
+    ASSERT_GT(rescue.codes.size(), 1);
+    EXPECT_EQ(rescue.codes.back().code, kModelCode);
+    EXPECT_EQ(rescue.codes.back().name, QStringLiteral("Musterbauordnung"));
+    EXPECT_FALSE(rescue.codes.back().hits.isEmpty());
+
     // Headings come from the bookmarks.
     const SearchResults r = service.searcher().search("\"Abstandsflächen, Abstände\"");
-    ASSERT_FALSE(r.states.isEmpty());
-    const SearchHit& last = r.states.front().hits.back();
+    ASSERT_FALSE(r.codes.isEmpty());
+    const SearchHit& last = r.codes.front().hits.back();
     EXPECT_TRUE(last.heading.startsWith(QStringLiteral("§ "))) << last.heading.toStdString();
 #endif
 }
@@ -302,7 +310,7 @@ TEST_F(Search, ASuspendedHyphenAtALineEndIsFound)
     EXPECT_EQ(show(ours), "1 3 ") << show(theirs);
     for (int page : theirs)
         EXPECT_TRUE(ours.count(page)) << "missed on page " << page;
-    for (const StateResults& s : g.states)
+    for (const CodeResults& s : g.codes)
         for (const SearchHit& h : s.hits)
             EXPECT_TRUE(h.snippet.contains("\x01" + suspended + "\x02")) << h.snippet.toStdString();
 }
@@ -347,11 +355,11 @@ TEST_F(Search, PagesAgreeWithPdfgrepOnDebianPdfs)
 
     // Headings come from the bookmarks: every hit after the first bookmark has one.
     const SearchResults r = service.searcher().search("Abschnitt");
-    ASSERT_FALSE(r.states.isEmpty());
+    ASSERT_FALSE(r.codes.isEmpty());
     int withHeading = 0;
-    for (const SearchHit& h : r.states.front().hits)
+    for (const SearchHit& h : r.codes.front().hits)
         withHeading += h.heading.isEmpty() ? 0 : 1;
-    EXPECT_GE(withHeading, r.states.front().hits.size() - 1);
+    EXPECT_GE(withHeading, r.codes.front().hits.size() - 1);
 }
 
 // Words broken at line ends and an accent written as two characters, in a
@@ -369,9 +377,9 @@ TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
     // What is marked in the snippet of the one hit.
     const auto marked = [&](const QString& query) {
         const SearchResults r = service.searcher().search(query);
-        if (r.states.size() != 1 || r.states[0].hits.size() != 1)
+        if (r.codes.size() != 1 || r.codes[0].hits.size() != 1)
             return QStringLiteral("no single hit");
-        const QString snippet = r.states[0].hits[0].snippet;
+        const QString snippet = r.codes[0].hits[0].snippet;
         const qsizetype begin = snippet.indexOf('\x01') + 1;
         return snippet.mid(begin, snippet.indexOf('\x02') - begin);
     };
@@ -387,7 +395,7 @@ TEST_F(Search, FindsWordsBrokenAtLineEndsAndDecomposedAccents)
     for (const auto& [query, mark] : queriesAndMarks)
         EXPECT_EQ(marked(query), mark) << query.toStdString();
     for (const char* missing : {"WindowsProgramme", "Gewerbeund", "Onlinedokumentation"})
-        EXPECT_TRUE(service.searcher().search(QString::fromUtf8(missing)).states.isEmpty())
+        EXPECT_TRUE(service.searcher().search(QString::fromUtf8(missing)).codes.isEmpty())
             << missing;
 }
 
@@ -404,11 +412,11 @@ TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
 
     const SearchResults r = service.searcher().search("zauneidechse");
     EXPECT_TRUE(r.complete);
-    EXPECT_EQ(statesOf(r), (QList<int>{0, 9}));
+    EXPECT_EQ(codesOf(r), (QList<int>{0, 9}));
     EXPECT_EQ(r.totalCount(), 3);
-    ASSERT_EQ(r.states.size(), 2);
-    const StateResults& nw = r.states[1];
-    EXPECT_EQ(nw.stateName, QStringLiteral("Nordrhein-Westfalen"));
+    ASSERT_EQ(r.codes.size(), 2);
+    const CodeResults& nw = r.codes[1];
+    EXPECT_EQ(nw.name, QStringLiteral("Nordrhein-Westfalen"));
     EXPECT_EQ(nw.count, 2);
     ASSERT_EQ(nw.hits.size(), 2);
     EXPECT_EQ(nw.hits[0].page, 1);
@@ -420,41 +428,43 @@ TEST_F(Search, ResultsAreGroupedByStateWithHeadingPageAndMarkedSnippet)
     EXPECT_EQ(
         snippetToHtml(nw.hits[1].snippet),
         QStringLiteral("§ 2 Begriffe Keine <b>Zauneidechse</b> hier? Doch: <b>ZAUNEIDECHSE</b>."));
-    EXPECT_EQ(r.states[0].hits[0].heading, QString()); // no heading before it
+    EXPECT_EQ(r.codes[0].hits[0].heading, QString()); // no heading before it
 
-    // The states without a document cannot be searched and say so.
-    EXPECT_EQ(r.unsearchable, (QList<int>{2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}));
+    // The codes without a document cannot be searched and say so, the
+    // model code among them.
+    EXPECT_EQ(r.unsearchable,
+              (QList<int>{2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, kModelCode}));
 
-    // In parts, state by state until enough hits are gathered: the same.
+    // In parts, code by code until enough hits are gathered: the same.
     struct Part {
         int from;
         int enough;
-        QList<int> states;
+        QList<int> codes;
         int next;
     };
     const Part parts[] = {{0, 1, {0}, 1},
                           {1, 1, {9}, 10},
-                          {10, 1, {}, kStateCount},
+                          {10, 1, {}, kCodeCount},
                           {0, 3, {0, 9}, 10},
-                          {0, 100, {0, 9}, kStateCount}};
+                          {0, 100, {0, 9}, kCodeCount}};
     for (const Part& p : parts) {
         SCOPED_TRACE(p.from);
         int next = -1;
         const SearchResults part =
             service.searcher().searchPart("zauneidechse", p.from, p.enough, &next);
-        EXPECT_EQ(statesOf(part), p.states);
+        EXPECT_EQ(codesOf(part), p.codes);
         EXPECT_EQ(next, p.next);
         EXPECT_EQ(part.unsearchable, r.unsearchable);
-        for (const StateResults& s : part.states) {
-            const StateResults& whole = s.state == 0 ? r.states[0] : r.states[1];
+        for (const CodeResults& s : part.codes) {
+            const CodeResults& whole = s.code == 0 ? r.codes[0] : r.codes[1];
             EXPECT_EQ(s.count, whole.count);
             ASSERT_EQ(s.hits.size(), whole.hits.size());
             for (qsizetype k = 0; k < s.hits.size(); ++k)
                 EXPECT_EQ(s.hits[k].snippet, whole.hits[k].snippet);
         }
     }
-    EXPECT_TRUE(service.searcher().search("   ").states.isEmpty());
-    EXPECT_TRUE(service.searcher().search("\"").states.isEmpty());
+    EXPECT_TRUE(service.searcher().search("   ").codes.isEmpty());
+    EXPECT_TRUE(service.searcher().search("\"").codes.isEmpty());
 }
 
 // A changed document is read again, a removed one drops out, unchanged ones
@@ -492,7 +502,7 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
 
     SearchResults r = service.searcher().search("Landesbauordnung");
     EXPECT_TRUE(r.complete);
-    EXPECT_EQ(statesOf(r), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(codesOf(r), (QList<int>{0, 1, 2}));
     EXPECT_EQ(r.unsearchable.mid(0, 4),
               (QList<int>{3, 4, 5, 6})); // garbage, cut off, no text, missing
     EXPECT_FALSE(r.unsearchable.contains(2));
@@ -505,15 +515,15 @@ TEST_F(Search, IndexFollowsTheDocumentFolder)
     ASSERT_TRUE(QFile::remove(pathOf(2)));
     EXPECT_EQ(index(service), 2);
     r = service.searcher().search("Landesbauordnung");
-    EXPECT_EQ(statesOf(r), (QList<int>{0}));
-    EXPECT_EQ(statesOf(service.searcher().search("Neufassung")), (QList<int>{1}));
+    EXPECT_EQ(codesOf(r), (QList<int>{0}));
+    EXPECT_EQ(codesOf(service.searcher().search("Neufassung")), (QList<int>{1}));
     EXPECT_EQ(pagesOf(service.searcher().search("Neufassung"), 1), (Pages{0, 1}));
     EXPECT_TRUE(r.unsearchable.contains(2));
 
     // A damaged file repaired: read again.
     writeCode(3, 5, 1);
     EXPECT_EQ(index(service), 1);
-    EXPECT_EQ(statesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0, 3}));
+    EXPECT_EQ(codesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0, 3}));
 }
 
 // While the program runs, a code replaced in the watched folder is read
@@ -533,7 +543,7 @@ TEST_F(Search, ACodeReplacedWhileRunningIsReadAgain)
     EXPECT_FALSE(service.indexer().isDocumentCurrent(6)) << "not the file the index read";
     EXPECT_TRUE(service.indexer().isDocumentCurrent(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.indexer().isDocumentCurrent(6); }, 60000));
-    EXPECT_EQ(statesOf(service.searcher().search("Zauneidechse")), (QList<int>{6}));
+    EXPECT_EQ(codesOf(service.searcher().search("Zauneidechse")), (QList<int>{6}));
     EXPECT_EQ(pagesOf(service.searcher().search("Zauneidechse"), 6), (Pages{0}));
     EXPECT_TRUE(pagesOf(service.searcher().search("Landesbauordnung Hessen"), 6).empty());
     EXPECT_FALSE(pagesOf(service.searcher().search("Landesbauordnung"), 0).empty());
@@ -548,8 +558,8 @@ TEST_F(Search, ACodeReplacedWhileRunningIsReadAgain)
     ASSERT_TRUE(
         writeSamplePdf(pathOf(6), {{"Hessische Bauordnung", "Der Feldhamster ist zu schützen."}}));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !service.searcher().search("Feldhamster").states.isEmpty(); }, 60000));
-    EXPECT_TRUE(service.searcher().search("Zauneidechse").states.isEmpty());
+        [&] { return !service.searcher().search("Feldhamster").codes.isEmpty(); }, 60000));
+    EXPECT_TRUE(service.searcher().search("Zauneidechse").codes.isEmpty());
 }
 
 // A damaged code repaired while the program runs becomes searchable; one
@@ -565,16 +575,15 @@ TEST_F(Search, RepairedDeletedAndAddedCodesFollowWhileRunning)
     SearchService service(indexFile);
     index(service);
     SearchResults r = service.searcher().search("Landesbauordnung");
-    ASSERT_EQ(statesOf(r), (QList<int>{0, 1}));
+    ASSERT_EQ(codesOf(r), (QList<int>{0, 1}));
     ASSERT_TRUE(r.unsearchable.contains(3));
 
     // Written over in place: the same file, repaired.
     writeCode(3, 83, 2);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return statesOf(service.searcher().search("Landesbauordnung")).contains(3); },
-        60000));
+        [&] { return codesOf(service.searcher().search("Landesbauordnung")).contains(3); }, 60000));
     r = service.searcher().search("Landesbauordnung Brandenburg");
-    EXPECT_EQ(statesOf(r), (QList<int>{3}));
+    EXPECT_EQ(codesOf(r), (QList<int>{3}));
     EXPECT_FALSE(r.unsearchable.contains(3));
 
     ASSERT_TRUE(QFile::remove(pathOf(1)));
@@ -582,7 +591,7 @@ TEST_F(Search, RepairedDeletedAndAddedCodesFollowWhileRunning)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             r = service.searcher().search("Landesbauordnung");
-            return statesOf(r) == QList<int>{0, 3, 4};
+            return codesOf(r) == QList<int>{0, 3, 4};
         },
         60000));
     EXPECT_TRUE(r.unsearchable.contains(1));
@@ -599,7 +608,7 @@ TEST_F(Search, DamagedIndexFileIsBuiltAnew)
         index(service);
         const SearchResults r = service.searcher().search("Landesbauordnung");
         EXPECT_TRUE(r.indexAvailable);
-        EXPECT_EQ(statesOf(r), (QList<int>{0}));
+        EXPECT_EQ(codesOf(r), (QList<int>{0}));
     };
     damage([] {}); // the first build
     damage([&] { // garbage over the whole file
@@ -643,7 +652,7 @@ TEST_F(Search, IndexThatCannotBeWrittenLeavesSearchEmpty)
     const SearchResults r = service.searcher().search("Landesbauordnung");
     EXPECT_FALSE(r.indexAvailable);
     EXPECT_TRUE(r.complete);
-    EXPECT_TRUE(r.states.isEmpty());
+    EXPECT_TRUE(r.codes.isEmpty());
     // The folder and why.
     EXPECT_EQ(r.indexProblem,
               "Der Suchindex kann im Ordner „" + dir.filePath("not-a-folder") +
@@ -689,7 +698,7 @@ TEST_F(Search, AnIndexInAFolderThatCannotBeWrittenIsSearchedAsItStands)
         index(service);
         const SearchResults r = service.searcher().search("Landesbauordnung");
         EXPECT_TRUE(r.indexAvailable);
-        EXPECT_EQ(statesOf(r), (QList<int>{0}));
+        EXPECT_EQ(codesOf(r), (QList<int>{0}));
         EXPECT_EQ(r.indexProblem,
                   "Der Suchindex im Ordner „" + QFileInfo(indexFile).absolutePath() +
                       "“ kann nicht aktualisiert werden (keine Schreibrechte); gesucht wird in "
@@ -713,7 +722,7 @@ TEST_F(Search, IndexLivesInTheUsersCacheFolder)
     {
         SearchService service;
         index(service);
-        EXPECT_EQ(statesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0}));
+        EXPECT_EQ(codesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0}));
     }
     EXPECT_TRUE(QFile::exists(dir.filePath("xdg-cache/Tolvane/Perimax2016/search.sqlite")));
     qputenv("XDG_CACHE_HOME", old);
@@ -791,7 +800,7 @@ TEST_F(Search, StopsWhenClosedWhileIndexing)
     // What was stored stays usable: the next run reads the rest.
     SearchService service(indexFile);
     index(service);
-    EXPECT_EQ(statesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(codesOf(service.searcher().search("Landesbauordnung")), (QList<int>{0, 1, 2, 3}));
     // Closed while it makes the word counts for comparing, on a thread of
     // their own: the sanitizers' run sees whatever it leaves behind.
     service.comparer().prepare();

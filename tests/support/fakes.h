@@ -170,10 +170,12 @@ struct StubRecords : VersionRecordPort {
     }
 };
 
-// A file dialog the user always cancels.
+// A file dialog the user always cancels; counts how often it was shown.
 struct StubFileDialog : FileDialogPort {
+    int shown = 0;
     std::optional<std::string> chooseFile(const std::string&, const std::string&) override
     {
+        ++shown;
         return std::nullopt;
     }
 };
