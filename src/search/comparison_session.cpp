@@ -135,7 +135,8 @@ bool ComparisonSession::compare(const QString& input)
 
 bool ComparisonSession::compareProvisionAt(int state, int page, const QString& title)
 {
-    if (!stateAt(state))
+    // A state's code or the model code's.
+    if (!codeAt(state))
         return false;
     const QString number = provisionNumberOf(title);
     const QString named = number.isEmpty()

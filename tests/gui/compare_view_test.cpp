@@ -1194,6 +1194,17 @@ TEST_F(CompareWindowTest, DeviationsFromTheModelCodeAndTheMapOfAFigure)
               QStringLiteral("Baden-Württemberg: 2,5 m"));
     EXPECT_EQ(figures->map()->stateText(kSachsen), QStringLiteral("Sachsen: 3 m"));
     figures->close();
+
+    // A provision of the model code compared from its outline or a hit; its
+    // row opens the model code at the provision.
+    view->compareProvisionAt(kModelCode, 0, QStringLiteral("§ 6 Abstandsflächen, Abstände"));
+    EXPECT_EQ(view->topic(), QStringLiteral("§ 6 MBO"));
+    QTreeView* rows = view->rows();
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    QTest::keyClick(rows, Qt::Key_Return);
+    BrowserPanel* browser = form.browserPanel();
+    ASSERT_EQ(browser->showing(), BrowserPanel::Showing::Pdf) << browser->errorText().toStdString();
+    EXPECT_TRUE(browser->address().endsWith(QStringLiteral("/Gesetze/Mbo1.pdf")));
 }
 
 } // namespace
