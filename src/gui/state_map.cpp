@@ -27,12 +27,13 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSvgGenerator>
 #include <QToolTip>
 #include <QTransform>
 
 #include "core/failure_cause.h"
 #include "core/object_names.h"
+#include "reader/pdf_module.h"
+#include "search/program_module.h"
 
 namespace perimax {
 namespace {
@@ -695,15 +696,17 @@ bool StateMap::saveAs(const QString& path, QString* error) const
         painter.end();
         drawn = image.save(&file, "PNG");
     } else if (suffix == QLatin1String("svg")) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file);
-        generator.setSize(kCanvas.toSize());
-        generator.setViewBox(QRectF(QPointF(), kCanvas));
-        generator.setTitle(title_);
-        generator.setDescription(attribution());
-        QPainter painter(&generator);
-        paint(painter, QRectF(QPointF(), kCanvas));
-        drawn = painter.end();
+        // QtSvg comes with the PDF module, loaded only now.
+        const auto writeSvg = reinterpret_cast<WriteSvgFn>(
+            programModuleFunction(QStringLiteral("perimax_pdf"), "perimaxWriteSvg"));
+        if (!writeSvg)
+            return failed(QStringLiteral("Die Karte kann nicht als SVG gespeichert werden: das "
+                                         "PDF-Modul des Programms fehlt. PNG und PDF gehen "
+                                         "weiterhin."));
+        const std::function<void(QPainter&)> draw = [this](QPainter& painter) {
+            paint(painter, QRectF(QPointF(), kCanvas));
+        };
+        drawn = writeSvg(&file, kCanvas, title_, attribution(), &draw);
     } else {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));

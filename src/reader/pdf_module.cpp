@@ -2,6 +2,10 @@
 // loads it with the first code shown inside the window or the first code the
 // search index has to read, so that start-up does not map QtPdf.
 #include "reader/pdf_module.h"
+
+#include <QPainter>
+#include <QSvgGenerator>
+
 #include "reader/pdf_pane_widget.h"
 #include "reader/printing.h"
 #include "search/pdf_text.h"
@@ -35,4 +39,19 @@ extern "C" Q_DECL_EXPORT bool perimaxPrintDocument(QTextDocument* document, cons
                                                    const QString& dialogTitle, QWidget* parent)
 {
     return perimax::printDocument(*document, name, dialogTitle, parent);
+}
+
+extern "C" Q_DECL_EXPORT bool perimaxWriteSvg(QIODevice* device, const QSizeF& size,
+                                              const QString& title, const QString& description,
+                                              const std::function<void(QPainter&)>* paint)
+{
+    QSvgGenerator generator;
+    generator.setOutputDevice(device);
+    generator.setSize(size.toSize());
+    generator.setViewBox(QRectF(QPointF(), size));
+    generator.setTitle(title);
+    generator.setDescription(description);
+    QPainter painter(&generator);
+    (*paint)(painter);
+    return painter.end();
 }
