@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "bench/paint_watch.h"
 #include "bench/percentile.h"
 #include "core/states.h"
 #include "gui/compare_view.h"
@@ -41,33 +42,7 @@ using namespace perimax;
 namespace {
 
 using bench::percentile;
-
-// Notes when a widget has painted.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// From `request` to the next paint of `viewport`, in ms.
-template <class Request> double untilPainted(QWidget* viewport, Request request)
-{
-    PaintWatch watch(viewport);
-    QElapsedTimer clock;
-    clock.start();
-    request();
-    while (!watch.painted && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return clock.nsecsElapsed() / 1e6;
-}
+using bench::untilPainted;
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "bench/paint_watch.h"
 #include "bench/percentile.h"
 #include "core/states.h"
 #include "gui/deviation_view.h"
@@ -32,31 +33,7 @@ using namespace perimax;
 namespace {
 
 using bench::percentile;
-
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-template <class Request> double untilPainted(QWidget* viewport, Request request)
-{
-    PaintWatch watch(viewport);
-    QElapsedTimer clock;
-    clock.start();
-    request();
-    while (!watch.painted && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return clock.nsecsElapsed() / 1e6;
-}
+using bench::untilPainted;
 
 } // namespace
 

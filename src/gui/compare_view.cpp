@@ -22,6 +22,7 @@
 #include "core/states.h"
 #include "gui/comparison_printout.h"
 #include "gui/key_figures_view.h"
+#include "gui/save_dialog.h"
 #include "gui/side_by_side.h"
 #include "platform/qt/comparison_choices.h"
 #include "reader/pdf_module.h"
@@ -503,17 +504,11 @@ bool CompareView::saveAsPdf(const QString& file)
 
 void CompareView::saveAsPdfAsked()
 {
-    QString name = topic().simplified();
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
-    QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Vergleich als PDF speichern"),
-        QDir::home().filePath(QStringLiteral("Vergleich %1.pdf").arg(name.simplified())),
-        QStringLiteral("PDF-Dokumente (*.pdf)"));
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        file += QStringLiteral(".pdf");
-    saveAsPdf(file);
+    const QString file = askSaveFile(this, QStringLiteral("Vergleich als PDF speichern"),
+                                     QStringLiteral("Vergleich ") + topic(),
+                                     {QStringLiteral("PDF-Dokumente (*.pdf)")});
+    if (!file.isEmpty())
+        saveAsPdf(file);
 }
 
 void CompareView::print()

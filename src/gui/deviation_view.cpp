@@ -1,7 +1,6 @@
 #include "gui/deviation_view.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "core/object_names.h"
 #include "core/startup.h"
 #include "core/states.h"
+#include "gui/save_dialog.h"
 #include "search/deviation_table.h"
 
 namespace perimax {
@@ -292,28 +292,20 @@ bool DeviationView::saveAsPdf(const QString& file)
 
 void DeviationView::saveCsvAsked()
 {
-    QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Abweichungen als CSV speichern"),
-        QDir::home().filePath(QStringLiteral("Abweichungen von der MBO.csv")),
-        QStringLiteral("CSV-Dateien (*.csv)"));
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        file += QStringLiteral(".csv");
-    saveAsCsv(file);
+    const QString file = askSaveFile(this, QStringLiteral("Abweichungen als CSV speichern"),
+                                     QStringLiteral("Abweichungen von der MBO"),
+                                     {QStringLiteral("CSV-Dateien (*.csv)")});
+    if (!file.isEmpty())
+        saveAsCsv(file);
 }
 
 void DeviationView::savePdfAsked()
 {
-    QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Abweichungen als PDF speichern"),
-        QDir::home().filePath(QStringLiteral("Abweichungen von der MBO.pdf")),
-        QStringLiteral("PDF-Dokumente (*.pdf)"));
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        file += QStringLiteral(".pdf");
-    saveAsPdf(file);
+    const QString file = askSaveFile(this, QStringLiteral("Abweichungen als PDF speichern"),
+                                     QStringLiteral("Abweichungen von der MBO"),
+                                     {QStringLiteral("PDF-Dokumente (*.pdf)")});
+    if (!file.isEmpty())
+        saveAsPdf(file);
 }
 
 } // namespace perimax

@@ -32,6 +32,7 @@
 
 #include "core/failure_cause.h"
 #include "core/object_names.h"
+#include "gui/save_dialog.h"
 #include "reader/pdf_module.h"
 #include "search/program_module.h"
 
@@ -727,26 +728,13 @@ bool StateMap::saveAs(const QString& path, QString* error) const
 
 void StateMap::saveAsAsked()
 {
-    QString name = title_.simplified();
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
-    if (name.isEmpty())
-        name = QStringLiteral("Karte");
-    const QString png = QStringLiteral("PNG-Bild (*.png)");
-    const QString svg = QStringLiteral("SVG-Grafik (*.svg)");
-    const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
-    QString filter = png;
-    QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Karte speichern"),
-        QDir::home().filePath(name.simplified() + QStringLiteral(".png")),
-        QStringList{png, svg, pdf}.join(QStringLiteral(";;")), &filter);
+    const QString file =
+        askSaveFile(this, QStringLiteral("Karte speichern"),
+                    title_.simplified().isEmpty() ? QStringLiteral("Karte") : title_,
+                    {QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("SVG-Grafik (*.svg)"),
+                     QStringLiteral("PDF-Dokument (*.pdf)")});
     if (file.isEmpty())
         return;
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") &&
-        suffix != QLatin1String("pdf"))
-        file += filter == svg ? QStringLiteral(".svg")
-            : filter == pdf   ? QStringLiteral(".pdf")
-                              : QStringLiteral(".png");
     QString error;
     if (!saveAs(file, &error))
         QMessageBox::warning(this, QStringLiteral("Warnung"), error);

@@ -753,6 +753,22 @@ protected:
         system_.folder = std::filesystem::path(samples_.path().toStdString()) / "";
     }
 
+    // The window over the sample codes, shown, their index built: its
+    // service.
+    void openOnSampleCodes(MainWindow& form, search::SearchService** service)
+    {
+        ASSERT_NO_FATAL_FAILURE(useSampleCodes());
+        *service = new search::SearchService(samples_.filePath(QStringLiteral("index.sqlite")));
+        search::SearchService* s = *service;
+        QSignalSpy indexed(&s->indexer(), &search::Indexer::finished);
+        form.setSearchService(s);
+        form.resize(1100, 750);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !indexed.isEmpty() && !s->indexer().isIndexing(); }, 120000));
+    }
+
     QTemporaryDir samples_;
 };
 
@@ -1015,16 +1031,9 @@ TEST_F(CompareWindowTest, AnyProvisionChosenFromTheCodeIsKeptThoughNoCandidate)
 
 TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes)
 {
-    ASSERT_NO_FATAL_FAILURE(useSampleCodes());
     MainWindow form(ports());
-    auto* service = new search::SearchService(samples_.filePath(QStringLiteral("index.sqlite")));
-    QSignalSpy indexed(&service->indexer(), &search::Indexer::finished);
-    form.setSearchService(service);
-    form.resize(1100, 750);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !indexed.isEmpty() && !service->indexer().isIndexing(); }, 120000));
+    search::SearchService* service = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openOnSampleCodes(form, &service));
 
     CompareView* view = form.showComparison();
     // QTest types ASCII only: the umlaut goes in as text.
@@ -1102,16 +1111,9 @@ TEST_F(CompareWindowTest, ATopicTypedInFindsEveryStatesProvisionInTheSampleCodes
 // 0,25 H, Lower Saxony's boundary distances of 0,5 H).
 TEST_F(CompareWindowTest, DeviationsFromTheModelCodeAndTheMapOfAFigure)
 {
-    ASSERT_NO_FATAL_FAILURE(useSampleCodes());
     MainWindow form(ports());
-    auto* service = new search::SearchService(samples_.filePath(QStringLiteral("index.sqlite")));
-    QSignalSpy indexed(&service->indexer(), &search::Indexer::finished);
-    form.setSearchService(service);
-    form.resize(1100, 750);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !indexed.isEmpty() && !service->indexer().isIndexing(); }, 120000));
+    search::SearchService* service = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openOnSampleCodes(form, &service));
 
     DeviationView* deviations = form.showDeviations();
     ASSERT_TRUE(QTest::qWaitFor(

@@ -60,14 +60,23 @@ int stateOfCode(const std::string& code)
     return -1;
 }
 
-TEST(DeviationEvaluation, ModelSet)
-{
+// The set's codes written as PDFs into a document folder of their own.
+class ModelSet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(writeEvalCodes(set, folder));
+    }
+
     const std::filesystem::path set =
         std::filesystem::path(PERIMAX_SOURCE_DIR) / "tests" / "search" / "eval_model";
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath("Gesetze");
-    ASSERT_TRUE(writeEvalCodes(set, folder));
+};
+
+TEST_F(ModelSet, DeviationsAsWrittenDown)
+{
     SearchService service(dir.filePath("search.sqlite"));
     QSignalSpy finished(&service.indexer(), &search::Indexer::finished);
     service.indexer().start(folder);
@@ -116,14 +125,8 @@ TEST(DeviationEvaluation, ModelSet)
 
 // A code read anew redraws its own column and no other: Lower Saxony's
 // code replaced by one with the model's words.
-TEST(DeviationTable, ACodeReadAnewUpdatesItsColumn)
+TEST_F(ModelSet, ACodeReadAnewUpdatesItsColumn)
 {
-    const std::filesystem::path set =
-        std::filesystem::path(PERIMAX_SOURCE_DIR) / "tests" / "search" / "eval_model";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString folder = dir.filePath("Gesetze");
-    ASSERT_TRUE(writeEvalCodes(set, folder));
     SearchService service(dir.filePath("search.sqlite"));
     DeviationTable& table = service.deviations();
     QSignalSpy computing(&table, &DeviationTable::computingChanged);
