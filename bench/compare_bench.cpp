@@ -32,6 +32,7 @@
 
 #include "bench/paint_watch.h"
 #include "bench/percentile.h"
+#include "bench/sample_index.h"
 #include "core/states.h"
 #include "gui/compare_view.h"
 #include "gui/side_by_side.h"
@@ -62,20 +63,11 @@ int main(int argc, char** argv)
             topic = args[++i];
     }
     QTemporaryDir scratch;
-    if (documents.isEmpty()) {
-        documents = scratch.filePath(QStringLiteral("Gesetze"));
-        const QString maker = QCoreApplication::applicationDirPath() + "/make_documents";
-        if (QProcess::execute(maker, {documents}) != 0) {
-            std::fprintf(stderr, "make_documents failed\n");
-            return 2;
-        }
-    }
+    if (!bench::sampleCodes(documents, scratch))
+        return 2;
 
     search::SearchService service(scratch.filePath(QStringLiteral("compare.sqlite")));
-    QEventLoop indexed;
-    QObject::connect(&service.indexer(), &search::Indexer::finished, &indexed, &QEventLoop::quit);
-    service.indexer().start(documents);
-    indexed.exec();
+    bench::buildIndex(service, documents);
 
     CompareView view;
     view.setService(&service);

@@ -23,6 +23,7 @@
 
 #include "bench/paint_watch.h"
 #include "bench/percentile.h"
+#include "bench/sample_index.h"
 #include "core/states.h"
 #include "gui/deviation_view.h"
 #include "search/deviation_table.h"
@@ -50,19 +51,10 @@ int main(int argc, char** argv)
             runs = std::max(1, args[++i].toInt());
     }
     QTemporaryDir scratch;
-    if (documents.isEmpty()) {
-        documents = scratch.filePath(QStringLiteral("Gesetze"));
-        const QString maker = QCoreApplication::applicationDirPath() + "/make_documents";
-        if (QProcess::execute(maker, {documents}) != 0) {
-            std::fprintf(stderr, "make_documents failed\n");
-            return 2;
-        }
-    }
+    if (!bench::sampleCodes(documents, scratch))
+        return 2;
     search::SearchService service(scratch.filePath(QStringLiteral("deviations.sqlite")));
-    QEventLoop indexed;
-    QObject::connect(&service.indexer(), &search::Indexer::finished, &indexed, &QEventLoop::quit);
-    service.indexer().start(documents);
-    indexed.exec();
+    bench::buildIndex(service, documents);
 
     // Baseline: one topic compared on this thread.
     std::vector<double> topic;
