@@ -221,13 +221,22 @@ void DeviationView::openCell(const QModelIndex& index)
         emit provisionAsked(id, state);
 }
 
+bool DeviationView::reportSaved(const QString& file, bool written)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    status_->setText(
+        written ? QStringLiteral("Als „%1“ gespeichert.").arg(shown)
+                : QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.").arg(shown));
+    return written;
+}
+
 bool DeviationView::saveAsCsv(const QString& file)
 {
     if (!model_)
         return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return reportSaved(file, false);
     // With a byte order mark, so that spreadsheets read the umlauts.
     out.write("\xEF\xBB\xBF");
     out.write(model_->toCsv().toUtf8());
@@ -271,7 +280,7 @@ bool DeviationView::saveAsPdf(const QString& file)
         return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return reportSaved(file, false);
     {
         QPdfWriter writer(&out);
         writer.setTitle(QStringLiteral("Abweichungen von der Musterbauordnung"));

@@ -49,6 +49,8 @@ signals:
 
 private:
     void updateStatus();
+    // Says where the table was saved, or that it could not be; `written`.
+    bool reportSaved(const QString& file, bool written);
     void openCell(const QModelIndex& index);
     void saveCsvAsked();
     void savePdfAsked();
