@@ -240,12 +240,7 @@ bool DeviationView::saveAsCsv(const QString& file)
     // With a byte order mark, so that spreadsheets read the umlauts.
     out.write("\xEF\xBB\xBF");
     out.write(model_->toCsv().toUtf8());
-    const bool written = out.commit();
-    status_->setText(
-        written ? QStringLiteral("Als „%1“ gespeichert.").arg(QDir::toNativeSeparators(file))
-                : QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
-                      .arg(QDir::toNativeSeparators(file)));
-    return written;
+    return reportSaved(file, out.commit());
 }
 
 QString DeviationView::tableHtml() const
@@ -291,12 +286,7 @@ bool DeviationView::saveAsPdf(const QString& file)
         document.setHtml(tableHtml());
         document.print(&writer);
     }
-    const bool written = out.commit();
-    status_->setText(
-        written ? QStringLiteral("Als „%1“ gespeichert.").arg(QDir::toNativeSeparators(file))
-                : QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")
-                      .arg(QDir::toNativeSeparators(file)));
-    return written;
+    return reportSaved(file, out.commit());
 }
 
 void DeviationView::saveCsvAsked()
