@@ -151,6 +151,8 @@ DeviationView::DeviationView(QWidget* parent) : QWidget(parent)
         proxy_->invalidate();
         updateStatus();
     });
+    // A click opens a cell, as a link would; so do Enter and a double click.
+    connect(view_, &QTableView::clicked, this, &DeviationView::openCell);
     connect(view_, &QTableView::activated, this, &DeviationView::openCell);
     connect(saveCsv_, &QPushButton::clicked, this, &DeviationView::saveCsvAsked);
     connect(savePdf_, &QPushButton::clicked, this, &DeviationView::savePdfAsked);

@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1163,9 +1164,11 @@ TEST_F(CompareWindowTest, DeviationsFromTheModelCodeAndTheMapOfAFigure)
     EXPECT_FALSE(
         deviations->saveAsCsv(samples_.filePath(QStringLiteral("fehlt/abweichungen.csv"))));
 
-    // A cell opens the state's provision beside the model's.
-    deviations->table()->setCurrentIndex(cell(kBadenWuerttemberg));
-    QTest::keyClick(deviations->table(), Qt::Key_Return);
+    // A click on a cell opens the state's provision beside the model's.
+    QTableView* grid = deviations->table();
+    grid->scrollTo(cell(kBadenWuerttemberg));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(cell(kBadenWuerttemberg)).center());
     CompareView* view = form.compareView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
