@@ -1174,6 +1174,8 @@ TEST_F(CompareWindowTest, DeviationsFromTheModelCodeAndTheMapOfAFigure)
     EXPECT_TRUE(view->isVisible());
     EXPECT_TRUE(deviations->isHidden());
     EXPECT_EQ(view->chosenStates(), (QList<int>{kModelCode, kBadenWuerttemberg}));
+    // Which text the model's column is: the sample, as the states' are.
+    EXPECT_EQ(view->session().stateNote(kModelCode), QStringLiteral("Musterdokument"));
     EXPECT_TRUE(view->sideBySideHtml().contains(QStringLiteral("2,5</span> m")))
         << view->sideBySideHtml().toStdString();
 
