@@ -31,6 +31,8 @@ function(perimax_add_state_outlines target)
     DEPENDS ${_svg} simplify_map
     COMMENT "The map's outlines simplified into ${_out}"
     VERBATIM)
+  # The file is made anew by each build: without its time in the resource
+  # (rcc's first format has none), two builds of one tree are the same.
   qt_add_resources(${target} state_outlines PREFIX /map BASE ${CMAKE_CURRENT_BINARY_DIR}/map
-    FILES ${_out})
+    FILES ${_out} OPTIONS --format-version 1)
 endfunction()
