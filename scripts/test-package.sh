@@ -4,13 +4,14 @@
 # --pedantic reports nothing but what packaging/lintian-overrides/ explains,
 # the packages hold the layout they should, a second build of the same tree
 # gives the same bytes, and the program started from the unpacked packages
-# under Xvfb comes up and finds the sixteen codes.
+# under Xvfb comes up and finds the seventeen codes (the states' and the
+# model code).
 #
 # Run as root, it also makes a minimal Debian 12 system (debootstrap
 # --variant=minbase, from the archive apt uses here), installs the packages
 # there with apt-get and nothing else, and starts the program as a normal
 # user under Xvfb: the desktop finds a PDF viewer, the window's class is the
-# desktop entry's, the sixteen codes are indexed, a search opens a code
+# desktop entry's, the seventeen codes are indexed, a search opens a code
 # inside the window; as root, a read-in leaves /usr untouched; a purge
 # keeps the user's files. PERIMAX_SKIP_MINIMAL_SYSTEM=1 leaves that part out.
 set -euo pipefail
@@ -104,7 +105,7 @@ done
 [ "$(readlink "$root/usr/lib/perimax/Gesetze")" = ../../share/perimax/Gesetze ] ||
   fail "/usr/lib/perimax/Gesetze does not point to /usr/share/perimax/Gesetze"
 codes=$(find "$root/usr/share/perimax/Gesetze" -name '*.pdf' | wc -l)
-[ "$codes" -eq 16 ] || fail "$codes codes in /usr/share/perimax/Gesetze, not 16"
+[ "$codes" -eq 17 ] || fail "$codes codes in /usr/share/perimax/Gesetze, not 17"
 # The web module, and only it, comes with perimax-web.
 [ "$(dpkg-deb -c "$webdeb" | grep -c '\.so$')" -eq 1 ] || fail "perimax-web holds more than the web module"
 dpkg-deb -c "$deb" | grep -q 'perimax_web\.so' && fail "perimax holds the web module"
@@ -113,7 +114,7 @@ for d in "$deb" "$webdeb"; do
   [ "$scripts" -eq 0 ] || fail "$d has maintainer scripts"
 done
 grep -qx "StartupWMClass=perimax" "$root/usr/share/applications/$id.desktop" || fail "no StartupWMClass"
-echo "Layout: as it should be, 16 codes, no maintainer scripts"
+echo "Layout: as it should be, 17 codes, no maintainer scripts"
 
 # A desktop of its own: temporary XDG folders in which /bin/true is the one
 # application for PDF files (the program ends at start without one).
@@ -140,20 +141,20 @@ PY
 chmod +x "$work/indexed-codes"
 indexed_codes() { "$work/indexed-codes" "$1"; }
 
-# Waits until the program `pid` has indexed the sixteen codes in `index`
+# Waits until the program `pid` has indexed the seventeen codes in `index`
 # (the window is up by then: indexing starts once it has been shown).
 wait_for_codes() {
   local pid=$1 index=$2
   for _ in $(seq 240); do
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "the program ended"
-    [ "$(indexed_codes "$index")" -eq 16 ] && return 0
+    [ "$(indexed_codes "$index")" -eq 17 ] && return 0
   done
-  fail "the sixteen codes were not found"
+  fail "the seventeen codes were not found"
 }
 
 # Starts a program in such a desktop under Xvfb and waits until its search
-# index holds the sixteen codes.
+# index holds the seventeen codes.
 start_and_find_codes() {
   local program=$1 home=$2
   desktop "$home"
@@ -164,15 +165,15 @@ start_and_find_codes() {
       for _ in $(seq 240); do
         sleep 0.5
         kill -0 $pid 2>/dev/null || { echo "the program ended" >&2; exit 1; }
-        if [ "$("$2" "$1/cache/Tolvane/Perimax2016/search.sqlite")" -eq 16 ]; then
+        if [ "$("$2" "$1/cache/Tolvane/Perimax2016/search.sqlite")" -eq 17 ]; then
           kill $pid; wait $pid 2>/dev/null; exit 0
         fi
       done
-      kill $pid; echo "the sixteen codes were not found" >&2; exit 1' "$program" "$home" "$work/indexed-codes"
+      kill $pid; echo "the seventeen codes were not found" >&2; exit 1' "$program" "$home" "$work/indexed-codes"
 }
 
 start_and_find_codes "$root/usr/lib/perimax/perimax" "$work/unpacked"
-echo "Unpacked packages: the window came up and the sixteen codes were found"
+echo "Unpacked packages: the window came up and the seventeen codes were found"
 
 if [ "$(id -u)" -ne 0 ] || [ "${PERIMAX_SKIP_MINIMAL_SYSTEM:-0}" = 1 ]; then
   echo "Package checks passed (the minimal system needs root)."
@@ -243,7 +244,7 @@ wait_for_codes "$pid" "$home/.cache/Tolvane/Perimax2016/search.sqlite" ||
 # Task bars group the window with its desktop entry by this class.
 window=$(x search --class '^perimax$' | head -1)
 [ -n "$window" ] || fail "no window of class perimax (the desktop entry's StartupWMClass)"
-echo "Minimal system: perimax started by a normal user, the PDF viewer found, sixteen codes"
+echo "Minimal system: perimax started by a normal user, the PDF viewer found, seventeen codes"
 
 # A search, and its first hit opened inside the window (as it is in any
 # display mode): the reader keeps that code's page when the window closes.
