@@ -597,11 +597,7 @@ DeviationView* MainWindow::showDeviations()
     }
     if (deviations_->isHidden()) {
         browser_->hide();
-        if (compare_ && !compare_->isHidden()) {
-            compare_->hide();
-            if (searchService_)
-                searchService_->comparer().release();
-        }
+        hideComparison();
         backgroundPicture_->clear();
         backgroundPicture_->hide();
         deviations_->show();
@@ -616,17 +612,22 @@ void MainWindow::compareProvision(int state, int page, const QString& title)
     showComparison()->compareProvisionAt(state, page, title);
 }
 
+void MainWindow::hideComparison()
+{
+    if (!compare_ || compare_->isHidden())
+        return;
+    compare_->hide();
+    // Its word counts are some MB a user who has done with comparing
+    // should not carry on; the view itself, with what it showed, stays.
+    if (searchService_)
+        searchService_->comparer().release();
+}
+
 void MainWindow::showInBrowser(const QString& address)
 {
     if (deviations_)
         deviations_->hide();
-    if (compare_ && !compare_->isHidden()) {
-        compare_->hide();
-        // Its word counts are some MB a user who has done with comparing
-        // should not carry on; the view itself, with what it showed, stays.
-        if (searchService_)
-            searchService_->comparer().release();
-    }
+    hideComparison();
     // Once shown, the panel stays for the rest of the run but while the
     // comparison takes its place. It is shown with its page in place, so
     // that the window paints it once.

@@ -137,6 +137,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The comparison gives way to another view; its word counts are let go of.
+    void hideComparison();
     void buildRibbon();
     void buildContent(QImage background);
     void buildNavigation();

@@ -12,7 +12,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -25,7 +24,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QToolTip>
 #include <QTransform>

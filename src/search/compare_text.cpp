@@ -19,17 +19,9 @@ QStringList wordsOf(const QString& text)
     return text.split(blanks, Qt::SkipEmptyParts);
 }
 
-// What is compared of a word: without case and the punctuation around it.
 std::string comparedForm(const QString& word)
 {
-    qsizetype begin = 0;
-    qsizetype end = word.size();
-    while (begin < end && word.at(begin).isPunct())
-        ++begin;
-    while (end > begin && word.at(end - 1).isPunct())
-        --end;
-    const QString core = begin < end ? word.mid(begin, end - begin) : word;
-    return core.toCaseFolded().toStdString();
+    return comparedWordForm(word).toStdString();
 }
 
 std::vector<std::string> comparedForms(const QStringList& words)
@@ -58,6 +50,18 @@ QList<MarkedWord> unmarked(const QString& text)
 }
 
 } // namespace
+
+QString comparedWordForm(const QString& word)
+{
+    qsizetype begin = 0;
+    qsizetype end = word.size();
+    while (begin < end && word.at(begin).isPunct())
+        ++begin;
+    while (end > begin && word.at(end - 1).isPunct())
+        --end;
+    const QString core = begin < end ? word.mid(begin, end - begin) : word;
+    return core.toCaseFolded();
+}
 
 QList<AlignedParagraph> alignParagraphs(const QStringList& texts)
 {

@@ -24,6 +24,10 @@ struct AlignedParagraph {
 // the first text's paragraphs are the backbone.
 QList<AlignedParagraph> alignParagraphs(const QStringList& texts);
 
+// What is compared of a word: without case and the punctuation around it
+// ("Abstandsflächen," and "abstandsflächen" are one).
+QString comparedWordForm(const QString& word);
+
 struct MarkedWord {
     QString text;
     bool differs = false;

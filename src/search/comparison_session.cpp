@@ -338,8 +338,7 @@ void ComparisonSession::refreshDeviations(int state)
 {
     updateDeviations();
     if (state == kModelCode)
-        for (int row = 0; row < rowCount(); ++row)
-            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     else
         rowChanged(state);
 }

@@ -10,21 +10,10 @@
 #include <dtl/dtl.hpp>
 
 #include "core/codes.h"
+#include "search/compare_text.h"
 
 namespace perimax::search {
 namespace {
-
-QString formOf(const QString& word)
-{
-    qsizetype begin = 0;
-    qsizetype end = word.size();
-    while (begin < end && (word.at(begin).isPunct() || word.at(begin).isSymbol()) &&
-           word.at(begin) != QChar(u'§'))
-        ++begin;
-    while (end > begin && (word.at(end - 1).isPunct() || word.at(end - 1).isSymbol()))
-        --end;
-    return (begin < end ? word.mid(begin, end - begin) : word).toCaseFolded();
-}
 
 // Words that name a code or a state: each code's abbreviation and each
 // state's name, word by word.
@@ -36,13 +25,13 @@ const std::set<QString>& namingForms()
             const QString abbreviation =
                 QString::fromUtf8(code.abbreviation.data(), qsizetype(code.abbreviation.size()));
             for (const QString& w : abbreviation.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                out.insert(formOf(w));
+                out.insert(comparedWordForm(w));
         }
         for (int i = 0; i < kStateCount; ++i) {
             const std::string_view name = stateName(i);
             const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
             for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                out.insert(formOf(w));
+                out.insert(comparedWordForm(w));
         }
         return out;
     }();
@@ -87,6 +76,52 @@ bool isLandWord(const QString& form)
         QStringLiteral("freistaats"), QStringLiteral("freie"),     QStringLiteral("freien"),
         QStringLiteral("und"),        QStringLiteral("hansestadt")};
     return words.count(form) > 0;
+}
+
+// A word as compared with the model's, and whether it is the code's own
+// (numbering, a reference, a name) or a word the model says for a state.
+struct ComparedWord {
+    QString text; // as it stands
+    QString form; // without case and the punctuation around it
+    bool own = false;
+    bool land = false;
+};
+
+// Paragraph and item numbers, reference marks ("§", "Art.", "Abs.") and
+// the numbers after them, codes' abbreviations and states' names are the
+// code's own.
+QList<ComparedWord> comparedWords(const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QList<ComparedWord> words;
+    for (const QString& w : text.split(blanks, Qt::SkipEmptyParts))
+        words.append({w, comparedWordForm(w), false, false});
+    const std::set<QString>& naming = namingForms();
+    bool inReference = false;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        ComparedWord& w = words[i];
+        const bool mark = isReferenceMark(w.form);
+        const bool number = isNumberLike(w.form);
+        const bool joins = inReference && i + 1 < words.size() &&
+            isNumberLike(words.at(i + 1).form) &&
+            (w.form == QStringLiteral("und") || w.form == QStringLiteral("bis") ||
+             w.form == QStringLiteral("oder") || w.form == QStringLiteral("sowie"));
+        if (mark) {
+            w.own = true;
+            inReference = true;
+        } else if (inReference && (number || joins)) {
+            w.own = true;
+        } else {
+            inReference = false;
+            w.own = isItemNumber(w.text) || naming.count(w.form) > 0;
+        }
+        // A reference ends with its number's punctuation ("§ 6,").
+        if (inReference && number && w.text.size() > w.form.size() &&
+            !w.text.endsWith(QLatin1Char(')')))
+            inReference = w.text.back() == QLatin1Char(',');
+        w.land = isLandWord(w.form);
+    }
+    return words;
 }
 
 struct Hunk {
@@ -134,40 +169,6 @@ QString placeText(const QList<ComparedWord>& words, qsizetype begin, qsizetype e
 }
 
 } // namespace
-
-QList<ComparedWord> comparedWords(const QString& text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QList<ComparedWord> words;
-    for (const QString& w : text.split(blanks, Qt::SkipEmptyParts))
-        words.append({w, formOf(w), false, false});
-    const std::set<QString>& naming = namingForms();
-    bool inReference = false;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        ComparedWord& w = words[i];
-        const bool mark = isReferenceMark(w.form);
-        const bool number = isNumberLike(w.form);
-        const bool joins = inReference && i + 1 < words.size() &&
-            isNumberLike(words.at(i + 1).form) &&
-            (w.form == QStringLiteral("und") || w.form == QStringLiteral("bis") ||
-             w.form == QStringLiteral("oder") || w.form == QStringLiteral("sowie"));
-        if (mark) {
-            w.own = true;
-            inReference = true;
-        } else if (inReference && (number || joins)) {
-            w.own = true;
-        } else {
-            inReference = false;
-            w.own = isItemNumber(w.text) || naming.count(w.form) > 0;
-        }
-        // A reference ends with its number's punctuation ("§ 6,").
-        if (inReference && number && w.text.size() > w.form.size() &&
-            !w.text.endsWith(QLatin1Char(')')))
-            inReference = w.text.back() == QLatin1Char(',');
-        w.land = isLandWord(w.form);
-    }
-    return words;
-}
 
 Deviation deviationFromModel(const QString& modelText, const QString& stateText)
 {

@@ -25,6 +25,7 @@ inline const QString kMissingText = QStringLiteral("fehlt");
 struct DeviationPlace {
     QString model;
     QString state;
+    bool operator==(const DeviationPlace&) const = default;
 };
 
 struct Deviation {
@@ -33,18 +34,8 @@ struct Deviation {
 
     // "wie MBO", "weicht ab: „2,5 m“ statt „3 m“", "fehlt", …
     QString summary(int maxPlaces = 2) const;
+    bool operator==(const Deviation&) const = default;
 };
-
-// The words of a text that the comparison with the model passes over,
-// marked: paragraph and item numbers, reference marks ("§", "Art.", "Abs.")
-// and the numbers after them, codes' abbreviations, states' names.
-struct ComparedWord {
-    QString text; // as it stands
-    QString form; // without case and the punctuation around it
-    bool own = false; // the code's own, not a difference of substance
-    bool land = false; // a word the model says for a state ("Land", "dem")
-};
-QList<ComparedWord> comparedWords(const QString& text);
 
 // `modelText` and `stateText` as provisions' texts (paragraphs "(1)" …).
 Deviation deviationFromModel(const QString& modelText, const QString& stateText);

@@ -208,7 +208,7 @@ void DeviationTable::take(std::vector<DeviationRow> rows)
             DeviationCell& a = old.cells[static_cast<std::size_t>(s)];
             DeviationCell& b = now.cells[static_cast<std::size_t>(s)];
             const bool changed = textChanged || a.kind != b.kind || a.number != b.number ||
-                a.deviation.summary(99) != b.deviation.summary(99);
+                a.deviation != b.deviation;
             a = std::move(b);
             if (changed) {
                 const QModelIndex at = index(static_cast<int>(r), s + 1);
@@ -292,11 +292,7 @@ QVariant DeviationTable::headerData(int section, Qt::Orientation orientation, in
         return section + 1;
     if (section == 0)
         return QStringLiteral("Musterbauordnung");
-    if (role == Qt::ToolTipRole)
-        return stateNameOf(section - 1);
-    const std::string_view code = stateCode(section - 1);
-    return role == Qt::DisplayRole ? stateNameOf(section - 1)
-                                   : QString::fromUtf8(code.data(), qsizetype(code.size()));
+    return stateNameOf(section - 1);
 }
 
 } // namespace perimax::search
